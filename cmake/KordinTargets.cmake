@@ -1,0 +1,56 @@
+# Helpers that give every layer library and test binary the same settings.
+
+set(KORDIN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow
+    -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual)
+
+function(kordin_warnings target)
+  target_compile_options(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:${KORDIN_WARNINGS}>
+    $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra -Wpedantic>)
+  if(KORDIN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# kordin_layer(NAME SOURCES ... [DEPENDS ...] [SYSTEM ...])
+# One static, position-independent library per folder; all of them go into libkordin.so.
+function(kordin_layer name)
+  cmake_parse_arguments(L "" "" "SOURCES;DEPENDS;SYSTEM" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+  target_link_libraries(${name} PUBLIC ${L_DEPENDS} PRIVATE ${L_SYSTEM})
+  kordin_warnings(${name})
+  set(KORDIN_LAYER_TARGETS ${KORDIN_LAYER_TARGETS} ${name} CACHE INTERNAL "")
+endfunction()
+
+# kordin_test(NAME SOURCES ... [DEPENDS ...])
+# One GoogleTest binary per folder, registered with ctest test by test.
+function(kordin_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    KORDIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    KORDIN_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
+    KORDIN_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  kordin_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# kordin_folder_layer(NAME [DEPENDS ...] [SYSTEM ...]): the folder's library from every .cpp in it.
+function(kordin_folder_layer name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(NOT sources)
+    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  kordin_layer(${name} SOURCES ${sources} ${ARGN})
+endfunction()
+
+# kordin_folder_test(NAME [DEPENDS ...]): the folder's test binary from every .cpp in it.
+function(kordin_folder_test name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    kordin_test(${name} SOURCES ${sources} ${ARGN})
+  endif()
+endfunction()

@@ -1,0 +1,22 @@
+// DOS-style names on a POSIX file system.
+//
+// "\" and "/" both separate; a drive prefix "X:" is dropped; every path component is matched
+// against the directory without regard to case, so the upper-case name the engine stores still
+// opens the lower-case file on disk. A component that does not exist keeps the caller's
+// spelling, so a new file is created as the caller wrote its name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kordin::platform {
+
+// The POSIX path that `dos_name` names: existing components as they are spelt on disk, the
+// rest as given.
+std::string resolve_dos_path(std::string_view dos_name);
+
+// True when `name` matches the DOS wildcard `pattern` ("*" and "?"; "*.*" matches all; without
+// regard to case).
+bool dos_wildcard_match(std::string_view pattern, std::string_view name);
+
+}  // namespace kordin::platform

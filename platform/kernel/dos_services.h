@@ -1,0 +1,39 @@
+// DOS services: find-first, free disk space, the local date and time, file handle counts, the
+// Windows version.
+#pragma once
+
+#include "kordin_win.h"
+#include <cstdint>
+#include <string>
+
+namespace kordin::platform {
+
+// One directory entry found by find-first.
+struct FoundFile {
+  std::string name;      // as spelt on disk
+  uint32_t size = 0;     // bytes (saturating at 4 GiB - 1)
+  int attributes = 0;    // DOS attribute bits: 0x01 read-only, 0x10 directory
+};
+
+// DOS attribute bits for find-first.
+constexpr int kAttrNormal = 0x00;
+constexpr int kAttrReadOnly = 0x01;
+constexpr int kAttrHidden = 0x02;
+constexpr int kAttrSystem = 0x04;
+constexpr int kAttrDirectory = 0x10;
+constexpr int kAttrArchive = 0x20;
+
+// The first entry matching the DOS name `pattern` (wildcards in the last component) among
+// normal files, and directories too when `attributes` has kAttrDirectory. False when none.
+bool find_first(const std::string& pattern, int attributes, FoundFile* found);
+
+// Free bytes on the file system that holds `path` (a file or folder); -1 when unknown.
+int64_t free_disk_space(const std::string& path);
+
+// The local date and time.
+struct LocalTime {
+  int year, month, day, hour, minute, second, hundredths, weekday;  // weekday 0 = Sunday
+};
+LocalTime local_time();
+
+}  // namespace kordin::platform
