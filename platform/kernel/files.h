@@ -3,8 +3,12 @@
 // Share modes are whole-file flock() locks taken without waiting: a shared one for deny-none
 // (and compatibility) opens, an exclusive one for exclusive and deny-write/deny-read opens. So an
 // exclusive open fails while any other open exists, in this process or another, and a shared
-// open fails while another holds the file exclusively. Names are DOS names (dos_names.h).
-// Handles are small numbers from a process-wide table; HFILE_ERROR (-1) reports a failure.
+// open fails while another holds the file exclusively. flock() belongs to the open file
+// description, so two opens in one process conflict exactly like opens of two processes.
+// Deny-write and deny-read cannot be told apart with flock(); both exclude every other open,
+// which is stricter than DOS but never lets a writer in that the opener meant to keep out.
+// Names are DOS names (dos_names.h). Handles are small numbers (5 and up, like DOS handles)
+// from a process-wide, thread-safe table; HFILE_ERROR (-1) reports a failure.
 #pragma once
 
 #include "kordin_win.h"
@@ -14,4 +18,11 @@ namespace kordin::platform {
 int file_descriptor(HFILE file);
 // The number of handles open in this process.
 int open_file_count();
+
+// The descriptor the byte-range lock primitives use for `file`, -1 when it is not open.
+// For a handle opened read-only this is a second descriptor of the same file opened for
+// reading and writing (made on first use and closed with the handle), so that the handle can
+// hold exclusive record locks as a DOS handle can; when the file cannot be opened for writing
+// it is the handle's own descriptor and `*exclusive_ok` is set to false.
+int lock_descriptor(HFILE file, bool* exclusive_ok);
 }  // namespace kordin::platform

@@ -1,0 +1,145 @@
+#include "engine/dbf_header.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/error_numbers.h"
+#include "engine/errors.h"
+#include "engine/field_descriptor.h"
+#include "engine/locks.h"
+#include "engine/memory_block.h"
+#include "engine/task_settings.h"
+#include "platform/kernel/charset.h"
+#include "platform/kernel/dos_services.h"
+#include "platform/kernel/files.h"
+
+namespace kordin::engine {
+
+namespace {
+
+uint16_t read_u16(const uint8_t* bytes) {
+  return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+// The number of descriptors: up to the terminator, or as many whole descriptors as fit.
+int count_fields(const std::vector<uint8_t>& header) {
+  size_t position = kTableHeaderSize;
+  while (position < header.size() && header[position] != kHeaderTerminator &&
+         position + kDescriptorSize <= header.size()) {
+    position += kDescriptorSize;
+  }
+  return static_cast<int>(position / kDescriptorSize) - 1;
+}
+
+void describe_field(const uint8_t* raw, bool ansi, uint16_t offset, FieldDescriptor& field) {
+  std::memcpy(field.name, raw, kFieldNameSize);
+  field.name[kFieldNameSize - 1] = '\0';
+  if (!ansi) OemToAnsiBuff(field.name, field.name, kFieldNameSize - 1);
+  AnsiUpperBuff(field.name, kFieldNameSize - 1);
+  field.type = static_cast<char>(raw[kDescriptorTypeOffset]);
+  if (field.type == 'C') {
+    field.length = read_u16(raw + kDescriptorLengthOffset);
+    field.decimals = 0;
+  } else {
+    field.length = raw[kDescriptorLengthOffset];
+    field.decimals = raw[kDescriptorDecimalsOffset];
+  }
+  field.offset = offset;
+}
+
+int fail(WorkArea& area, int number, const char* text) {
+  _lclose(area.table_file);
+  area.table_file = -1;
+  free_table_blocks(area);
+  report_error(number, text);
+  return -1;
+}
+
+// Reads the header copy and then the whole header; false when either is short.
+bool read_raw_header(WorkArea& area, std::vector<uint8_t>& header) {
+  if (_llseek(area.table_file, 0, 0) != 0) return false;
+  if (_lread(area.table_file, area.header_copy, kHeaderCopySize) != kHeaderCopySize) return false;
+  const int16_t length = static_cast<int16_t>(read_u16(area.header_copy + kHeaderLengthOffset));
+  if (length < 0) return false;
+  header.resize(static_cast<size_t>(length));
+  if (_llseek(area.table_file, 0, 0) != 0) return false;
+  const UINT got = _lread(area.table_file, header.data(), static_cast<UINT>(length));
+  return got == static_cast<UINT>(length);
+}
+
+}  // namespace
+
+void free_table_blocks(WorkArea& area) {
+  free_block(area.fields);
+  free_block(area.record_buffers);
+  area.fields = nullptr;
+  area.record_buffers = nullptr;
+  area.record = nullptr;
+  area.field_count = 0;
+}
+
+int read_header(WorkArea& area) {
+  std::vector<uint8_t> header;
+  if (!read_raw_header(area, header)) return fail(area, kErrNotXbase, area.file_name);
+  const int count = std::max(count_fields(header), 0);
+  const bool ansi = quiet_task_settings().ansi != 0;
+  area.fields = static_cast<FieldDescriptor*>(
+      allocate_block_or_report(static_cast<uint32_t>(sizeof(FieldDescriptor) * std::max(count, 1))));
+  if (!area.fields) return fail(area, kErrOutOfMemory, nullptr);
+  int running = 1;
+  for (int i = 0; i < count; ++i) {
+    describe_field(&header[kTableHeaderSize * (i + 1)], ansi, static_cast<uint16_t>(running),
+                   area.fields[i]);
+    running += area.fields[i].length;
+    if (running >= kMaxRecordLength) return fail(area, kErrInvalidRecordLength, nullptr);
+  }
+  area.field_count = static_cast<int16_t>(count);
+  area.record_length = static_cast<int16_t>(running);
+  const uint32_t buffer_bytes = 2u * static_cast<uint32_t>(running) + 1;
+  area.record_buffers = static_cast<char*>(allocate_block_or_report(buffer_bytes));
+  if (!area.record_buffers) return fail(area, kErrOutOfMemory, nullptr);
+  std::memset(area.record_buffers, ' ', buffer_bytes - 1);
+  area.record_buffers[buffer_bytes - 1] = '\0';
+  area.record = area.record_buffers + running;
+  set_cached_record_count(area, -1);
+  return 0;
+}
+
+int32_t record_count_from_file(WorkArea& area) {
+  const LONG here = _llseek(area.table_file, 0, 1);
+  const LONG end = _llseek(area.table_file, 0, 2);
+  if (here >= 0) _llseek(area.table_file, here, 0);
+  if (end < 0) {
+    report_error(kErrZeroLength, area.file_name);
+    return -1;
+  }
+  const int32_t data = end - static_cast<int32_t>(header_length(area));
+  if (data <= 0 || area.record_length <= 0) return 0;
+  return data / area.record_length;
+}
+
+int write_header_date_and_count(WorkArea& area) {
+  if (area.read_only) return 0;
+  lock_append_for_header(area);
+  int32_t count = cached_record_count(area);
+  if (count < 0) count = record_count_from_file(area);
+  if (count < 0) count = 0;
+  const platform::LocalTime now = platform::local_time();
+  area.header_copy[kDateOffset] = static_cast<uint8_t>(now.year - 1900);
+  area.header_copy[kDateOffset + 1] = static_cast<uint8_t>(now.month);
+  area.header_copy[kDateOffset + 2] = static_cast<uint8_t>(now.day);
+  uint8_t stamp[7];
+  std::memcpy(stamp, area.header_copy + kDateOffset, 3);
+  const uint32_t stored = static_cast<uint32_t>(count);
+  for (int i = 0; i < 4; ++i) stamp[3 + i] = static_cast<uint8_t>(stored >> (8 * i));
+  int result = 0;
+  if (_llseek(area.table_file, kDateOffset, 0) != kDateOffset ||
+      _lwrite(area.table_file, stamp, sizeof stamp) != sizeof stamp) {
+    report_error(kErrFileWrite, area.file_name);
+    result = -1;
+  }
+  release_locks(area, kReleaseEverything);
+  return result;
+}
+
+}  // namespace kordin::engine

@@ -1,0 +1,54 @@
+// The DBF table header.
+//
+//   offset 0    1 byte   version: 0x83 with memo fields, else 0x03 (any value is read)
+//   offset 1    3 bytes  date of the last update: years since 1900, month, day
+//   offset 4    4 bytes  record count, unsigned, little-endian
+//   offset 8    2 bytes  header length: table header, descriptors and the 0x0D terminator
+//   offset 10   2 bytes  record length (not trusted when reading: recomputed from the fields)
+//   offset 12  20 bytes  zero
+//   offset 32  32 bytes per field descriptor:
+//       0  11  name, NUL-padded      11  1  type letter      16  1  length
+//      17   1  decimal count         (type C: 16-17 hold the length as a 16-bit number)
+//   then the terminator 0x0D, the records from the header length on, and 0x1A at the end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/work_area.h"
+
+namespace kordin::engine {
+
+constexpr size_t kTableHeaderSize = 32;
+constexpr size_t kDescriptorSize = 32;
+constexpr size_t kVersionOffset = 0;
+constexpr size_t kDateOffset = 1;
+constexpr size_t kRecordCountOffset = 4;
+constexpr size_t kHeaderLengthOffset = 8;
+constexpr size_t kRecordLengthOffset = 10;
+constexpr size_t kDescriptorTypeOffset = 11;
+constexpr size_t kDescriptorLengthOffset = 16;
+constexpr size_t kDescriptorDecimalsOffset = 17;
+constexpr uint8_t kHeaderTerminator = 0x0D;
+constexpr uint8_t kEndOfFileMark = 0x1A;
+constexpr uint8_t kVersionPlain = 0x03;
+constexpr uint8_t kVersionWithMemo = 0x83;
+constexpr int kMaxRecordLength = 32768;  // the record length must stay below this
+
+// Reads the header of the open table file into the work area: header copy, field table,
+// record length and record buffers. Returns 0, or -1 after reporting 1448 (the file name as the
+// text) or 948; on failure the file is closed and the area's blocks are freed (the caller gives
+// the work area back).
+int read_header(WorkArea& area);
+
+// Stamps today's date and the record count into header bytes 1 to 7 (nothing for read-only
+// areas). Returns 0, or -1 after 680.
+int write_header_date_and_count(WorkArea& area);
+
+// The record count of the table from its file size, or -1 after 934.
+int32_t record_count_from_file(WorkArea& area);
+
+// Frees the work area's field table and record buffers.
+void free_table_blocks(WorkArea& area);
+
+}  // namespace kordin::engine

@@ -1,0 +1,108 @@
+#include "engine/file_names.h"
+
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "engine/error_numbers.h"
+#include "engine/errors.h"
+#include "engine/text.h"
+#include "platform/kernel/charset.h"
+#include "platform/kernel/files.h"
+
+namespace kordin::engine {
+
+namespace {
+
+constexpr size_t kExtensionScanLimit = 77;
+constexpr size_t kBaseNameLength = 8;
+constexpr int kTemporaryAttempts = 100;
+
+std::string to_oem(std::string_view name) {
+  std::string oem(name);
+  AnsiToOem(oem.c_str(), oem.data());
+  return oem;
+}
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+HFILE open_with_style(const std::string& oem_name, UINT style) {
+  OFSTRUCT info{};
+  return OpenFile(oem_name.c_str(), &info, style);
+}
+
+HFILE open_by_mode(const std::string& oem_name, int base, UINT access) {
+  switch (base) {
+    case kOpenShared:
+      return open_with_style(oem_name, access | OF_SHARE_DENY_NONE);
+    case kOpenCreateNew:
+      if (open_with_style(oem_name, OF_EXIST) != HFILE_ERROR) return HFILE_ERROR;
+      return open_with_style(oem_name, access | OF_CREATE | OF_SHARE_EXCLUSIVE);
+    case kOpenReplace:
+      return open_with_style(oem_name, access | OF_CREATE);
+    case kOpenExclusive:
+      return open_with_style(oem_name, access | OF_SHARE_EXCLUSIVE);
+    default:
+      return open_with_style(oem_name, access);
+  }
+}
+
+}  // namespace
+
+HFILE open_file(std::string_view name, int mode) {
+  const int base = mode & 7;
+  const UINT access = (mode & kOpenReadOnly) ? OF_READ : OF_READWRITE;
+  const std::string oem_name = to_oem(name);
+  const HFILE file = open_by_mode(oem_name, base, access);
+  if (file != HFILE_ERROR) return file;
+  if (!(mode & kOpenQuiet)) {
+    const bool opening = base == kOpenShared || base == kOpenExclusive;
+    report_error(opening ? kErrFileOpen : kErrFileCreate, std::string(name));
+  }
+  return -1;
+}
+
+std::string default_extension(std::string_view name, std::string_view extension) {
+  std::string result(name.substr(0, std::min(name.size(), kExtensionScanLimit)));
+  while (!result.empty() && result.back() == ' ') result.pop_back();
+  result = to_upper(result);
+  for (size_t i = result.size(); i-- > 0;) {
+    if (is_separator(result[i])) break;
+    if (result[i] == '.') return result;
+  }
+  if (!extension.empty() && extension.front() != '.') result += '.';
+  result += to_upper(extension);
+  return result;
+}
+
+std::string base_name(std::string_view name, bool keep_path, bool keep_extension) {
+  std::string_view part = name;
+  if (!keep_path) {
+    const size_t cut = part.find_last_of(":\\/");
+    if (cut != std::string_view::npos) part.remove_prefix(cut + 1);
+  }
+  if (!keep_extension) {
+    const size_t point = part.rfind('.');
+    if (point != std::string_view::npos) part = part.substr(0, point);
+  }
+  if (!keep_path) part = part.substr(0, std::min(part.size(), kBaseNameLength));
+  std::string result(part);
+  while (!result.empty() && result.back() == ' ') result.pop_back();
+  return result;
+}
+
+HFILE unique_temporary_file(std::string& name) {
+  if (name.size() < 8) name.resize(8, '0');
+  long number = static_cast<long>(std::time(nullptr) % 1000000);
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt, ++number) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06ld", number % 1000000);
+    name.replace(2, 6, digits);
+    const HFILE file = open_file(name, kOpenCreateNew | kOpenQuiet);
+    if (file != -1) return file;
+  }
+  report_error(kErrFileCreate, name);
+  return -1;
+}
+
+}  // namespace kordin::engine

@@ -1,0 +1,39 @@
+// File names and opening files the engine's way: the open modes with their error numbers,
+// default extensions, base names and unique temporary files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "kordin_types.h"
+
+namespace kordin::engine {
+
+// Open modes: a base mode plus the flags.
+enum OpenMode : int {
+  kOpenShared = 0,       // existing file, shared with everybody; failure 620
+  kOpenCreateNew = 1,    // new file that must not exist, exclusive; failure 600
+  kOpenReplace = 2,      // delete if it exists, then create; failure 600
+  kOpenExclusive = 4,    // existing file, exclusive; failure 620
+  kOpenQuiet = 8,        // report no errors
+  kOpenReadOnly = 16,    // read access only
+};
+
+// Opens `name` (ANSI; converted to OEM for the file system) with an OpenMode sum. Returns the
+// handle, or -1 after reporting 620 or 600 with the name as the text (unless kOpenQuiet).
+HFILE open_file(std::string_view name, int mode);
+
+// The name without trailing blanks (looking at no more than 77 characters), in upper case,
+// with `extension` appended unless the name has an extension of its own.
+std::string default_extension(std::string_view name, std::string_view extension);
+
+// The name's base: after the last ":", "\" or "/" and at most 8 characters unless the path is
+// kept; before the last point unless the extension is kept; trailing blanks dropped.
+std::string base_name(std::string_view name, bool keep_path, bool keep_extension);
+
+// Creates a new file whose name is `name` with characters 3 to 8 replaced by six digits,
+// starting from the time of day; `name` receives the name used. Returns the handle, or -1
+// after reporting 600.
+HFILE unique_temporary_file(std::string& name);
+
+}  // namespace kordin::engine

@@ -1,0 +1,132 @@
+#include "engine/library.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "engine/memory_block.h"
+#include "engine/task_settings.h"
+#include "engine/tables.h"
+#include "platform/kernel/profile.h"
+
+namespace kordin::engine {
+
+namespace {
+
+WindowHooks g_window_hooks;
+
+constexpr char kProfileSection[] = "kordin";
+constexpr char kLanguageKey[] = "kdlanguage";
+
+// The language kept in the profile, cut to the stored values and written back.
+int16_t read_global_language() {
+  const int16_t language =
+      normalize_language(static_cast<int>(GetProfileInt(kProfileSection, kLanguageKey, 0)));
+  write_global_language(language);
+  return language;
+}
+
+void create_drawing_objects() {
+  EngineState& state = engine();
+  if (g_window_hooks.create_drawing_objects) g_window_hooks.create_drawing_objects();
+  state.drawing_objects_exist = true;
+}
+
+}  // namespace
+
+void write_global_language(int16_t language) {
+  const std::string text = std::to_string(language);
+  WriteProfileString(kProfileSection, kLanguageKey, text.c_str());
+}
+
+ExportCall::ExportCall() {
+  if (!engine().loaded) library_load();
+}
+
+int library_load() {
+  EngineState& state = engine();
+  if (state.loaded) return 1;
+  state.loaded = true;
+  state.colour_display = g_window_hooks.colour_display ? g_window_hooks.colour_display() : true;
+  create_drawing_objects();
+  if (!allocate_task_settings()) return 0;
+  state.design_environment =
+      g_window_hooks.design_environment ? g_window_hooks.design_environment() : false;
+  state.global_language = read_global_language();
+  if (g_window_hooks.register_window_classes && !g_window_hooks.register_window_classes()) {
+    return 0;
+  }
+  state.needs_initialisation = true;
+  if (!build_engine_tables(kLoadSizes)) return 0;
+  current_task_settings();
+  state.numeric_seek = 0;
+  state.automatic_selection = 1;
+  return 1;
+}
+
+bool build_engine_tables(const TableSizes& sizes) {
+  EngineState& state = engine();
+  if (!state.needs_initialisation) return true;
+  state.needs_initialisation = false;
+  state.tasks.fill(0);
+  state.tasks[0] = GetCurrentTask();
+  if (state.work_areas.make(sizes.work_areas, sizeof(WorkArea), kTableGrowth) != 0) return false;
+  state.chain_head = -1;
+  state.current_area = -1;
+  if (state.index_descriptors.make(sizes.index_descriptors, kIndexDescriptorRecordSize,
+                                   kTableGrowth) != 0) {
+    return false;
+  }
+  if (state.page_buffers.make(sizes.page_buffers, kPageBufferRecordSize, kTableGrowth) != 0) {
+    return false;
+  }
+  state.scratch = static_cast<char*>(allocate_block_or_report(static_cast<uint32_t>(sizes.scratch_bytes)));
+  if (!state.scratch) return false;
+  state.scratch_size = sizes.scratch_bytes;
+  state.pool.set_up(sizes.pool_bytes);
+  state.selections.fill(WindowSelection{});
+  state.aliases.fill(AliasEntry{});
+  return true;
+}
+
+void release_engine_tables() {
+  EngineState& state = engine();
+  state.needs_initialisation = true;
+  state.pool.set_up(0);
+  free_block(state.scratch);
+  state.scratch = nullptr;
+  state.scratch_size = 0;
+  state.page_buffers.release();
+  state.work_areas.release();
+  state.index_descriptors.release();
+  state.chain_head = -1;
+  state.current_area = -1;
+  state.selections.fill(WindowSelection{});
+  state.aliases.fill(AliasEntry{});
+}
+
+void set_window_hooks(const WindowHooks& hooks) { g_window_hooks = hooks; }
+
+bool delete_drawing_objects() {
+  EngineState& state = engine();
+  if (!state.drawing_objects_exist) return false;
+  if (g_window_hooks.delete_drawing_objects) g_window_hooks.delete_drawing_objects();
+  state.drawing_objects_exist = false;
+  return true;
+}
+
+void reset_engine_for_tests() {
+  platform::LibraryCall call;
+  EngineState& state = engine();
+  if (state.loaded) {
+    close_every_table_for_tests();
+    release_engine_tables();
+    free_task_settings();
+  }
+  // Slot tables free nothing when destroyed, and everything was released above.
+  state.~EngineState();
+  new (&state) EngineState();
+}
+
+}  // namespace kordin::engine

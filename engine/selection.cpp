@@ -1,0 +1,140 @@
+#include "engine/selection.h"
+
+#include "engine/engine_state.h"
+#include "engine/error_numbers.h"
+#include "engine/errors.h"
+#include "engine/library.h"
+#include "include/kordin.h"
+#include "platform/kernel/tasks.h"
+#include "platform/user/window.h"
+
+namespace kordin::engine {
+
+namespace {
+
+RecordRereader g_rereader = nullptr;
+
+WindowSelection* find_entry(HTASK task, HWND window) {
+  for (WindowSelection& entry : engine().selections) {
+    if (entry.task == task && entry.window == window) return &entry;
+  }
+  return nullptr;
+}
+
+WindowSelection* take_entry(HTASK task, int number, HWND window) {
+  WindowSelection* entry = find_entry(0, 0);
+  if (entry) *entry = WindowSelection{task, static_cast<int16_t>(number), window};
+  return entry;
+}
+
+void use_entry(const WindowSelection& entry, bool reread) {
+  select_work_area(entry.area_number - 1);
+  const WorkArea* area = current_work_area();
+  if (reread && area && area->record_number > 0 && g_rereader) g_rereader();
+}
+
+}  // namespace
+
+HWND focus_top_level_window() {
+  HWND window = GetFocus();
+  for (HWND parent = window ? GetParent(window) : 0; parent; parent = GetParent(window)) {
+    window = parent;
+  }
+  return window;
+}
+
+int automatic_selection(bool reread) {
+  EngineState& state = engine();
+  if (!state.automatic_selection) return 1;
+  const HTASK task = GetCurrentTask();
+  const WindowSelection* entry = find_entry(task, focus_top_level_window());
+  if (!(entry && entry->area_number != 0)) {
+    if (state.quiet_selection) {
+      state.quiet_selection = 0;
+      return 0;
+    }
+    entry = find_entry(task, 0);
+  }
+  if (entry && entry->area_number != 0) {
+    use_entry(*entry, reread);
+    return 1;
+  }
+  if (!state.quiet_selection) report_error(kErrNoDatabase);
+  state.quiet_selection = 0;
+  return 0;
+}
+
+WorkArea* require_current_area(bool reread) {
+  if (!automatic_selection(reread)) return nullptr;
+  WorkArea* area = current_work_area();
+  if (!area) report_error(kErrNoDatabase);
+  return area;
+}
+
+int remember_selection(int number) {
+  const HTASK task = GetCurrentTask();
+  const HWND window = focus_top_level_window();
+  bool ok = true;
+  if (WindowSelection* default_entry = find_entry(task, 0)) {
+    default_entry->area_number = static_cast<int16_t>(number);
+    if (window) {
+      if (WindowSelection* entry = find_entry(task, window)) {
+        entry->area_number = static_cast<int16_t>(number);
+      } else {
+        ok = take_entry(task, number, window) != nullptr;
+      }
+    }
+  } else {
+    ok = take_entry(task, number, 0) != nullptr;
+    if (ok && window) ok = take_entry(task, number, window) != nullptr;
+  }
+  if (!ok) return report_error(kErrTaskOverflow);
+  return 1;
+}
+
+int select_work_area(int index) {
+  EngineState& state = engine();
+  const int previous = state.current_area;
+  if (index >= 0 && is_open_area(index)) state.current_area = static_cast<int16_t>(index);
+  return previous;
+}
+
+void forget_selection_of_area(int number) {
+  const HTASK task = GetCurrentTask();
+  for (WindowSelection& entry : engine().selections) {
+    if (entry.task == task && entry.area_number == number) entry = WindowSelection{};
+  }
+  if (find_entry(task, 0)) return;
+  for (const WindowSelection& entry : engine().selections) {
+    if (entry.task == task) {
+      take_entry(task, entry.area_number, 0);
+      return;
+    }
+  }
+}
+
+void set_record_rereader(RecordRereader rereader) { g_rereader = rereader; }
+
+}  // namespace kordin::engine
+
+using namespace kordin::engine;
+
+KORDIN_API int16_t KDSETSELECT(int16_t flag) {
+  ExportCall call;
+  engine().automatic_selection = flag;
+  return flag;
+}
+
+KORDIN_API void KDWINDOWDEREG(HWND window) {
+  ExportCall call;
+  if (window == 0) return;
+  const HTASK task = GetCurrentTask();
+  for (WindowSelection& entry : engine().selections) {
+    if (entry.task == 0) continue;
+    if ((entry.task == task && entry.window == window) ||
+        (entry.window != 0 && !IsWindow(entry.window))) {
+      entry = WindowSelection{};
+    }
+  }
+  restore_subclassed_windows(window);
+}

@@ -1,0 +1,170 @@
+#include "engine/tables.h"
+
+#include <cstring>
+
+#include "engine/aliases.h"
+#include "engine/dbf_header.h"
+#include "engine/engine_state.h"
+#include "engine/text.h"
+#include "engine/error_numbers.h"
+#include "engine/errors.h"
+#include "engine/file_names.h"
+#include "engine/library.h"
+#include "engine/locks.h"
+#include "engine/record_io.h"
+#include "engine/selection.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/tasks.h"
+
+namespace kordin::engine {
+
+namespace {
+
+CloseHooks g_close_hooks;
+
+bool same_name(std::string_view a, const char* b) { return equal_ignoring_case(a, b); }
+
+// Takes a work area at the head of the open-area chain, or -1 after 1300.
+int take_work_area() {
+  EngineState& state = engine();
+  const int index = state.work_areas.take(state.chain_head);
+  if (index >= 0) state.chain_head = static_cast<int16_t>(index);
+  return index;
+}
+
+void give_back_work_area(int index) {
+  EngineState& state = engine();
+  const int next = state.work_areas.next(index);
+  const int neighbour = state.work_areas.give_back(index);
+  if (state.chain_head == index) state.chain_head = static_cast<int16_t>(next >= 0 ? next : -1);
+  (void)neighbour;
+}
+
+void first_own_area_becomes_current() {
+  EngineState& state = engine();
+  const HTASK task = GetCurrentTask();
+  state.current_area = -1;
+  for (int i = state.chain_head; i >= 0; i = state.work_areas.next(i)) {
+    if (state.work_areas.at<WorkArea>(i)->owner_task == task) {
+      state.current_area = static_cast<int16_t>(i);
+      return;
+    }
+  }
+}
+
+// Opens the file and reads the header into a fresh work area; -1 on failure (reported).
+int open_new_area(const std::string& full_name, int mode, bool again) {
+  const int index = take_work_area();
+  if (index < 0) return -1;
+  WorkArea& area = *engine().work_areas.at<WorkArea>(index);
+  std::strncpy(area.file_name, full_name.c_str(), kFileNameSize - 1);
+  area.table_file = open_file(full_name, mode);
+  if (area.table_file == -1) {
+    give_back_work_area(index);
+    return -1;
+  }
+  if (read_header(area) != 0) {
+    give_back_work_area(index);
+    return -1;
+  }
+  area.first_index = -1;
+  area.selected_index = -1;
+  area.memo_file = -1;
+  area.lock_state = kNoLock;
+  area.locked_record = 0;
+  area.record_number = 1;
+  area.eof = 1;
+  area.owner_task = GetCurrentTask();
+  area.open_again = again ? 1 : 0;
+  set_cached_record_count(area, -1);
+  return index;
+}
+
+}  // namespace
+
+int find_own_table(std::string_view full_name) {
+  const EngineState& state = engine();
+  const HTASK task = GetCurrentTask();
+  for (int i = state.chain_head; i >= 0; i = state.work_areas.next(i)) {
+    const WorkArea* area = state.work_areas.at<WorkArea>(i);
+    if (area->owner_task == task && same_name(full_name, area->file_name)) return i;
+  }
+  return -1;
+}
+
+int find_table(std::string_view full_name) {
+  const EngineState& state = engine();
+  for (int i = state.chain_head; i >= 0; i = state.work_areas.next(i)) {
+    if (same_name(full_name, state.work_areas.at<WorkArea>(i)->file_name)) return i;
+  }
+  return -1;
+}
+
+int open_table(std::string_view name, int mode, bool again) {
+  EngineState& state = engine();
+  if (state.needs_initialisation && !build_engine_tables(kRebuildSizes)) return -1;
+  std::string full_name = default_extension(name, ".DBF");
+  if (full_name.size() >= kFileNameSize) full_name.resize(kFileNameSize - 1);
+  if (!again) {
+    const int existing = find_own_table(full_name);
+    if (existing >= 0) {
+      if ((mode & 7) == kOpenExclusive) return -1;
+      state.current_area = static_cast<int16_t>(existing);
+      return existing;
+    }
+  }
+  const int index = open_new_area(full_name, mode, again);
+  if (index >= 0) state.current_area = static_cast<int16_t>(index);
+  return index;
+}
+
+void reset_work_area_defaults(WorkArea& area) {
+  const size_t from = offsetof(WorkArea, found);
+  std::memset(reinterpret_cast<char*>(&area) + from, 0, sizeof(WorkArea) - from);
+  area.owner_task = GetCurrentTask();
+  const int16_t options[4] = {1, 1, 0, 1};
+  std::memcpy(area.browse_options, options, sizeof options);
+  area.browse_font_face = nullptr;
+  const int16_t settings[7] = {0, 0, 0, 0, 0, 5000, 3};
+  std::memcpy(area.browse_settings, settings, sizeof settings);
+}
+
+int close_current_work_area(bool* closed) {
+  EngineState& state = engine();
+  if (closed) *closed = false;
+  const int index = state.current_area;
+  WorkArea* area = current_work_area();
+  if (!area || area->owner_task != GetCurrentTask()) return 0;
+  int result = 0;
+  if (g_close_hooks.free_declarations) g_close_hooks.free_declarations(*area);
+  forget_selection_of_area(index + 1);
+  forget_first_alias_of_area(index + 1);
+  if (!area->read_only && flush_changed_record(*area) != 0) result = -1;
+  free_table_blocks(*area);
+  if (g_close_hooks.close_indexes && !g_close_hooks.close_indexes(*area)) result = -1;
+  if (g_close_hooks.close_memo && area->memo_file != -1) g_close_hooks.close_memo(*area);
+  if (write_header_date_and_count(*area) != 0) result = -1;
+  const HFILE file = area->table_file;
+  give_back_work_area(index);
+  first_own_area_becomes_current();
+  _lclose(file);
+  if (closed) *closed = true;
+  return result;
+}
+
+void set_close_hooks(const CloseHooks& hooks) { g_close_hooks = hooks; }
+const CloseHooks& close_hooks() { return g_close_hooks; }
+
+void close_every_table_for_tests() {
+  EngineState& state = engine();
+  while (state.work_areas.exists() && state.chain_head >= 0) {
+    WorkArea* area = state.work_areas.at<WorkArea>(state.chain_head);
+    platform::TaskScope as_owner(area->owner_task);
+    state.current_area = state.chain_head;
+    bool closed = false;
+    close_current_work_area(&closed);
+    if (!closed) break;
+  }
+}
+
+}  // namespace kordin::engine

@@ -1,0 +1,76 @@
+// The work area: one per open table, a record of the work-area slot table.
+//
+// The record is plain data (it moves when the slot table grows), so it holds raw pointers to
+// blocks it owns and frees them itself when the table is closed. Fields keep the order in which
+// the engine has always laid them out; a field's comment names what owns its behaviour.
+#pragma once
+
+#include <cstdint>
+
+#include "kordin_types.h"
+
+namespace kordin::engine {
+
+struct FieldDescriptor;
+
+constexpr int kFileNameSize = 80;   // full name, upper case, NUL-terminated: 79 characters
+constexpr int kHeaderCopySize = 10; // version, date (3), record count (4), header length (2)
+
+// Lock states of a work area.
+enum LockState : int16_t { kNoLock = -1, kAppendLock = 0, kFileLock = 1 };
+
+struct WorkArea {
+  int16_t previous;                 // chain link towards the head, -1 at the head
+  int16_t next;                     // chain link away from the head, -1 at the end
+  char file_name[kFileNameSize];    // full file name as opened, upper case
+  HFILE table_file;                 // the DBF file
+  int32_t locked_record;            // the one record this work area holds locked; 0 none
+  int16_t lock_state;               // LockState
+  int32_t record_number;            // current record, 1-based; count + 1 at end of file
+  int16_t bof;                      // beginning of file reached
+  int16_t eof;                      // end of file reached
+  HFILE memo_file;                  // -1 until the memo file is opened
+  int16_t memo_block_length;        // 512 once the memo file is open
+  int16_t record_length;            // bytes per record including the deletion flag
+  char* record_buffers;             // stored copy, then current record, then one NUL
+  char* record;                     // the current record buffer (the second buffer)
+  int16_t record_changed;           // the current buffer must be written before moving
+  int16_t field_count;
+  FieldDescriptor* fields;          // field_count descriptors
+  int16_t first_index;              // first open index descriptor of this table, -1 none
+  int16_t selected_index;           // index ordering navigation, -1 natural order
+  uint8_t header_copy[kHeaderCopySize];
+  int16_t open_again;               // opened with KDUSEDBFAGAIN
+
+  // Everything from here to the end is reset to 0 when a table is opened.
+  int16_t found;                    // result of the last seek
+  int16_t exact;                    // KDEXACTON / KDEXACTOFF
+  void* filter;                     // nonzero while a filter is set
+  int16_t join_settings[3];
+  void* join_declarations[2];
+  int16_t join_flag;
+  int16_t table_declaration;
+  int32_t table_declaration_value;
+  void* table_declarations[2];
+  int16_t table_declaration_flags[4];
+  HTASK owner_task;                 // the task that opened the table
+  int16_t menu_and_placement[6];    // browse menus, position and size
+  int16_t memo_window_placement[4];
+  void* memo_window_data;
+  int16_t read_only;                // record writes are skipped
+  void* compiled_filter;
+  int16_t relation_count;
+  HGLOBAL relation_table;
+  void* locate_expression;
+  int16_t browse_options[4];
+  char* browse_font_face;
+  int16_t browse_settings[7];
+};
+
+// The cached record count lives in the header copy: -1 means unknown.
+int32_t cached_record_count(const WorkArea& area);
+void set_cached_record_count(WorkArea& area, int32_t count);
+// The header length from the header copy (bytes 8-9).
+uint16_t header_length(const WorkArea& area);
+
+}  // namespace kordin::engine

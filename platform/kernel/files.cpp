@@ -1,0 +1,387 @@
+// Files: the handle table, OpenFile and the _l/_h calls over POSIX descriptors.
+#include "platform/kernel/files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/dos_names.h"
+
+namespace kordin::platform {
+namespace {
+
+// Handles start at 5, above the DOS standard handles 0 to 4, and are reused lowest first.
+constexpr int kFirstHandle = 5;
+constexpr int kLastHandle = 32767;
+
+struct Entry {
+  int fd = -1;         // -1: the slot is free
+  int lock_fd = -1;    // read-write descriptor for the byte-range locks of a read-only handle
+  bool writable = false;
+  bool lock_fd_tried = false;
+};
+
+struct Table {
+  std::mutex mutex;
+  std::vector<Entry> entries;  // entries[i] is handle kFirstHandle + i
+};
+
+Table& table() {
+  static Table* t = new Table;  // never destroyed: handles may be closed from exit handlers
+  return *t;
+}
+
+Entry* find_locked(Table& t, HFILE file) {
+  const int index = static_cast<int>(file) - kFirstHandle;
+  if (index < 0 || index >= static_cast<int>(t.entries.size())) return nullptr;
+  Entry& e = t.entries[static_cast<size_t>(index)];
+  return e.fd < 0 ? nullptr : &e;
+}
+
+// Enters a descriptor into the table; HFILE_ERROR when the table is full.
+HFILE add_handle(int fd, bool writable) {
+  Table& t = table();
+  std::lock_guard<std::mutex> guard(t.mutex);
+  size_t i = 0;
+  while (i < t.entries.size() && t.entries[i].fd >= 0) ++i;
+  if (i + kFirstHandle > static_cast<size_t>(kLastHandle)) return HFILE_ERROR;
+  if (i == t.entries.size()) t.entries.emplace_back();
+  t.entries[i] = Entry{fd, -1, writable, false};
+  return static_cast<HFILE>(i + kFirstHandle);
+}
+
+int fd_of(HFILE file) { return file_descriptor(file); }
+
+void close_fd(int fd) {
+  // Linux always releases the descriptor, even when close() reports EINTR: never retry.
+  ::close(fd);
+}
+
+WORD dos_error(int error) {
+  switch (error) {
+    case ENOENT: return DOS_ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return DOS_ERROR_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE: return DOS_ERROR_TOO_MANY_FILES;
+    case EWOULDBLOCK: return DOS_ERROR_SHARING_VIOLATION;
+    case EEXIST: return DOS_ERROR_FILE_EXISTS;
+    case ENOSPC:
+    case EDQUOT: return DOS_ERROR_DISK_FULL;
+    case EBADF: return DOS_ERROR_INVALID_HANDLE;
+    default: return DOS_ERROR_ACCESS_DENIED;  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY ...
+  }
+}
+
+// ENOENT for a file whose folder exists is "file not found" (2), otherwise "path not found".
+WORD not_found_code(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return DOS_ERROR_FILE_NOT_FOUND;
+  struct stat st;
+  if (::stat(path.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    return DOS_ERROR_FILE_NOT_FOUND;
+  }
+  return DOS_ERROR_PATH_NOT_FOUND;
+}
+
+WORD error_for(int error, const std::string& path) {
+  return error == ENOENT ? not_found_code(path) : dos_error(error);
+}
+
+void fill_path(OFSTRUCT* info, const std::string& path) {
+  // The structure holds 127 characters; a longer path is cut (and then cannot be reopened).
+  const size_t n = std::min(path.size(), sizeof(info->szPathName) - 1);
+  std::memcpy(info->szPathName, path.data(), n);
+  info->szPathName[n] = '\0';
+}
+
+// Takes the share-mode lock; false with errno set when another open holds it.
+bool take_share_lock(int fd, UINT style) {
+  const UINT share = style & 0x70;
+  const int operation =
+      (share == OF_SHARE_DENY_NONE || share == OF_SHARE_COMPAT) ? LOCK_SH : LOCK_EX;
+  for (;;) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    // A file system without flock() support cannot share-lock; open it anyway.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return true;
+    return false;
+  }
+}
+
+// Opens `path` for OpenFile; -1 with errno set on failure. Nothing stays open on failure.
+int open_path(const std::string& path, UINT style, bool create, bool share_lock,
+              mode_t create_mode, bool* writable) {
+  const UINT access = style & 0x3;
+  int flags = O_CLOEXEC;
+  if (create || access == OF_READWRITE) {
+    flags |= O_RDWR;
+  } else if (access == OF_WRITE) {
+    flags |= O_WRONLY;
+  } else {
+    flags |= O_RDONLY;
+  }
+  if (create) flags |= O_CREAT;
+  *writable = (flags & O_ACCMODE) != O_RDONLY;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, create_mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close_fd(fd);
+    errno = EACCES;
+    return -1;
+  }
+  if (share_lock && !take_share_lock(fd, style)) {
+    const int saved = errno;
+    close_fd(fd);
+    errno = saved;
+    return -1;
+  }
+  // Truncate only once the share lock is ours, so that a refused open never cuts a file
+  // another program holds.
+  if (create && st.st_size != 0) {
+    int r;
+    do {
+      r = ::ftruncate(fd, 0);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      const int saved = errno;
+      close_fd(fd);
+      errno = saved;
+      return -1;
+    }
+  }
+  return fd;
+}
+
+}  // namespace
+
+int file_descriptor(HFILE file) {
+  Table& t = table();
+  std::lock_guard<std::mutex> guard(t.mutex);
+  Entry* e = find_locked(t, file);
+  return e ? e->fd : -1;
+}
+
+int open_file_count() {
+  Table& t = table();
+  std::lock_guard<std::mutex> guard(t.mutex);
+  int count = 0;
+  for (const Entry& e : t.entries) count += e.fd >= 0 ? 1 : 0;
+  return count;
+}
+
+int lock_descriptor(HFILE file, bool* exclusive_ok) {
+  Table& t = table();
+  std::lock_guard<std::mutex> guard(t.mutex);
+  Entry* e = find_locked(t, file);
+  if (e == nullptr) return -1;
+  if (e->writable) {
+    if (exclusive_ok) *exclusive_ok = true;
+    return e->fd;
+  }
+  if (!e->lock_fd_tried) {
+    // POSIX wants write access for an exclusive (write) lock; a DOS handle opened read-only
+    // may still lock records exclusively. Open the same file again for reading and writing,
+    // through the descriptor so it is the very same file even if renamed. It takes no
+    // share lock (flock), so it never conflicts with share modes.
+    e->lock_fd_tried = true;
+    char name[64];
+    std::snprintf(name, sizeof name, "/proc/self/fd/%d", e->fd);
+    int fd;
+    do {
+      fd = ::open(name, O_RDWR | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    e->lock_fd = fd;
+  }
+  if (e->lock_fd >= 0) {
+    if (exclusive_ok) *exclusive_ok = true;
+    return e->lock_fd;
+  }
+  if (exclusive_ok) *exclusive_ok = false;
+  return e->fd;
+}
+
+}  // namespace kordin::platform
+
+using namespace kordin::platform;
+
+extern "C" {
+
+HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
+  OFSTRUCT local;
+  if (info == nullptr) info = &local;
+  std::string dos_name;
+  if (style & OF_REOPEN) {
+    dos_name.assign(info->szPathName, strnlen(info->szPathName, sizeof info->szPathName));
+  } else if (name != nullptr) {
+    dos_name = name;
+  }
+  std::memset(info, 0, sizeof *info);
+  info->cBytes = static_cast<BYTE>(sizeof(OFSTRUCT));
+  info->fFixedDisk = 1;
+
+  const std::string path = resolve_dos_path(dos_name);
+  fill_path(info, path);
+  if (path.empty()) {
+    info->nErrCode = DOS_ERROR_FILE_NOT_FOUND;
+    return HFILE_ERROR;
+  }
+  if (style & OF_PARSE) return 0;
+
+  if (style & OF_DELETE) {
+    if (::unlink(path.c_str()) != 0) {
+      info->nErrCode = error_for(errno, path);
+      return HFILE_ERROR;
+    }
+    return 1;
+  }
+
+  const bool create = (style & OF_CREATE) != 0;
+  const bool exist_only = (style & OF_EXIST) != 0;
+  bool writable = false;
+  // OF_EXIST only asks whether the file can be opened: it takes no share lock, so a file
+  // another program holds exclusively still exists.
+  const int fd = open_path(path, style, create, !exist_only, 0666, &writable);
+  if (fd < 0) {
+    info->nErrCode = error_for(errno, path);
+    return HFILE_ERROR;
+  }
+  if (exist_only) {
+    close_fd(fd);
+    return 1;
+  }
+  const HFILE handle = add_handle(fd, writable);
+  if (handle == HFILE_ERROR) {
+    close_fd(fd);
+    info->nErrCode = DOS_ERROR_TOO_MANY_FILES;
+  }
+  return handle;
+}
+
+HFILE _lopen(LPCSTR name, int mode) {
+  OFSTRUCT info;
+  return OpenFile(name, &info, static_cast<UINT>(mode) & 0x73);
+}
+
+HFILE _lcreat(LPCSTR name, int attribute) {
+  // Attribute 1 makes a read-only file (opened for writing all the same, as DOS does);
+  // hidden and system have no meaning here.
+  if (name == nullptr) return HFILE_ERROR;
+  const std::string path = resolve_dos_path(name);
+  if (path.empty()) return HFILE_ERROR;
+  bool writable = false;
+  const mode_t mode = (attribute & 1) ? 0444 : 0666;
+  const int fd = open_path(path, OF_READWRITE | OF_SHARE_COMPAT, true, true, mode, &writable);
+  if (fd < 0) return HFILE_ERROR;
+  const HFILE handle = add_handle(fd, writable);
+  if (handle == HFILE_ERROR) close_fd(fd);
+  return handle;
+}
+
+HFILE _lclose(HFILE file) {
+  Table& t = table();
+  int fd, lock_fd;
+  {
+    std::lock_guard<std::mutex> guard(t.mutex);
+    Entry* e = find_locked(t, file);
+    if (e == nullptr) return HFILE_ERROR;
+    fd = e->fd;
+    lock_fd = e->lock_fd;
+    *e = Entry{};
+  }
+  if (lock_fd >= 0) close_fd(lock_fd);
+  close_fd(fd);
+  return 0;
+}
+
+LONG _hread(HFILE file, void* buffer, LONG bytes) {
+  const int fd = fd_of(file);
+  if (fd < 0 || bytes < 0 || (buffer == nullptr && bytes > 0)) return HFILE_ERROR;
+  char* p = static_cast<char*>(buffer);
+  LONG done = 0;
+  while (done < bytes) {
+    const ssize_t n = ::read(fd, p + done, static_cast<size_t>(bytes - done));
+    if (n > 0) {
+      done += static_cast<LONG>(n);
+    } else if (n == 0) {
+      break;  // end of file
+    } else if (errno == EINTR) {
+      continue;
+    } else {
+      return done > 0 ? done : HFILE_ERROR;
+    }
+  }
+  return done;
+}
+
+LONG _hwrite(HFILE file, const void* buffer, LONG bytes) {
+  const int fd = fd_of(file);
+  if (fd < 0 || bytes < 0 || (buffer == nullptr && bytes > 0)) return HFILE_ERROR;
+  if (bytes == 0) {
+    // DOS: writing no bytes sets the end of the file at the current position.
+    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (position < 0) return HFILE_ERROR;
+    int r;
+    do {
+      r = ::ftruncate(fd, position);
+    } while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : HFILE_ERROR;
+  }
+  const char* p = static_cast<const char*>(buffer);
+  LONG done = 0;
+  while (done < bytes) {
+    const ssize_t n = ::write(fd, p + done, static_cast<size_t>(bytes - done));
+    if (n > 0) {
+      done += static_cast<LONG>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n == 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
+      break;  // the disk is full: the short count tells
+    } else {
+      return done > 0 ? done : HFILE_ERROR;
+    }
+  }
+  return done;
+}
+
+UINT _lread(HFILE file, void* buffer, UINT bytes) {
+  const LONG n = _hread(file, buffer, static_cast<LONG>(bytes));
+  return n < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(n);
+}
+
+UINT _lwrite(HFILE file, const void* buffer, UINT bytes) {
+  const LONG n = _hwrite(file, buffer, static_cast<LONG>(bytes));
+  return n < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(n);
+}
+
+LONG _llseek(HFILE file, LONG offset, int origin) {
+  const int fd = fd_of(file);
+  if (fd < 0) return HFILE_ERROR;
+  int whence;
+  switch (origin) {
+    case 0: whence = SEEK_SET; break;
+    case 1: whence = SEEK_CUR; break;
+    case 2: whence = SEEK_END; break;
+    default: return HFILE_ERROR;
+  }
+  const off_t position = ::lseek(fd, static_cast<off_t>(offset), whence);
+  if (position < 0 || position > static_cast<off_t>(INT32_MAX)) return HFILE_ERROR;
+  return static_cast<LONG>(position);
+}
+
+}  // extern "C"

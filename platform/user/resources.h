@@ -1,0 +1,38 @@
+// The library's resources: every embedded resource script, parsed once on first use, and the
+// calls that hand its parts out. LoadString loads a message text; the window system builds
+// LoadMenu, DialogBox, LoadAccelerators and LoadIcon on the find_ accessors. Nothing here
+// throws.
+#pragma once
+
+#include "kordin_win.h"
+#include "platform/user/resource_types.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// Copies string resource `id`, converted to Windows-1252, into `buffer`: at most size - 1
+// characters and a terminating 0. Returns the characters copied; 0 (and an empty buffer) for
+// an id that does not exist. The library holds all resources, so `instance` is not consulted.
+KORDIN_API int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+
+namespace kordin::platform {
+
+// The UTF-8 text of string resource `id`, or null.
+const std::string* find_string(UINT id);
+
+// The parsed resource of that name ("#297" names number 297) or number, or null.
+const MenuTemplate* find_menu(std::string_view name);
+const MenuTemplate* find_menu(UINT number);
+const DialogTemplate* find_dialog(std::string_view name);
+const DialogTemplate* find_dialog(UINT number);
+const AcceleratorTable* find_accelerators(std::string_view name);
+const AcceleratorTable* find_accelerators(UINT number);
+const IconResource* find_icon(std::string_view name);
+const IconResource* find_icon(UINT number);
+
+// What went wrong while the scripts were loaded ("german.rc: line 12: expected END"), empty
+// when every script is sound. A broken script contributes nothing; the others still load.
+std::span<const std::string> resource_errors();
+
+}  // namespace kordin::platform
