@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/engine_state.h"
 #include "engine/error_record.h"
@@ -12,7 +13,7 @@
 #include "engine/messages.h"
 #include "engine/task_settings.h"
 #include "include/kordin.h"
-#include "platform/user/message_box.h"
+#include "kordin_win.h"
 #include "platform/vbrun/host_services.h"
 
 namespace kordin::engine {
@@ -76,6 +77,7 @@ int show_error_box(int number, const char* prefix) {
 }
 
 int report_error(int number, const char* text) {
+  testing::note_reported_error(number);
   const TaskSettings& settings = quiet_task_settings();
   if (settings.error_method == 0) {
     show_error_box(number, error_prefix(settings.language));
@@ -86,6 +88,26 @@ int report_error(int number, const char* text) {
 }
 
 int report_error(int number, const std::string& text) { return report_error(number, text.c_str()); }
+
+namespace testing {
+
+namespace {
+std::vector<int> g_reported;
+}  // namespace
+
+void note_reported_error(int number) {
+  constexpr size_t kKept = 64;
+  if (g_reported.size() == kKept) g_reported.erase(g_reported.begin());
+  g_reported.push_back(number);
+}
+
+std::vector<int> take_reported_errors() {
+  std::vector<int> taken;
+  taken.swap(g_reported);
+  return taken;
+}
+
+}  // namespace testing
 
 void set_index_describer(IndexDescriber describer) { g_index_describer = describer; }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kordin::engine {
 
@@ -12,5 +13,12 @@ namespace kordin::engine {
 // exports pass on as their failure result).
 int report_error(int number, const char* text = nullptr);
 int report_error(int number, const std::string& text);
+
+namespace testing {
+// The numbers reported since the last call, oldest first (the last 64 are kept), for tests
+// that check which errors a failure reported whatever the error method.
+std::vector<int> take_reported_errors();
+void note_reported_error(int number);
+}  // namespace testing
 
 }  // namespace kordin::engine

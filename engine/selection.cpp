@@ -4,9 +4,10 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/library.h"
+#include "engine/subclass_table.h"
 #include "include/kordin.h"
 #include "platform/kernel/tasks.h"
-#include "platform/user/window.h"
+#include "kordin_win.h"
 
 namespace kordin::engine {
 

@@ -7,7 +7,7 @@
 #include "engine/task_settings.h"
 #include "include/kordin.h"
 #include "platform/kernel/dos_services.h"
-#include "platform/user/window.h"
+#include "kordin_win.h"
 
 using namespace kordin::engine;
 

@@ -41,7 +41,8 @@ void free_task_settings() {
 TaskSettings* task_settings_table() { return g_settings; }
 
 int16_t normalize_language(int value) {
-  return (value >= kFrench && value <= kSpanish) ? static_cast<int16_t>(value) : kEnglish;
+  if (value >= kFrench && value <= kSpanish) return static_cast<int16_t>(value);
+  return kEnglish;
 }
 
 void set_default_settings(TaskSettings& settings, HTASK task) {

@@ -4,6 +4,12 @@
 #ifndef KORDIN_WIN_H
 #define KORDIN_WIN_H
 
+/* The macros below are C (MAKELONG, MAKEINTRESOURCE ...): C++ code that uses them should not
+ * be warned about their casts. */
+#if defined(__GNUC__)
+#pragma GCC system_header
+#endif
+
 #include "kordin_types.h"
 
 /* A rectangle of 16-bit coordinates, as the host run time fills it. */

@@ -1,0 +1,34 @@
+/* A C99 host: the headers compile as C, the exports link from libkordin.so and answer. */
+#include <stdio.h>
+#include <string.h>
+
+#include "kordin.h"
+#include "kordin_win.h"
+
+static int failures = 0;
+
+static void check(int ok, const char *what) {
+  if (!ok) {
+    fprintf(stderr, "FAILED: %s\n", what);
+    ++failures;
+  }
+}
+
+int main(void) {
+  char text[96];
+  unsigned char record[326];
+  KDINIT();
+  check(KDSETSTRING(1) == 1, "KDSETSTRING");
+  check(KDSETERRORMETHOD(1) == 1, "KDSETERRORMETHOD");
+  check(strcmp((const char *)KDGETVERSION(), "3.07 ") == 0, "KDGETVERSION");
+  check(KDUSEDBF("/nonexistent/folder/none") == 0, "KDUSEDBF of a missing file fails");
+  check(KDERRORTEST(record) == -1, "KDERRORTEST has the error");
+  check((record[0] | (record[1] << 8)) == 620, "the error is 620");
+  check(KDERRSTRING(text) == 0, "KDERRORTEST cleared it");
+  KDERROR(944, "X");
+  check(KDERRSTRING(text) == -1 && strcmp(text, "944 Invalid field name") == 0, "KDERRSTRING");
+  check(GetCurrentTask() != 0, "GetCurrentTask");
+  check(KDDEALLOCATE() == -1, "KDDEALLOCATE");
+  printf("%d passed, %d failed\n", 9 - failures, failures);
+  return failures != 0;
+}

@@ -1,0 +1,160 @@
+// Reading table headers: what is accepted, what is refused, and that nothing crashes.
+#include <random>
+
+#include "engine/engine_state.h"
+#include "engine/error_numbers.h"
+#include "engine/field_descriptor.h"
+#include "engine_fixture.h"
+
+namespace kordin::testing {
+namespace {
+
+using engine::FieldDescriptor;
+
+class DbfHeaderTest : public EngineTest {
+ protected:
+  const FieldDescriptor* fields() { return static_cast<const FieldDescriptor*>(VBFLDPTR()); }
+};
+
+TEST_F(DbfHeaderTest, FieldTableHasNamesTypesLengthsAndOffsets) {
+  const std::string path = file("t.dbf");
+  DbfBuilder({{"name", 'C', 10}, {"BALANCE", 'N', 10, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1}})
+      .record({"X", "1.00", "20000101", "T"})
+      .write(path);
+  ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
+  ASSERT_EQ(KDFIELDCOUNT(), 4);
+  EXPECT_EQ(KDRECSIZE(), 30);
+  const FieldDescriptor* f = fields();
+  EXPECT_STREQ(f[0].name, "NAME");
+  EXPECT_EQ(f[0].type, 'C');
+  EXPECT_EQ(f[0].offset, 1);
+  EXPECT_EQ(f[1].length, 10);
+  EXPECT_EQ(f[1].decimals, 2);
+  EXPECT_EQ(f[1].offset, 11);
+  EXPECT_EQ(f[3].offset, 29);
+}
+
+TEST_F(DbfHeaderTest, AnyVersionByteOpens) {
+  for (uint8_t version : {0x03, 0x83, 0x30, 0xF5, 0x00}) {
+    const std::string path = file("v" + std::to_string(version) + ".dbf");
+    DbfBuilder({{"A", 'C', 3}}).record({"abc"}).version(version).write(path);
+    EXPECT_NE(KDUSEDBF(path.c_str()), 0) << int(version);
+    EXPECT_EQ(KDNUMRECS(), 1);
+  }
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DbfHeaderTest, MissingTerminatorKeepsTheWholeDescriptors) {
+  const std::string path = file("t.dbf");
+  DbfBuilder({{"A", 'C', 3}, {"B", 'N', 4}}).terminator(false).record({"abc", "1234"}).write(path);
+  ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
+  EXPECT_EQ(KDFIELDCOUNT(), 2);
+  EXPECT_EQ(KDRECSIZE(), 8);
+}
+
+TEST_F(DbfHeaderTest, CharacterFieldLongerThan255) {
+  const std::string path = file("t.dbf");
+  DbfBuilder({{"NOTE", 'C', 300}}).record({"hello"}).write(path);
+  const auto bytes = read_file(path);
+  ASSERT_EQ(bytes[48], 0x2C);
+  ASSERT_EQ(bytes[49], 0x01);
+  ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
+  EXPECT_EQ(KDFIELDCOUNT(), 1);
+  EXPECT_EQ(fields()[0].length, 300);
+  EXPECT_EQ(KDRECSIZE(), 301);
+}
+
+TEST_F(DbfHeaderTest, RecordCountComesFromTheFileSize) {
+  const std::string path = file("t.dbf");
+  DbfBuilder b({{"A", 'C', 9}});
+  for (int i = 0; i < 10; ++i) b.record({"r" + std::to_string(i)});
+  std::vector<uint8_t> bytes = b.claimed_count(100).end_mark(false).bytes();
+  bytes.insert(bytes.end(), {' ', 'p', 'a', 'r'});  // a partial eleventh record
+  write_file(path, bytes);
+  ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
+  EXPECT_EQ(KDNUMRECS(), 10);
+}
+
+TEST_F(DbfHeaderTest, OemFieldNamesShowInAnsiWhenTheTableIsOem) {
+  // 0x8E is Ä in code page 437 and an upper-case Ž-like letter nowhere near it in 1252.
+  const std::string path = file("t.dbf");
+  std::vector<uint8_t> bytes = DbfBuilder({{"abc", 'C', 2}}).bytes();
+  bytes[32] = 0x8E;
+  write_file(path, bytes);
+  KDSETANSI(0);
+  ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
+  EXPECT_EQ(static_cast<unsigned char>(fields()[0].name[0]), 0xC4);  // Ä in Windows-1252
+  EXPECT_EQ(std::string(fields()[0].name + 1), "BC");
+  KDCLOSE();
+  KDSETANSI(1);
+  ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
+  EXPECT_EQ(static_cast<unsigned char>(fields()[0].name[0]), 0x8E);
+}
+
+TEST_F(DbfHeaderTest, RecordLengthOf32768IsRefused) {
+  const std::string path = file("t.dbf");
+  DbfBuilder({{"A", 'C', 32000}, {"B", 'C', 767}}).write(path);
+  EXPECT_EQ(KDUSEDBF(path.c_str()), 0);
+  EXPECT_EQ(errors(), std::vector<int>{engine::kErrInvalidRecordLength});
+  EXPECT_EQ(KDDBFCURRENT(), 0);
+}
+
+struct BadHeader {
+  const char* what;
+  std::vector<uint8_t> bytes;
+};
+
+TEST_F(DbfHeaderTest, BadHeadersReport1448AndLeaveTheEngineAsItWas) {
+  customers("good.dbf");
+  ASSERT_EQ(KDUSEDBF(file("good").c_str()), 1);
+  std::vector<uint8_t> negative = DbfBuilder({{"A", 'C', 3}}).bytes();
+  negative[9] = 0x80;
+  std::vector<uint8_t> longer = DbfBuilder({{"A", 'C', 3}}).bytes();
+  longer[8] = 0xFF;
+  longer[9] = 0x7F;
+  const std::vector<BadHeader> cases = {
+      {"empty", {}},
+      {"nine bytes", {3, 1, 2, 3, 0, 0, 0, 0, 0}},
+      {"negative header length", negative},
+      {"header longer than the file", longer},
+  };
+  for (const BadHeader& c : cases) {
+    const std::string path = file("bad.dbf");
+    write_file(path, c.bytes);
+    EXPECT_EQ(KDUSEDBF(path.c_str()), 0) << c.what;
+    EXPECT_EQ(errors(), std::vector<int>{engine::kErrNotXbase}) << c.what;
+    EXPECT_EQ(KDDBFCURRENT(), 1) << c.what;
+  }
+  EXPECT_EQ(engine::engine().work_areas.first_free(), 1) << "the failed opens gave their areas back";
+  EXPECT_EQ(KDNUMRECS(), 3);
+}
+
+// Random bytes and mutations of a good header open or fail with a numbered error, never crash.
+TEST_F(DbfHeaderTest, NoByteSequenceCrashesTheReader) {
+  std::mt19937 random(20261222);
+  const std::vector<uint8_t> good =
+      DbfBuilder({{"A", 'C', 3}, {"N", 'N', 5, 2}}).record({"abc", "1.25"}).bytes();
+  const std::string path = file("fuzz.dbf");
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> bytes = good;
+    if (round % 4 == 0) bytes.resize(random() % 80);
+    for (int flips = 1 + random() % 6; flips > 0 && !bytes.empty(); --flips) {
+      bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+    }
+    write_file(path, bytes);
+    const int16_t area = KDUSEDBF(path.c_str());
+    if (area) {
+      KDNUMRECS();
+      KDCLOSE();
+    }
+    for (int number : errors()) {
+      EXPECT_TRUE(number == engine::kErrNotXbase || number == engine::kErrInvalidRecordLength ||
+                  number == engine::kErrOutOfMemory)
+          << number;
+    }
+  }
+  EXPECT_EQ(KDDBFCURRENT(), 0);
+}
+
+}  // namespace
+}  // namespace kordin::testing

@@ -1,0 +1,60 @@
+// A fresh engine for each test: its own profile file and folder, errors recorded silently,
+// C-string results.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/error_record.h"
+#include "engine/errors.h"
+#include "engine/library.h"
+#include "include/kordin.h"
+#include "support/dbf_builder.h"
+#include "support/temp_folder.h"
+
+namespace kordin::testing {
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KORDIN_WININI", folder_.file("win.ini").c_str(), 1);
+    engine::reset_engine_for_tests();
+    KDSETERRORMETHOD(1);
+    KDSETSTRING(1);
+    engine::testing::take_reported_errors();
+  }
+  void TearDown() override { engine::reset_engine_for_tests(); }
+
+  std::string file(const std::string& name) const { return folder_.file(name); }
+
+  // The numbers reported since the last call.
+  std::vector<int> errors() { return engine::testing::take_reported_errors(); }
+
+  // The recorded error record, empty when none is pending.
+  std::vector<uint8_t> error_record() {
+    std::vector<uint8_t> record(engine::kErrorRecordSize);
+    if (!KDERRORTEST(record.data())) record.clear();
+    return record;
+  }
+
+  static std::string text(KDSTR result) { return reinterpret_cast<const char*>(result); }
+
+  // A small customer table: NAME C10, AGE N3.0; three records.
+  std::string customers(const std::string& name = "cust.dbf") {
+    const std::string path = file(name);
+    DbfBuilder({{"NAME", 'C', 10}, {"AGE", 'N', 3}})
+        .record({"ALICE", " 30"})
+        .record({"BOB", " 41"})
+        .record({"CAROL", "  7"})
+        .write(path);
+    return path;
+  }
+
+  TempFolder folder_;
+};
+
+}  // namespace kordin::testing

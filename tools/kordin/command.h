@@ -1,0 +1,25 @@
+// The commands of the kordin tool.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kordin_tool {
+
+using Arguments = std::vector<std::string>;
+
+struct Command {
+  const char* name;
+  const char* usage;    // the arguments, for the help text
+  const char* summary;  // one line
+  int (*run)(const Arguments& arguments);  // the exit code
+};
+
+// Every command, in the order the help lists them.
+const std::vector<Command>& commands();
+
+int run_info(const Arguments& arguments);
+int run_list(const Arguments& arguments);
+int run_demo(const Arguments& arguments);
+
+}  // namespace kordin_tool

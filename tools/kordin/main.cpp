@@ -1,0 +1,48 @@
+// kordin: the command-line host of the Kordin engine.
+#include <cstdio>
+#include <cstring>
+
+#include "command.h"
+#include "session.h"
+
+namespace kordin_tool {
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> list = {
+      {"info", "FILE", "header, date, fields and record count of a table", run_info},
+      {"list", "FILE", "the records of a table", run_list},
+      {"demo", "[FOLDER]", "a tour of the engine on the embedded sample table", run_demo},
+  };
+  return list;
+}
+
+}  // namespace kordin_tool
+
+namespace {
+
+void print_usage() {
+  std::fprintf(stderr, "usage: kordin COMMAND [ARGUMENTS]\n\ncommands:\n");
+  for (const kordin_tool::Command& c : kordin_tool::commands()) {
+    std::fprintf(stderr, "  %-6s %-10s %s\n", c.name, c.usage, c.summary);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
+    print_usage();
+    return argc < 2 ? 2 : 0;
+  }
+  for (const kordin_tool::Command& command : kordin_tool::commands()) {
+    if (std::strcmp(argv[1], command.name) != 0) continue;
+    kordin_tool::start_session();
+    const kordin_tool::Arguments arguments(argv + 2, argv + argc);
+    const int code = command.run(arguments);
+    if (code == 2) std::fprintf(stderr, "usage: kordin %s %s\n", command.name, command.usage);
+    return code;
+  }
+  std::fprintf(stderr, "kordin: unknown command '%s'\n", argv[1]);
+  print_usage();
+  return 2;
+}
