@@ -15,18 +15,56 @@ namespace {
 
 using platform::LockResult;
 
+// A busy range is asked for again this often while the retry time lasts.
 constexpr int kRetryPauseMilliseconds = 100;
 
-IndexLockReleaser g_index_releaser = nullptr;
+LockResult platform_lock(HFILE file, uint64_t offset, uint64_t length) {
+  return platform::lock_region(file, offset, length);
+}
+LockResult platform_unlock(HFILE file, uint64_t offset, uint64_t length) {
+  return platform::unlock_region(file, offset, length);
+}
+LockResult platform_test(HFILE file, uint64_t offset, uint64_t length) {
+  return platform::test_region(file, offset, length);
+}
+constexpr ByteLockLayer kPlatformLayer{platform_lock, platform_unlock, platform_test};
 
-uint64_t record_offset(int32_t record) { return kLockBase + static_cast<uint64_t>(record); }
+const ByteLockLayer* g_layer = &kPlatformLayer;
+IndexLockHooks g_index_hooks;
+
+// The next index descriptor of a table's chain, -1 at its end.
+int next_index(int descriptor) { return engine().index_descriptors.next(descriptor); }
+
+int unlock_whole_file(WorkArea& area) {
+  flush_changed_record(area);
+  const int result = unlock_range(area.table_file, kWholeFileRange);
+  area.lock_state = kNoLock;
+  area.locked_record = 0;
+  set_cached_record_count(area, -1);
+  return result;
+}
+
+int unlock_append(WorkArea& area) {
+  flush_changed_record(area);
+  const int result = unlock_range(area.table_file, kAppendLockRange);
+  set_cached_record_count(area, -1);
+  area.lock_state = kNoLock;
+  return result;
+}
+
+int unlock_record(WorkArea& area) {
+  flush_changed_record(area);
+  const int result = unlock_range(area.table_file, record_lock_range(area.locked_record));
+  area.locked_record = 0;
+  return result;
+}
 
 }  // namespace
 
-int try_lock(HFILE file, uint64_t offset, uint64_t length, int retry_seconds) {
+int try_lock(HFILE file, LockRange range, int retry_seconds) {
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
-    switch (platform::lock_region(file, offset, length)) {
+    switch (g_layer->lock(file, range.offset, range.length)) {
       case LockResult::granted:
       case LockResult::not_available:
         return kLockGranted;
@@ -44,35 +82,37 @@ int try_lock(HFILE file, uint64_t offset, uint64_t length, int retry_seconds) {
   }
 }
 
-int unlock_range(HFILE file, uint64_t offset, uint64_t length) {
-  switch (platform::unlock_region(file, offset, length)) {
-    case LockResult::error:
-      report_error(kErrFileUnlock);
-      return -1;
-    default:
-      return 0;
+int unlock_range(HFILE file, LockRange range) {
+  if (g_layer->unlock(file, range.offset, range.length) == LockResult::error) {
+    report_error(kErrFileUnlock);
+    return -1;
   }
+  return 0;
+}
+
+bool holds_lock(const WorkArea& area, int32_t target) {
+  if (area.lock_state == kFileLock) return true;
+  if (target > 0) return target == area.locked_record;
+  return target == kAppendRecord && area.lock_state == kAppendLock;
 }
 
 int lock_target(WorkArea& area, int32_t target, int retry_seconds) {
-  if (area.lock_state == kFileLock) return kLockGranted;
-  if (target > 0 && target == area.locked_record) return kLockGranted;
-  if (target == kAppendRecord && area.lock_state == kAppendLock) return kLockGranted;
+  if (holds_lock(area, target)) return kLockGranted;
   if (target == kWholeFile && release_locks(area, kReleaseEverything) != 0) return kLockFailed;
   if (target > 0 && area.locked_record != 0 && release_locks(area, area.locked_record) != 0) {
     return kLockFailed;
   }
   if (target == kWholeFile) {
-    const int result = try_lock(area.table_file, kLockBase, kWholeFileLength, retry_seconds);
+    const int result = try_lock(area.table_file, kWholeFileRange, retry_seconds);
     if (result == kLockGranted) area.lock_state = kFileLock;
     return result;
   }
   if (target == kAppendRecord) {
-    const int result = try_lock(area.table_file, kLockBase, 1, retry_seconds);
+    const int result = try_lock(area.table_file, kAppendLockRange, retry_seconds);
     if (result == kLockGranted) area.lock_state = kAppendLock;
     return result;
   }
-  const int result = try_lock(area.table_file, record_offset(target), 1, retry_seconds);
+  const int result = try_lock(area.table_file, record_lock_range(target), retry_seconds);
   if (result == kLockGranted) area.locked_record = target;
   return result;
 }
@@ -80,47 +120,71 @@ int lock_target(WorkArea& area, int32_t target, int retry_seconds) {
 int release_locks(WorkArea& area, int32_t target) {
   int result = 0;
   if (target == kReleaseEverything && area.lock_state == kFileLock) {
-    flush_changed_record(area);
-    result = unlock_range(area.table_file, kLockBase, kWholeFileLength);
-    area.lock_state = kNoLock;
-    area.locked_record = 0;
-    set_cached_record_count(area, -1);
+    result = unlock_whole_file(area);
   } else {
-    if (area.lock_state == kAppendLock && target <= 0) {
-      flush_changed_record(area);
-      result = unlock_range(area.table_file, kLockBase, 1);
-      set_cached_record_count(area, -1);
-      area.lock_state = kNoLock;
-    }
+    if (area.lock_state == kAppendLock && target <= 0) result = unlock_append(area);
     if (area.locked_record != 0 && (target == kReleaseEverything || target > 0)) {
-      flush_changed_record(area);
-      result = unlock_range(area.table_file, record_offset(area.locked_record), 1);
-      area.locked_record = 0;
+      result = unlock_record(area);
     }
   }
-  if (target == kReleaseEverything && g_index_releaser && g_index_releaser(area) != 0) {
-    result = -1;
-  }
+  if (target == kReleaseEverything && release_index_locks(area) != 0) result = -1;
   return result;
 }
 
 int lock_test(WorkArea& area, int32_t target) {
-  if (area.lock_state == kFileLock) return 1;
-  if (target > 0 && target == area.locked_record) return 1;
-  if (target == kAppendRecord && area.lock_state == kAppendLock) return 1;
+  if (holds_lock(area, target)) return 1;
   // Our own locks inside the whole-file range count as locked, as they would for DOS, where a
   // handle cannot lock over its own locks. Other programs' locks are asked for without taking
   // a lock, which would merge with and then drop our own.
   if (target < 0 && (area.lock_state == kAppendLock || area.locked_record != 0)) return 1;
-  const uint64_t offset = target > 0 ? record_offset(target) : kLockBase;
-  const uint64_t length = target < 0 ? kWholeFileLength : 1;
-  return platform::test_region(area.table_file, offset, length) == LockResult::busy ? 1 : 0;
+  const LockRange range = target < 0    ? kWholeFileRange
+                          : target == 0 ? kAppendLockRange
+                                        : record_lock_range(target);
+  return g_layer->test(area.table_file, range.offset, range.length) == LockResult::busy ? 1 : 0;
+}
+
+int lock_table_for_maintenance(WorkArea& area, int retry_seconds, bool discard_pages) {
+  if (area.lock_state != kFileLock && release_locks(area, kReleaseEverything) != 0) {
+    return kLockFailed;
+  }
+  const int locked = lock_target(area, kWholeFile, retry_seconds);
+  if (locked != kLockGranted) return locked;
+  for (int i = area.first_index; i >= 0; i = next_index(i)) {
+    const int result = lock_index(i, retry_seconds);
+    if (result != kLockGranted) return result;
+    if (discard_pages && g_index_hooks.discard_pages) g_index_hooks.discard_pages(i);
+  }
+  return kLockGranted;
 }
 
 void lock_append_for_header(WorkArea& area) {
   lock_target(area, kAppendRecord, engine().lock_retry_time);
 }
 
-void set_index_lock_releaser(IndexLockReleaser releaser) { g_index_releaser = releaser; }
+void set_index_lock_hooks(const IndexLockHooks& hooks) { g_index_hooks = hooks; }
+
+int lock_index(int descriptor, int retry_seconds) {
+  if (!g_index_hooks.lock_index) return kLockGranted;
+  return g_index_hooks.lock_index(descriptor, retry_seconds);
+}
+
+int release_index(int descriptor) {
+  if (descriptor >= 0) {
+    return g_index_hooks.release_index ? g_index_hooks.release_index(descriptor) : 0;
+  }
+  WorkArea* area = current_work_area();
+  return area ? release_index_locks(*area) : 0;
+}
+
+int release_index_locks(WorkArea& area) {
+  int result = 0;
+  if (!g_index_hooks.release_index) return result;
+  for (int i = area.first_index; i >= 0; i = next_index(i)) {
+    if (g_index_hooks.release_index(i) != 0) result = -1;
+  }
+  return result;
+}
+
+void set_byte_lock_layer(const ByteLockLayer* layer) { g_layer = layer ? layer : &kPlatformLayer; }
 
 }  // namespace kordin::engine

@@ -7,6 +7,10 @@
 //   index lock          NTX  offset B       length 1
 //   with B = 1,000,000,000.
 //
+// Other xBase programs on Linux lock records at the same bytes; one widely used engine takes
+// its whole file from B + 1 (length B), which still covers every record lock, and reads index
+// pages under a shared lock of the index byte, which our exclusive index lock keeps out.
+//
 // Results: 0 granted, -1 failed (error reported), -2 busy (held by another program; not an
 // error).
 #pragma once
@@ -15,11 +19,24 @@
 
 #include "engine/work_area.h"
 #include "kordin_types.h"
+#include "platform/kernel/byte_locks.h"
 
 namespace kordin::engine {
 
 constexpr uint64_t kLockBase = 1000000000;
 constexpr uint64_t kWholeFileLength = 1000000000;
+
+// The lock scheme as data: where each lock lies.
+struct LockRange {
+  uint64_t offset;
+  uint64_t length;
+};
+constexpr LockRange kAppendLockRange{kLockBase, 1};
+constexpr LockRange kWholeFileRange{kLockBase, kWholeFileLength};
+constexpr LockRange kIndexLockRange{kLockBase, 1};
+constexpr LockRange record_lock_range(int32_t record) {
+  return {kLockBase + static_cast<uint64_t>(record), 1};
+}
 
 constexpr int kLockGranted = 0;
 constexpr int kLockFailed = -1;
@@ -31,23 +48,52 @@ constexpr int32_t kAppendRecord = 0;
 // Release targets: -1 everything, 0 the append lock, n > 0 the record lock.
 constexpr int32_t kReleaseEverything = -1;
 
-// Tries to lock the range, repeating for up to `retry_seconds`. 0, -1 after 610, or -2.
-int try_lock(HFILE file, uint64_t offset, uint64_t length, int retry_seconds);
-// Releases the range: 0, or -1 after 670.
-int unlock_range(HFILE file, uint64_t offset, uint64_t length);
+// Tries to lock the range, repeating for up to `retry_seconds` (0: one try). 0, -1 after 610,
+// or -2. A file system without locking counts as granted.
+int try_lock(HFILE file, LockRange range, int retry_seconds);
+// Releases the range: 0 (also when it was not locked or locking is not available), or -1
+// after 670.
+int unlock_range(HFILE file, LockRange range);
 
-// Locks `target` for the work area with the retry time.
+// Locks `target` for the work area with the retry time; a new record lock replaces the old.
 int lock_target(WorkArea& area, int32_t target, int retry_seconds);
-// Releases `target` of the work area (writing a changed record first).
+// Releases `target` of the work area (writing a changed record first). 0, or -1.
 int release_locks(WorkArea& area, int32_t target);
 // 1 when `target` is locked by this work area or by another program, 0 when free.
 int lock_test(WorkArea& area, int32_t target);
+// True when this work area itself holds `target` (the whole-file lock holds everything).
+bool holds_lock(const WorkArea& area, int32_t target);
+
+// The whole file and every index of the table, for maintenance (zap, delete range, pack ...).
+// With `discard_pages` each index's cached pages are dropped too.
+int lock_table_for_maintenance(WorkArea& area, int retry_seconds, bool discard_pages);
 
 // The append lock taken to write the header at close: the write goes ahead even when busy.
 void lock_append_for_header(WorkArea& area);
 
-// The index locks of a work area, released with everything (set by the index layer).
-using IndexLockReleaser = int (*)(WorkArea& area);
-void set_index_lock_releaser(IndexLockReleaser releaser);
+// The index layer's lock protocol for one index descriptor (header reload after locking,
+// header write before unlocking, page discarding). Without it there are no indexes to lock.
+struct IndexLockHooks {
+  int (*lock_index)(int descriptor, int retry_seconds) = nullptr;  // 0, -1, -2
+  int (*release_index)(int descriptor) = nullptr;                   // 0 or -1
+  void (*discard_pages)(int descriptor) = nullptr;
+};
+void set_index_lock_hooks(const IndexLockHooks& hooks);
+
+// Locks one index descriptor: 0, -1 or -2.
+int lock_index(int descriptor, int retry_seconds);
+// Releases one index descriptor, or with -1 every index of the current work area: 0 or -1.
+int release_index(int descriptor);
+// Releases every index lock of the work area: 0 or -1.
+int release_index_locks(WorkArea& area);
+
+// The byte-range service under the locks. The platform's, unless a test puts a fake in (a file
+// system without locking, a failing lock call); null restores the platform's.
+struct ByteLockLayer {
+  platform::LockResult (*lock)(HFILE file, uint64_t offset, uint64_t length);
+  platform::LockResult (*unlock)(HFILE file, uint64_t offset, uint64_t length);
+  platform::LockResult (*test)(HFILE file, uint64_t offset, uint64_t length);
+};
+void set_byte_lock_layer(const ByteLockLayer* layer);
 
 }  // namespace kordin::engine

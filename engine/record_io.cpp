@@ -2,13 +2,14 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "engine/dbf_header.h"
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/locks.h"
+#include "engine/navigation.h"
+#include "engine/record_write.h"
 #include "engine/task_settings.h"
 #include "platform/kernel/charset.h"
 #include "platform/kernel/files.h"
@@ -17,27 +18,7 @@ namespace kordin::engine {
 
 namespace {
 
-int write_buffer(WorkArea& area);
-RecordWriter g_writer = write_buffer;
-
-// The plain record write: the buffer as it stands, converted to OEM when the data is OEM.
-int write_buffer(WorkArea& area) {
-  if (area.read_only) return 0;
-  if (area.record_number <= 0) {
-    report_error(kErrRecordNotWritten, std::to_string(area.record_number));
-    return -1;
-  }
-  if (position_file_at_record(area, area.record_number) != 0) return -1;
-  std::vector<char> bytes(area.record, area.record + area.record_length);
-  if (quiet_task_settings().ansi == 0) {
-    AnsiToOemBuff(bytes.data(), bytes.data(), static_cast<UINT>(bytes.size()));
-  }
-  if (_lwrite(area.table_file, bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size()) {
-    report_error(kErrFileWrite, area.file_name);
-    return -1;
-  }
-  return 0;
-}
+char* stored_copy(WorkArea& area) { return area.record_buffers; }
 
 }  // namespace
 
@@ -51,7 +32,7 @@ int32_t record_count(WorkArea& area) {
 
 int position_file_at_record(WorkArea& area, int32_t n) {
   const int64_t position =
-      static_cast<int64_t>(header_length(area)) + static_cast<int64_t>(n - 1) * area.record_length;
+      static_cast<int64_t>(header_length(area)) + (static_cast<int64_t>(n) - 1) * area.record_length;
   if (position < 0 || position > INT32_MAX ||
       _llseek(area.table_file, static_cast<LONG>(position), 0) != position) {
     report_error(kErrFilePosition, std::to_string(n));
@@ -60,20 +41,30 @@ int position_file_at_record(WorkArea& area, int32_t n) {
   return 0;
 }
 
-int read_record(WorkArea& area, int32_t n) {
+int read_stored_record(WorkArea& area, int32_t n) {
+  if (position_file_at_record(area, n) != 0) return -1;
+  const UINT length = static_cast<UINT>(area.record_length);
+  if (_lread(area.table_file, stored_copy(area), length) != length) {
+    report_error(kErrFileRead, area.file_name);
+    return -1;
+  }
+  if (quiet_task_settings().ansi == 0) OemToAnsiBuff(stored_copy(area), stored_copy(area), length);
+  return 0;
+}
+
+int read_record(WorkArea& area, int32_t n, bool relations) {
   EngineState& state = engine();
+  // Index locks are not kept across a read of a record nobody holds.
+  if (area.first_index >= 0 && lock_test(area, n) == 0) release_index_locks(area);
   if (state.lock_mode == 1) {
     const int locked = lock_target(area, n, state.lock_retry_time);
     if (locked != kLockGranted) return locked;
   }
+  // Read into the stored copy first, so that a short read leaves the buffer as it was.
+  if (read_stored_record(area, n) != 0) return kMoveFailed;
+  std::memcpy(area.record, stored_copy(area), static_cast<size_t>(area.record_length));
   area.record_number = n;
-  if (position_file_at_record(area, n) != 0) return kMoveFailed;
-  const UINT length = static_cast<UINT>(area.record_length);
-  if (_lread(area.table_file, area.record, length) != length) {
-    report_error(kErrFileRead, area.file_name);
-    return kMoveFailed;
-  }
-  if (quiet_task_settings().ansi == 0) OemToAnsiBuff(area.record, area.record, length);
+  if (relations && area.relation_count > 0) follow_relations(area);
   return kMoved;
 }
 
@@ -84,25 +75,15 @@ void blank_buffer(WorkArea& area) {
 int flush_changed_record(WorkArea& area) {
   if (!area.record_changed) return 0;
   area.record_changed = 0;
-  return g_writer(area);
-}
-
-int go_top(WorkArea& area) {
-  area.bof = 0;
-  area.eof = 0;
-  const int32_t count = record_count(area);
-  if (count < 0) return kMoveFailed;
-  if (count > 0) {
-    if (flush_changed_record(area) != 0) return kMoveFailed;
-    return read_record(area, 1);
+  if (area.read_only) return 0;
+  if (area.record_number <= 0) {
+    report_error(kErrRecordNotWritten, std::to_string(area.record_number));
+    return 0;
   }
-  blank_buffer(area);
-  area.record_number = count + 1;
-  area.bof = 1;
-  area.eof = 1;
-  return kAtEnd;
+  const int written = write_record(area, area.record_number);
+  // A busy record is not an error and nothing was reported: keep the changes for a retry.
+  if (written == kMoveBusy) area.record_changed = 1;
+  return written == 0 ? 0 : written == kMoveBusy ? kMoveBusy : kMoveFailed;
 }
-
-void set_record_writer(RecordWriter writer) { g_writer = writer ? writer : write_buffer; }
 
 }  // namespace kordin::engine

@@ -1,4 +1,12 @@
-// Reading and writing whole records of a work area, in natural order.
+// The current record of a work area: the record count, reading records into the record buffer,
+// and the moves of navigation (go to, top, bottom, skip) in natural or index order.
+//
+// Positions: on record n (1 <= n <= count, the buffer holds record n); at the end (record
+// number count + 1, EOF set, the buffer blank; an empty table is always there, with BOF set
+// too); BOF is set after an attempt to move before the first record, which is then read.
+//
+// The moves live in navigation.cpp; the seams the index, filter and relation layers fill are
+// in navigation.h.
 #pragma once
 
 #include <cstdint>
@@ -14,30 +22,44 @@ enum MoveResult : int {
   kAtEnd = 3,        // at the end position
   kMoveFailed = -1,  // error already reported
   kMoveBusy = -2,    // record or file locked by another program
+  kNotInIndex = -3,  // the index does not hold the current record
 };
 
-// The record count of the current table: cached under the append or whole-file lock,
-// otherwise recomputed so that records appended by other programs are seen. -1 on failure.
+// The record count: cached under the append or whole-file lock, otherwise recomputed from the
+// file size so that records appended by other programs are seen. -1 after 934.
 int32_t record_count(WorkArea& area);
 
 // Seeks the table file to record n: 0, or -1 after 625 (text: n).
 int position_file_at_record(WorkArea& area, int32_t n);
 
-// Reads record n into the current buffer (locking it in lock mode 1). A result code.
-int read_record(WorkArea& area, int32_t n);
+// Reads record n into the current buffer, in ANSI (locking it first in lock mode 1; the
+// related tables follow when `relations`). A result code; after a failure the record number
+// and buffer are those of the last successful read.
+int read_record(WorkArea& area, int32_t n, bool relations);
+
+// Reads stored record n into the first record buffer (the stored copy), in ANSI: 0, or -1
+// after 625 or 640.
+int read_stored_record(WorkArea& area, int32_t n);
 
 // Fills the current record buffer with blanks.
 void blank_buffer(WorkArea& area);
 
-// Writes the current buffer if it was changed, clearing the flag: 0, or -1 after an error.
+// Writes the current buffer if it was changed, clearing the flag: 0, -1 after an error, or -2
+// when another program holds the record (the flag then stays set, the changes are kept). A
+// buffer without a positive record number reports 932 and counts as done.
 int flush_changed_record(WorkArea& area);
 
-// Top in natural order: the first record, or the end position of an empty table.
+// Record n (the buffer written first; n <= 0 blanks the buffer and gives 1; n beyond a
+// positive count gives -1 and changes nothing).
+int go_to_record(WorkArea& area, int32_t n);
+// The first and the last record, in index order when an index is selected; an empty table
+// (or index) gives the end position with BOF and EOF set, and 3.
 int go_top(WorkArea& area);
-
-// Writes the current buffer as record `area.record_number` (OEM when the task's ANSI flag is
-// off): 0, or -1 after 932 or 680. Set by the record layer to also keep the indexes.
-using RecordWriter = int (*)(WorkArea& area);
-void set_record_writer(RecordWriter writer);
+int go_bottom(WorkArea& area);
+// Moves k records, in index order when an index is selected, ignoring the filter; the
+// buffer is written first.
+int skip_records(WorkArea& area, int32_t k);
+// Moves k records in natural order.
+int skip_natural(WorkArea& area, int32_t k);
 
 }  // namespace kordin::engine

@@ -54,6 +54,74 @@ KORDIN_API int16_t KDRECSIZE(void);
 KORDIN_API int32_t KDNUMRECS(void);
 KORDIN_API int16_t KDFIELDCOUNT(void);
 
+/* ---- Navigation ---- */
+/* Moves write a changed record first; in lock mode 1 each record read is locked (replacing the
+ * previous record lock), in lock mode 2 a move leaves no lock held. */
+KORDIN_API int16_t KDGO(int32_t number);
+KORDIN_API int16_t KDSKIP(int32_t count);
+/* -1 when on a record; 0 for an empty table or an error. */
+KORDIN_API int16_t KDTOP(void);
+/* -1 also for an empty table; 0 on error. */
+KORDIN_API int16_t KDBOTTOM(void);
+KORDIN_API int16_t KDBOF(void);
+KORDIN_API int16_t KDEOF(void);
+KORDIN_API int32_t KDRECNO(void);
+KORDIN_API int16_t KDDELETED(void);
+/* Copies the current record (record length bytes, deletion flag first, no terminator). */
+KORDIN_API int16_t KDRECORD(void *buffer);
+KORDIN_API int32_t KDNUMRECSFILTER(void);
+
+/* ---- Fields ---- */
+/* A field argument is a field name (10 significant characters, any letter case, ending at the
+ * first blank), optionally preceded by an alias and a point; the alias's table is used for the
+ * call and the current table stays current. The caller's string is not changed. */
+KORDIN_API KDSTR KDFIELD(const char *field);
+KORDIN_API KDSTR KDFIELDTRIM(const char *field);
+KORDIN_API KDSTR KDCHAR(const char *field);
+KORDIN_API KDSTR KDFIELDTYPE(const char *field);
+KORDIN_API int16_t KDFIELDSIZE(const char *field);
+KORDIN_API int16_t KDDECIMALS(const char *field);
+KORDIN_API int16_t KDINTEGER(const char *field);
+KORDIN_API int32_t KDLONG(const char *field);
+KORDIN_API void KDDOUBLE(const char *field, double *value);
+KORDIN_API int16_t KDTRUE(const char *field);
+KORDIN_API int16_t KDEMPTY(const char *field);
+/* The name of field `number` (1-based) of the current table. */
+KORDIN_API KDSTR KDFIELDNAME(int16_t number);
+/* Replacements change the record buffer; KDWRITE (or the next move) writes it. They return -1
+ * when the field was replaced, 0 otherwise (a read-only table is skipped without a message). */
+KORDIN_API int16_t KDREPLSTRING(const char *field, const char *value);
+KORDIN_API int16_t KDREPLDOUBLE(const char *field, const double *value);
+KORDIN_API int16_t KDREPLINTEGER(const char *field, const int16_t *value);
+KORDIN_API int16_t KDREPLLONG(const char *field, const int32_t *value);
+KORDIN_API int16_t KDREPLLOGICAL(const char *field, int16_t flag);
+/* The date laid out as DD-MMM-CCYY. */
+KORDIN_API int16_t KDREPLDATE(const char *field, const char *date);
+/* The date in the task's date format (KDSETDATE). */
+KORDIN_API int16_t KDREPLDATESTRING(const char *field, const char *date);
+/* Record length bytes, deletion flag first. */
+KORDIN_API int16_t KDREPLRECORD(const void *record);
+KORDIN_API int16_t KDWRITE(void);
+KORDIN_API int16_t KDAPPENDBLANK(void);
+/* A date field as DD-MMM-CCYY ("01-Jan-1980" when empty), and in display style 0 to 7. */
+KORDIN_API KDSTR KDDATEFORMAT(const char *field);
+KORDIN_API KDSTR KDDATESTRING(const char *field, int16_t style);
+
+/* ---- Locks ---- */
+/* Locks are byte ranges from 1,000,000,000 (record n at 1,000,000,000 + n) that other xBase
+ * programs honour too. A busy lock waits up to the retry time, then asks the retry question. */
+KORDIN_API int16_t KDLOCKDBF(void);
+KORDIN_API int16_t KDLOCKRECORD(void);
+KORDIN_API int16_t KDUNLOCK(void);
+KORDIN_API int16_t KDLOCKED(void);
+KORDIN_API int16_t KDISRECLOCKED(void);
+/* Nonzero: lock each record read (mode 1); 0: no automatic record locks (mode 2). Returns the
+ * mode. */
+KORDIN_API int16_t KDSETLOCKS(int16_t flag);
+/* Sets the retry prompt flag and, when seconds >= 0, the retry time; returns the previous retry
+ * time. */
+KORDIN_API int16_t KDLOCKRETRY(int16_t prompt, int16_t seconds);
+
 /* ---- The table format ---- */
 /* The current table's field descriptors: 18 bytes each (name 11, type 1, length 2, decimals 2,
  * offset 2); null when no table is current. Owned by the table until it is closed. */
@@ -77,5 +145,20 @@ KORDIN_API KDSTR VBFORMATDATE(const char *date, const char *format);
 KORDIN_API int32_t KDCHRTOINT(const char *text, int16_t length);
 KORDIN_API KDSTR KDLONGTOCHR(int32_t value, char *buffer, int16_t count);
 KORDIN_API void KDBTRIM(char *buffer, int16_t count);
+
+/* ---- Expression evaluation ---- */
+/* Each compiles `text` for the current table, evaluates it against the current record and
+ * returns -1, or 0 after a compile or evaluation error (reported), when no table is current
+ * (1409), or, quietly, when the table is on no record. A date result has the type of a date
+ * field (its text CCYYMMDD); a numeric field alone is a number. */
+KORDIN_API int16_t KDEVAL(const char *text);
+/* -1 and the value stored when the result is a number; 0 for any other type. */
+KORDIN_API int16_t KDEVALDOUBLE(const char *text, double *value);
+/* -1 and the 3 characters ".T." or ".F." (no terminator) when the result is logical. */
+KORDIN_API int16_t KDEVALLOGICAL(const char *text, char *buffer);
+/* -1 and the result's bytes (no terminator) when the result is a character value of at least
+ * one byte; 0 for an empty string or another type. The buffer must hold the longest value the
+ * expression can give (a character field's width; at most 2047 bytes). */
+KORDIN_API int16_t KDEVALSTRING(const char *text, char *buffer);
 
 #endif

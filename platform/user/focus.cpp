@@ -1,5 +1,6 @@
 // Focus, activation, capture and enabling. One focus, one active window and one capture
 // serve the whole desktop, as on the system the engine was written for.
+#include "platform/user/dialog_internal.h"
 #include "platform/user/user_internal.h"
 
 namespace kordin::user {
@@ -53,8 +54,11 @@ HWND SetFocus(HWND window) {
   g_focus = window;
   if (previous && IsWindow(previous)) SendMessage(previous, WM_KILLFOCUS, window, 0);
   // The receiver of WM_KILLFOCUS may have moved the focus on; only the final owner hears.
-  if (window && g_focus == window && IsWindow(window))
+  if (window && g_focus == window && IsWindow(window)) {
+    if (HWND parent = GetParent(window); parent && find_window(window)->child() && dialog_data(parent))
+      dialog_note_focus(parent, window);
     SendMessage(window, WM_SETFOCUS, previous, 0);
+  }
   return old;
 }
 

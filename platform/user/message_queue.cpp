@@ -112,6 +112,17 @@ void post_input(HTASK task, const MSG& msg) {
   queue_of(task).input.push_back(msg);
 }
 
+void promote_last_input(HWND window) {
+  Window* w = find_window(window);
+  if (!w) return;
+  std::lock_guard<std::mutex> hold(g_mutex);
+  auto& input = queue_of(w->task).input;
+  if (input.size() < 2) return;
+  MSG m = input.back();
+  input.pop_back();
+  input.push_front(m);
+}
+
 void queue_forget(HWND window) {
   std::lock_guard<std::mutex> hold(g_mutex);
   for (auto& [task, q] : queues()) {

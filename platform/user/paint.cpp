@@ -250,8 +250,8 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   w->update = RECT{0, 0, 0, 0};
   w->erase = false;
   w->painting = true;
-  if (EqualRect(&update, &RECT{0, 0, w->client.right - w->client.left,
-                               w->client.bottom - w->client.top}))
+  const RECT whole = RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+  if (EqualRect(&update, &whole))
     w->log.clear();  // a full repaint replaces what the window showed
   *paint = PAINTSTRUCT{};
   paint->rcPaint = update;

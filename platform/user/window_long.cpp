@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/user/dialog_internal.h"
 #include "platform/user/user_internal.h"
 
 using namespace kordin::user;
@@ -23,12 +24,7 @@ void write_extra(Window& w, int index, int bytes, LONG_PTR value) {
   std::memcpy(w.extra.data() + index, &v, bytes);
 }
 
-// Dialogs keep their slots (DWL_MSGRESULT, DWL_DLGPROC, DWL_USER) pointer-wide.
-int slot_bytes(const Window& w) {
-  return w.extra.size() >= static_cast<size_t>(DLGWINDOWEXTRA) && w.cls->name == "#32770"
-             ? static_cast<int>(sizeof(LONG_PTR))
-             : 4;
-}
+int slot_bytes(const Window&) { return 4; }
 
 }  // namespace
 
@@ -40,7 +36,12 @@ LONG_PTR GetWindowLong(HWND window, int index) {
     case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->ex_style);
     case GWL_USERDATA: return w->user_data;
-    default: return read_extra(*w, index, slot_bytes(*w));
+    default: {
+      // A dialog keeps its slots (DWL_MSGRESULT, DWL_DLGPROC, DWL_USER) pointer-wide.
+      LONG_PTR v = 0;
+      if (dialog_slot(window, index, &v, false)) return v;
+      return read_extra(*w, index, slot_bytes(*w));
+    }
   }
 }
 
@@ -56,7 +57,11 @@ LONG_PTR SetWindowLong(HWND window, int index, LONG_PTR value) {
     case GWL_STYLE: w->style = static_cast<DWORD>(value); break;
     case GWL_EXSTYLE: w->ex_style = static_cast<DWORD>(value); break;
     case GWL_USERDATA: w->user_data = value; break;
-    default: write_extra(*w, index, slot_bytes(*w), value); break;
+    default: {
+      LONG_PTR v = value;
+      if (!dialog_slot(window, index, &v, true)) write_extra(*w, index, slot_bytes(*w), value);
+      break;
+    }
   }
   return old;
 }

@@ -158,3 +158,30 @@ TEST_F(DbfHeaderTest, NoByteSequenceCrashesTheReader) {
 
 }  // namespace
 }  // namespace kordin::testing
+
+namespace kordin::testing {
+namespace {
+
+// The table another xBase program wrote: its header ends with 0x0D 0x00 after the descriptors.
+TEST_F(DbfHeaderTest, PeerTableHeader) {
+  const std::string path = file("cust.dbf");
+  write_file(path, read_file(std::string(KORDIN_SHARED_DIR) + "/fixtures/peer/cust.dbf"));
+  ASSERT_EQ(KDUSEDBFRO(path.c_str()), 1);
+  const struct { const char* name; char type; int length, decimals; } expected[] = {
+      {"NAME", 'C', 20, 0}, {"CITY", 'C', 15, 0}, {"BALANCE", 'N', 10, 2}, {"QTY", 'N', 5, 0},
+      {"BORN", 'D', 8, 0},  {"ACTIVE", 'L', 1, 0}, {"NOTES", 'M', 10, 0},
+  };
+  ASSERT_EQ(KDFIELDCOUNT(), 7);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_STREQ(fields()[i].name, expected[i].name);
+    EXPECT_EQ(fields()[i].type, expected[i].type);
+    EXPECT_EQ(fields()[i].length, expected[i].length);
+    EXPECT_EQ(fields()[i].decimals, expected[i].decimals);
+  }
+  EXPECT_EQ(KDRECSIZE(), 70);
+  EXPECT_EQ(KDNUMRECS(), 200);
+  EXPECT_EQ(engine::header_length(*engine::current_work_area()), 258);
+}
+
+}  // namespace
+}  // namespace kordin::testing

@@ -1,0 +1,207 @@
+// The moves: go to a record, top, bottom and skip, in natural or index order.
+#include "engine/navigation.h"
+
+#include "engine/engine_state.h"
+#include "engine/error_numbers.h"
+#include "engine/errors.h"
+#include "engine/locks.h"
+#include "engine/selection.h"
+
+namespace kordin::engine {
+
+namespace {
+
+IndexNavigation g_index;
+FilterNavigation g_filter;
+RelationFollower g_relations = nullptr;
+
+// Automatic selection re-reads the record of the work area it makes current.
+void reread_current_record() {
+  if (WorkArea* area = current_work_area()) go_to_record(*area, area->record_number);
+}
+const bool kRereaderInstalled = (set_record_rereader(reread_current_record), true);
+
+void go_to_end(WorkArea& area, int32_t count) {
+  blank_buffer(area);
+  area.record_number = count + 1;
+  area.eof = 1;
+}
+
+// An empty table (or index): the end position with BOF set too.
+int empty_position(WorkArea& area, int32_t count) {
+  go_to_end(area, count);
+  area.bof = 1;
+  return kAtEnd;
+}
+
+bool has_filter(const WorkArea& area) { return area.filter != nullptr; }
+
+// Top or bottom through the index: `first` chooses the first key, else the last.
+int index_end(WorkArea& area, bool first) {
+  const int descriptor = area.selected_index;
+  const int positioned = first ? g_index.index_top(descriptor) : g_index.index_bottom(descriptor);
+  const int32_t count = record_count(area);
+  if (count < 0) return kMoveFailed;
+  if (positioned == kAtEnd) return empty_position(area, count);
+  if (positioned < 0) return positioned;
+  const int32_t record = g_index.index_key_record(descriptor);
+  if (record < 1 || record > count) {
+    report_error(kErrIndexCorrupted, area.file_name);
+    return kMoveFailed;
+  }
+  return go_to_record(area, record);
+}
+
+int natural_end(WorkArea& area, bool first) {
+  const int32_t count = record_count(area);
+  if (count < 0) return kMoveFailed;
+  if (count == 0) return empty_position(area, count);
+  return go_to_record(area, first ? 1 : count);
+}
+
+int go_end(WorkArea& area, bool first) {
+  const int flushed = flush_changed_record(area);
+  if (flushed != 0) return flushed;
+  area.bof = 0;
+  area.eof = 0;
+  return index_order(area) ? index_end(area, first) : natural_end(area, first);
+}
+
+// Skipping in key order (the index layer counts the keys moved).
+int skip_indexed(WorkArea& area, int32_t k) {
+  if (area.eof) {
+    if (k >= 0) {
+      blank_buffer(area);
+      return kAtEnd;
+    }
+    area.eof = 0;
+    const int bottom = go_bottom(area);
+    if (bottom == kAtEnd) return kAtTop;
+    if (bottom != kMoved) return bottom;
+    ++k;
+  }
+  if (k == 0) return kMoved;
+  area.bof = 0;
+  const int positioned = index_position(area, area.record_number);
+  if (positioned != 0) return positioned;
+  const int32_t skipped = g_index.index_skip(area.selected_index, k);
+  if (skipped == k) return read_record(area, g_index.index_key_record(area.selected_index), true);
+  if (skipped == -k) return kMoveFailed;
+  if (k > 0) {
+    const int32_t count = record_count(area);
+    if (count < 0) return kMoveFailed;
+    go_to_end(area, count);
+    return kAtEnd;
+  }
+  area.bof = 1;
+  const int top = has_filter(area) && g_filter.filtered_top ? g_filter.filtered_top(area)
+                                                            : go_top(area);
+  area.bof = 1;
+  return top < 0 ? top : kAtTop;
+}
+
+}  // namespace
+
+bool index_order(const WorkArea& area) {
+  return area.selected_index >= 0 && g_index.index_top && g_index.index_bottom &&
+         g_index.index_skip && g_index.index_key_record && g_index.index_find_entry;
+}
+
+int index_position(WorkArea& area, int32_t record) {
+  const int descriptor = area.selected_index;
+  if (g_index.index_key_record(descriptor) == record) {
+    // The key still names the record unless another program changed the index meanwhile.
+    const int locked = lock_index(descriptor, engine().lock_retry_time);
+    if (locked != kLockGranted) return locked;
+    if (g_index.index_key_record(descriptor) == record) return 0;
+  }
+  const int read = read_record(area, record, true);
+  if (read != kMoved) return read;
+  return g_index.index_find_entry(descriptor, record);
+}
+
+int go_to_record(WorkArea& area, int32_t n) {
+  if (n <= 0) {
+    blank_buffer(area);
+    return kAtTop;
+  }
+  const int32_t count = record_count(area);
+  if (count < 0) return kMoveFailed;
+  if (count > 0 && n > count) return kMoveFailed;
+  const int flushed = flush_changed_record(area);
+  if (flushed != 0) return flushed;
+  area.bof = 0;
+  area.eof = 0;
+  const int read = read_record(area, n, true);
+  if (read != kMoved || !index_order(area)) return read;
+  index_position(area, n);
+  if (area.first_index >= 0 && lock_test(area, n) == 0) release_index_locks(area);
+  return read;
+}
+
+int go_top(WorkArea& area) { return go_end(area, true); }
+
+int go_bottom(WorkArea& area) { return go_end(area, false); }
+
+int skip_natural(WorkArea& area, int32_t k) {
+  const int32_t count = record_count(area);
+  if (count < 0) return kMoveFailed;
+  if (count == 0) {
+    blank_buffer(area);
+    area.record_number = 1;
+    area.bof = 1;
+    area.eof = 1;
+    return k < 0 ? kAtTop : kAtEnd;
+  }
+  area.bof = 0;
+  area.eof = 0;
+  int64_t target = static_cast<int64_t>(area.record_number) + k;
+  const bool before_first = target <= 0;
+  if (before_first) {
+    area.bof = 1;
+    target = 1;
+  }
+  if (target <= count) {
+    const int read = read_record(area, static_cast<int32_t>(target), true);
+    if (read != kMoved) return read;
+    return before_first ? kAtTop : kMoved;
+  }
+  go_to_end(area, count);
+  return kAtEnd;
+}
+
+int skip_records(WorkArea& area, int32_t k) {
+  const int flushed = flush_changed_record(area);
+  if (flushed != 0) return flushed;
+  return index_order(area) ? skip_indexed(area, k) : skip_natural(area, k);
+}
+
+void set_index_navigation(const IndexNavigation& hooks) { g_index = hooks; }
+void set_filter_navigation(const FilterNavigation& hooks) { g_filter = hooks; }
+
+int top_of_view(WorkArea& area) {
+  return has_filter(area) && g_filter.filtered_top ? g_filter.filtered_top(area) : go_top(area);
+}
+
+int bottom_of_view(WorkArea& area) {
+  return has_filter(area) && g_filter.filtered_bottom ? g_filter.filtered_bottom(area)
+                                                      : go_bottom(area);
+}
+
+int skip_in_view(WorkArea& area, int32_t k) {
+  return has_filter(area) && g_filter.filtered_skip ? g_filter.filtered_skip(area, k)
+                                                    : skip_records(area, k);
+}
+
+int32_t count_in_view(WorkArea& area) {
+  return has_filter(area) && g_filter.count_passing ? g_filter.count_passing(area)
+                                                    : record_count(area);
+}
+
+void set_relation_follower(RelationFollower follower) { g_relations = follower; }
+
+void follow_relations(WorkArea& parent) {
+  if (g_relations) g_relations(parent);
+}
+
+}  // namespace kordin::engine

@@ -1,0 +1,121 @@
+// Exports that move the current record and report the position.
+#include <cstring>
+#include <string>
+
+#include "engine/engine_state.h"
+#include "engine/error_numbers.h"
+#include "engine/errors.h"
+#include "engine/library.h"
+#include "engine/locks.h"
+#include "engine/navigation.h"
+#include "engine/retry_prompt.h"
+#include "engine/selection.h"
+#include "include/kordin.h"
+
+using namespace kordin::engine;
+
+namespace {
+
+// In lock mode 2 a move leaves no lock behind.
+void release_after_move(WorkArea& area) {
+  if (engine().lock_mode == 2) release_locks(area, kReleaseEverything);
+}
+
+int16_t invalid_record(int32_t n) {
+  report_error(kErrInvalidRecordNumber, std::to_string(n));
+  return 0;
+}
+
+}  // namespace
+
+KORDIN_API int16_t KDGO(int32_t number) {
+  ExportCall call;
+  WorkArea* area = require_current_area(false);
+  if (!area) return 0;
+  if (number <= 0) return invalid_record(number);
+  for (;;) {
+    const int moved = go_to_record(*area, number);
+    if (moved == kMoved) {
+      release_after_move(*area);
+      return -1;
+    }
+    if (moved != kMoveBusy) return invalid_record(number);
+    if (!retry_prompt(kRetryRead)) return 0;
+  }
+}
+
+KORDIN_API int16_t KDSKIP(int32_t count) {
+  ExportCall call;
+  WorkArea* area = require_current_area(false);
+  if (!area) return 0;
+  for (;;) {
+    const int moved = skip_in_view(*area, count);
+    if (moved >= 0) {
+      release_after_move(*area);
+      return -1;
+    }
+    if (moved != kMoveBusy) {
+      report_error(kErrRecordSkip);
+      return 0;
+    }
+    if (!retry_prompt(kRetrySkip)) return 0;
+  }
+}
+
+KORDIN_API int16_t KDTOP(void) {
+  ExportCall call;
+  WorkArea* area = require_current_area(false);
+  if (!area) return 0;
+  const int moved = top_of_view(*area);
+  release_after_move(*area);
+  return moved == kMoved ? -1 : 0;
+}
+
+KORDIN_API int16_t KDBOTTOM(void) {
+  ExportCall call;
+  WorkArea* area = require_current_area(false);
+  if (!area) return 0;
+  const int moved = bottom_of_view(*area);
+  release_after_move(*area);
+  return moved >= 0 ? -1 : 0;
+}
+
+KORDIN_API int16_t KDBOF(void) {
+  ExportCall call;
+  const WorkArea* area = require_current_area(false);
+  return area && area->bof ? -1 : 0;
+}
+
+KORDIN_API int16_t KDEOF(void) {
+  ExportCall call;
+  const WorkArea* area = require_current_area(false);
+  return area && area->eof ? -1 : 0;
+}
+
+KORDIN_API int32_t KDRECNO(void) {
+  ExportCall call;
+  const WorkArea* area = require_current_area(false);
+  return area && area->record_number > 0 ? area->record_number : 0;
+}
+
+KORDIN_API int16_t KDDELETED(void) {
+  ExportCall call;
+  const WorkArea* area = require_current_area(false);
+  return area && area->record[0] == '*' ? -1 : 0;
+}
+
+KORDIN_API int16_t KDRECORD(void* buffer) {
+  ExportCall call;
+  const WorkArea* area = require_current_area(false);
+  if (!area || !buffer || area->record_number <= 0) return 0;
+  std::memcpy(buffer, area->record, static_cast<size_t>(area->record_length));
+  return -1;
+}
+
+KORDIN_API int32_t KDNUMRECSFILTER(void) {
+  ExportCall call;
+  WorkArea* area = require_current_area(false);
+  if (!area) return 0;
+  const int32_t count = count_in_view(*area);
+  return count < 0 ? 0 : count;
+}

@@ -1,0 +1,115 @@
+#include "engine/record_write.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/dbf_header.h"
+#include "engine/engine_state.h"
+#include "engine/error_numbers.h"
+#include "engine/errors.h"
+#include "engine/locks.h"
+#include "engine/record_io.h"
+#include "engine/task_settings.h"
+#include "platform/kernel/charset.h"
+#include "platform/kernel/files.h"
+
+namespace kordin::engine {
+
+namespace {
+
+KeyMaintenance g_keys;
+
+// Writes the buffer at record n, converted to OEM on a copy when the file holds OEM text, and
+// the end-of-file mark after it when asked: 0, or -1 after 625 or 680.
+int write_buffer(WorkArea& area, int32_t n, bool end_mark) {
+  if (position_file_at_record(area, n) != 0) return -1;
+  std::vector<char> bytes(area.record, area.record + area.record_length);
+  if (quiet_task_settings().ansi == 0) {
+    AnsiToOemBuff(bytes.data(), bytes.data(), static_cast<UINT>(bytes.size()));
+  }
+  if (end_mark) bytes.push_back(static_cast<char>(kEndOfFileMark));
+  if (_lwrite(area.table_file, bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size()) {
+    report_error(kErrFileWrite, area.file_name);
+    return -1;
+  }
+  return 0;
+}
+
+// After a failed append (a full disk): the file ends again after record n - 1, with its mark.
+void restore_end(WorkArea& area, int32_t n) {
+  if (position_file_at_record(area, n) != 0) return;
+  const char mark = static_cast<char>(kEndOfFileMark);
+  _lwrite(area.table_file, &mark, 0);  // writing nothing cuts the file here
+  _lwrite(area.table_file, &mark, 1);
+}
+
+bool buffer_unchanged(const WorkArea& area) {
+  return std::memcmp(area.record_buffers, area.record, static_cast<size_t>(area.record_length)) == 0;
+}
+
+}  // namespace
+
+int write_record(WorkArea& area, int32_t n) {
+  if (n <= 0) return append_record(area);
+  area.record_changed = 0;
+  if (area.read_only) return 0;
+  // Another program's lock on the record keeps the write out: we lock it ourselves unless this
+  // work area already holds it.
+  if (!holds_lock(area, n)) {
+    if (release_index_locks(area) != 0) return -1;
+    const int locked = lock_target(area, n, engine().lock_retry_time);
+    if (locked != kLockGranted) return locked;
+  }
+  if (area.first_index >= 0) {
+    if (read_stored_record(area, n) != 0) return -1;
+    if (buffer_unchanged(area)) return 0;
+    if (g_keys.keys_on_write) {
+      const int keys = g_keys.keys_on_write(area, n);
+      if (keys != 0) return keys;
+    }
+  }
+  area.record_number = n;
+  return write_buffer(area, n, false);
+}
+
+int append_record(WorkArea& area) {
+  if (area.read_only) return 0;
+  area.bof = 0;
+  area.eof = 0;
+  area.record_changed = 0;
+  const int retry = engine().lock_retry_time;
+  // The whole-file lock covers the append lock.
+  const bool take_append = area.lock_state == kNoLock;
+  if (take_append) {
+    if (release_locks(area, kReleaseEverything) != 0) return -1;
+    const int locked = lock_target(area, kAppendRecord, retry);
+    if (locked != kLockGranted) return locked;
+  }
+  // Counted from the file, never from the cache: a program that appends by another
+  // convention must not lose its record to ours.
+  const int32_t count = record_count_from_file(area);
+  if (count < 0) return -1;
+  const int32_t n = count + 1;
+  const int locked = lock_target(area, n, retry);
+  if (locked != kLockGranted) {
+    if (take_append) release_locks(area, kAppendRecord);
+    return locked;
+  }
+  area.record_number = n;
+  if (area.first_index >= 0 && g_keys.keys_on_append) {
+    const int keys = g_keys.keys_on_append(area, n);
+    if (keys != 0) return keys;
+  }
+  set_cached_record_count(area, n);
+  if (write_buffer(area, n, true) != 0) {
+    restore_end(area, n);
+    set_cached_record_count(area, count);
+    area.eof = 1;
+    return -1;
+  }
+  return 0;
+}
+
+void set_key_maintenance(const KeyMaintenance& hooks) { g_keys = hooks; }
+
+}  // namespace kordin::engine

@@ -1,0 +1,30 @@
+// Putting the record buffer on disk: writing the current record and appending a new one, both
+// keeping the table's indexes up to date and respecting the locks between programs. The file
+// always holds OEM text when the task's ANSI flag is off; the buffer keeps its ANSI text.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/work_area.h"
+
+namespace kordin::engine {
+
+// Writes the current buffer as record n (n <= 0 appends instead), locking the record unless
+// this work area holds it already; the lock stays held. 0, -1 after an error, -2 busy.
+int write_record(WorkArea& area, int32_t n);
+
+// Appends the current buffer as a new last record followed by the end-of-file mark, under
+// the append lock (kept afterwards). The new record is locked too, so that a program holding
+// the whole file keeps the append out. 0, -1 after an error, -2 busy.
+int append_record(WorkArea& area);
+
+// Key maintenance of the index layer. keys_on_write runs with the stored record n in the first
+// record buffer and the new contents in the current one; keys_on_append with the new record n
+// in the current buffer. Each answers 0, or a failure code (-1, -2).
+struct KeyMaintenance {
+  int (*keys_on_write)(WorkArea& area, int32_t n) = nullptr;
+  int (*keys_on_append)(WorkArea& area, int32_t n) = nullptr;
+};
+void set_key_maintenance(const KeyMaintenance& hooks);
+
+}  // namespace kordin::engine

@@ -1,0 +1,97 @@
+#include "index/index_seek.h"
+
+#include <algorithm>
+
+#include "index/index_lock.h"
+#include "index/key_order.h"
+#include "index/ntx_page.h"
+#include "index/page_path.h"
+#include "index/tree_walk.h"
+
+namespace kordin::index {
+
+namespace {
+
+int compare_result(const uint8_t* stored, const uint8_t* key, size_t compared, int key_length,
+                   const uint16_t* weights) {
+  if (index_compare(stored, key, compared, weights) != 0) return kSeekGreater;
+  return static_cast<int>(compared) == key_length ? kSeekExact : kSeekPartial;
+}
+
+// The key of the current item matches the search key over `compared` bytes.
+bool current_matches(int descriptor, const uint8_t* key, size_t compared,
+                     const uint16_t* weights) {
+  const uint8_t* item = current_item(descriptor);
+  return item != nullptr && index_compare(item + kKeyOffset, key, compared, weights) == 0;
+}
+
+}  // namespace
+
+const uint8_t* current_item(int descriptor) {
+  const IndexDescriptor* entry = descriptor_at(descriptor);
+  const PageBuffer* current = entry ? current_buffer(*entry) : nullptr;
+  if (current == nullptr) return nullptr;
+  if (current->position < 0 || current->position >= page_count(current->page)) return nullptr;
+  return page_item(current->page, current->position);
+}
+
+uint32_t current_record(int descriptor) {
+  const uint8_t* item = current_item(descriptor);
+  return item ? get32(item + kRecordOffset) : 0;
+}
+
+int index_seek(int descriptor, const uint8_t* key, size_t length) {
+  const int locked = lock_index(descriptor);
+  if (locked != 0) return locked == kWalkBusy ? kSeekBusy : kSeekFailed;
+  IndexDescriptor& entry = *descriptor_at(descriptor);
+  const int key_length = entry.geometry.key_length;
+  const size_t compared = std::min(length, static_cast<size_t>(key_length));
+  const uint16_t* weights = index_collation();
+  release_path(entry);
+  for (;;) {
+    if (load_page(descriptor, Side::left) != 0) return kSeekFailed;
+    PageBuffer& current = *current_buffer(entry);
+    current.position = static_cast<int16_t>(search_page(current.page, key, compared, weights));
+    if (page_is_leaf(current.page)) break;
+  }
+  const PageBuffer& leaf = *current_buffer(entry);
+  if (leaf.position < page_count(leaf.page)) {
+    return compare_result(item_key(leaf.page, leaf.position), key, compared, key_length, weights);
+  }
+  // Every key of the leaf is less: the next key is the nearest ancestor's current one.
+  int ancestor = parent_buffer(entry.current_page);
+  while (ancestor >= 0 && buffer_at(ancestor)->position >= page_count(buffer_at(ancestor)->page)) {
+    ancestor = parent_buffer(ancestor);
+  }
+  if (ancestor < 0) return kSeekPastEnd;
+  while (entry.current_page != ancestor) pop_page(entry);
+  const PageBuffer& page = *buffer_at(ancestor);
+  return compare_result(item_key(page.page, page.position), key, compared, key_length, weights);
+}
+
+int index_seek_record(int descriptor, const uint8_t* key, size_t length, uint32_t record) {
+  const int found = index_seek(descriptor, key, length);
+  if (found != kSeekExact && found != kSeekPartial) return found;
+  const size_t compared =
+      std::min(length, static_cast<size_t>(descriptor_at(descriptor)->geometry.key_length));
+  const uint16_t* weights = index_collation();
+  int32_t first_greater = -1;  // keys after the seek's landing place
+  for (int32_t passed = 0;; ++passed) {
+    if (!current_matches(descriptor, key, compared, weights)) return kSeekNoEntry;
+    const uint32_t here = current_record(descriptor);
+    if (here == record) return kSeekExact;
+    if (here > record && first_greater < 0) first_greater = passed;
+    const int32_t step = index_skip(descriptor, 1);
+    if (step < 0) return kSeekFailed;
+    if (step == 0) break;
+  }
+  if (first_greater < 0) return kSeekNoEntry;
+  // Back to the first greater record of the run: the place it belongs in record order.
+  if (index_seek(descriptor, key, length) < 0) return kSeekFailed;
+  if (first_greater > 0 && index_skip(descriptor, first_greater) != first_greater) {
+    return kSeekFailed;
+  }
+  return kSeekPartial;
+}
+
+}  // namespace kordin::index

@@ -1,0 +1,117 @@
+#include "index/ntx_header.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "index/ntx_layout.h"
+
+namespace kordin::index {
+
+namespace {
+
+constexpr int kPageUsable = 1020;  // page bytes the sizing rule shares out
+constexpr int kSlotEntrySize = 2;
+
+std::string_view field_text(const uint8_t* header, int offset) {
+  const char* text = reinterpret_cast<const char*>(header + offset);
+  return std::string_view(text, strnlen(text, kExpressionSize));
+}
+
+void put_text(uint8_t* header, int offset, std::string_view text) {
+  const size_t length = std::min<size_t>(text.size(), kExpressionSize - 1);
+  std::memset(header + offset, 0, kExpressionSize);
+  std::memcpy(header + offset, text.data(), length);
+}
+
+}  // namespace
+
+int half_for_key_length(int key_length) {
+  const int item_size = key_length + kItemHeaderSize;
+  return ((kPageUsable / (item_size + kSlotEntrySize)) - 1) / 2;
+}
+
+Geometry size_for_key_length(int key_length) {
+  Geometry geometry;
+  geometry.key_length = key_length;
+  geometry.item_size = key_length + kItemHeaderSize;
+  geometry.half = key_length > 0 ? half_for_key_length(key_length) : 0;
+  geometry.maximum = 2 * geometry.half;
+  return geometry;
+}
+
+Geometry header_geometry(const uint8_t* header) {
+  Geometry geometry;
+  geometry.key_length = get16(header + kKeyLengthOffset);
+  geometry.item_size = get16(header + kItemSizeOffset);
+  geometry.maximum = get16(header + kMaximumKeysOffset);
+  geometry.half = get16(header + kHalfOffset);
+  return geometry;
+}
+
+bool header_is_valid(const uint8_t* header) {
+  const Geometry geometry = header_geometry(header);
+  const uint16_t signature = get16(header + kSignatureOffset);
+  if (geometry.key_length <= 0 || geometry.key_length > kMaxKeyLength) return false;
+  if (geometry.half <= 0 || geometry.maximum != 2 * geometry.half) return false;
+  if (geometry.item_size != geometry.key_length + kItemHeaderSize) return false;
+  // The slot table, a full page of items and the right-most child must fit, whoever sized it.
+  const int needed = (geometry.maximum + 2) * kSlotEntrySize +
+                     geometry.maximum * geometry.item_size + kChildSize;
+  if (needed > kPageSize) return false;
+  if (signature != kSignature && signature != kSignatureUnique &&
+      signature != kSignatureConditional) {
+    return false;
+  }
+  return !header_has_condition(header) || !header_condition_text(header).empty();
+}
+
+bool header_is_unique(const uint8_t* header) {
+  return get16(header + kSignatureOffset) == kSignatureUnique;
+}
+
+bool header_has_condition(const uint8_t* header) {
+  return get16(header + kConditionFlagOffset) != 0 ||
+         get16(header + kSignatureOffset) == kSignatureConditional;
+}
+
+std::string_view header_key_text(const uint8_t* header) {
+  return field_text(header, kKeyExpressionOffset);
+}
+
+std::string_view header_condition_text(const uint8_t* header) {
+  return field_text(header, kConditionOffset);
+}
+
+uint16_t header_version(const uint8_t* header) { return get16(header + kVersionOffset); }
+uint32_t header_root(const uint8_t* header) { return get32(header + kRootOffset); }
+uint32_t header_free_list(const uint8_t* header) { return get32(header + kFreeListOffset); }
+int header_key_decimals(const uint8_t* header) { return get16(header + kKeyDecimalsOffset); }
+
+void set_header_version(uint8_t* header, uint16_t version) {
+  put16(header + kVersionOffset, version);
+}
+void set_header_root(uint8_t* header, uint32_t root) { put32(header + kRootOffset, root); }
+void set_header_free_list(uint8_t* header, uint32_t address) {
+  put32(header + kFreeListOffset, address);
+}
+
+bool size_new_header(uint8_t* header, int key_length, int decimals, uint16_t known_version,
+                     std::string_view key_text, std::string_view condition_text, bool unique) {
+  const Geometry geometry = size_for_key_length(key_length);
+  if (key_length <= 0 || key_length > kMaxKeyLength || geometry.maximum < 2) return false;
+  std::memset(header, 0, kHeaderCopySize);
+  put16(header + kSignatureOffset, kSignature);
+  put16(header + kVersionOffset, static_cast<uint16_t>(known_version + 1));
+  put16(header + kItemSizeOffset, static_cast<uint32_t>(geometry.item_size));
+  put16(header + kKeyLengthOffset, static_cast<uint32_t>(key_length));
+  put16(header + kKeyDecimalsOffset, static_cast<uint32_t>(decimals));
+  put16(header + kMaximumKeysOffset, static_cast<uint32_t>(geometry.maximum));
+  put16(header + kHalfOffset, static_cast<uint32_t>(geometry.half));
+  put_text(header, kKeyExpressionOffset, key_text);
+  put16(header + kUniqueOffset, unique ? 1 : 0);
+  put16(header + kConditionFlagOffset, condition_text.empty() ? 0 : 1);
+  put_text(header, kConditionOffset, condition_text);
+  return true;
+}
+
+}  // namespace kordin::index

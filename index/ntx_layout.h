@@ -1,0 +1,91 @@
+// The NTX file layout: a header page and B-tree pages of 1024 bytes, little-endian integers.
+// A page address is the byte offset of the page in the file (a multiple of 1024); 0 is none.
+//
+// Header (page 0):
+//   0    2  signature: 6 (we write it), 262 = 6 + unique, 7 = 6 + condition (other programs)
+//   2    2  version: change counter, one more at every update
+//   4    4  root page address
+//   8    4  first free page address, 0 when none
+//  12    2  item size = key length + 8
+//  14    2  key length, 1 to 338
+//  16    2  key decimals (numeric keys), else 0
+//  18    2  maximum keys per page = 2 x half
+//  20    2  half = ((1020 div (item size + 2)) - 1) div 2
+//  22  256  key expression, zero-terminated (OEM text unless the task works in ANSI)
+// 278    2  unique flag
+// 280    2  condition flag: 1 when a condition expression follows
+// 282  256  condition expression, zero-terminated
+// 538  486  zero
+//
+// Page:
+//   0                       2                  count of keys, 0 to maximum
+//   2                       2 x (maximum + 1)  slot table: offsets of the item slots in key
+//                                              order; entry `count` is the right-most child's
+//                                              slot, the entries after it are unused slots
+//   (maximum + 2) x 2       (maximum + 1) x item size   item slots
+//
+// Item:
+//   0    4  child: the page of the keys that sort before this key, 0 in a leaf
+//   4    4  record number (1-based)
+//   8    key length  key bytes
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace kordin::index {
+
+constexpr int kPageSize = 1024;
+
+// Header offsets.
+constexpr int kSignatureOffset = 0;
+constexpr int kVersionOffset = 2;
+constexpr int kRootOffset = 4;
+constexpr int kFreeListOffset = 8;
+constexpr int kItemSizeOffset = 12;
+constexpr int kKeyLengthOffset = 14;
+constexpr int kKeyDecimalsOffset = 16;
+constexpr int kMaximumKeysOffset = 18;
+constexpr int kHalfOffset = 20;
+constexpr int kKeyExpressionOffset = 22;
+constexpr int kExpressionSize = 256;
+constexpr int kUniqueOffset = 278;
+constexpr int kConditionFlagOffset = 280;
+constexpr int kConditionOffset = 282;
+constexpr int kHeaderCopySize = 538;  // what is read and kept; the rest of page 0 is zero
+
+constexpr uint16_t kSignature = 6;
+constexpr uint16_t kSignatureUnique = 262;
+constexpr uint16_t kSignatureConditional = 7;  // how other programs mark a condition
+
+constexpr int kMaxKeyLength = 338;
+constexpr int kItemHeaderSize = 8;  // child and record number before the key
+
+// Page offsets.
+constexpr int kCountOffset = 0;
+constexpr int kSlotTableOffset = 2;
+
+// Item offsets.
+constexpr int kChildOffset = 0;
+constexpr int kRecordOffset = 4;
+constexpr int kKeyOffset = 8;
+constexpr int kChildSize = 4;
+
+// Little-endian integers at byte offsets of a page or header.
+inline uint16_t get16(const uint8_t* at) {
+  return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
+inline uint32_t get32(const uint8_t* at) {
+  return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+         (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+}
+inline void put16(uint8_t* at, uint32_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+inline void put32(uint8_t* at, uint32_t value) {
+  put16(at, value & 0xFFFF);
+  put16(at + 2, value >> 16);
+}
+
+}  // namespace kordin::index

@@ -1,0 +1,144 @@
+#include "index/page_io.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/error_numbers.h"
+#include "engine/errors.h"
+#include "index/ntx_page.h"
+#include "kordin_win.h"
+
+namespace kordin::index {
+
+namespace {
+
+using engine::report_error;
+
+constexpr int kSeekFromStart = 0;
+constexpr int kSeekFromEnd = 2;
+
+bool read_at(IndexDescriptor& descriptor, uint32_t offset, void* bytes, UINT count) {
+  return _llseek(descriptor.file, static_cast<LONG>(offset), kSeekFromStart) ==
+             static_cast<LONG>(offset) &&
+         _lread(descriptor.file, bytes, count) == count;
+}
+
+bool write_at(IndexDescriptor& descriptor, uint32_t offset, const void* bytes, UINT count) {
+  return _llseek(descriptor.file, static_cast<LONG>(offset), kSeekFromStart) ==
+             static_cast<LONG>(offset) &&
+         _lwrite(descriptor.file, bytes, count) == count;
+}
+
+int fail(int number, const IndexDescriptor& descriptor) {
+  report_error(number, descriptor.file_name);
+  return -1;
+}
+
+bool plausible_address(uint32_t address) {
+  return address >= kPageSize && address % kPageSize == 0;
+}
+
+// Beyond the length we know: measure again, since another program may have grown the file.
+bool inside_file(IndexDescriptor& descriptor, uint32_t address) {
+  if (descriptor.file_length > 0 && address < static_cast<uint32_t>(descriptor.file_length)) {
+    return true;
+  }
+  descriptor.file_length = 0;
+  const int32_t length = index_file_length(descriptor);
+  return length > 0 && address < static_cast<uint32_t>(length);
+}
+
+}  // namespace
+
+int read_header(IndexDescriptor& descriptor) {
+  if (reread_header(descriptor) != 0) return -1;
+  if (!header_is_valid(descriptor.header)) return fail(engine::kErrNotNtx, descriptor);
+  descriptor.geometry = header_geometry(descriptor.header);
+  descriptor.known_version = header_version(descriptor.header);
+  return 0;
+}
+
+int reread_header(IndexDescriptor& descriptor) {
+  if (!read_at(descriptor, 0, descriptor.header, kHeaderCopySize)) {
+    return fail(engine::kErrFileRead, descriptor);
+  }
+  return 0;
+}
+
+int write_header(IndexDescriptor& descriptor) {
+  uint8_t page[kPageSize] = {};
+  std::memcpy(page, descriptor.header, kHeaderCopySize);
+  if (!write_at(descriptor, 0, page, kPageSize)) return fail(engine::kErrFileWrite, descriptor);
+  return 0;
+}
+
+int write_header_copy(IndexDescriptor& descriptor) {
+  if (!write_at(descriptor, 0, descriptor.header, kHeaderCopySize)) {
+    return fail(engine::kErrFileWrite, descriptor);
+  }
+  return 0;
+}
+
+int32_t index_file_length(IndexDescriptor& descriptor) {
+  if (descriptor.file_length > 0) return descriptor.file_length;
+  const LONG length = _llseek(descriptor.file, 0, kSeekFromEnd);
+  if (length < 0) {
+    report_error(engine::kErrFilePosition, descriptor.file_name);
+    return -1;
+  }
+  descriptor.file_length = length;
+  return length;
+}
+
+int read_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer) {
+  if (!plausible_address(address)) return fail(engine::kErrIndexCorrupted, descriptor);
+  if (!inside_file(descriptor, address)) return fail(engine::kErrIndexRead, descriptor);
+  if (!read_at(descriptor, address, buffer.page, kPageSize)) {
+    return fail(engine::kErrFileRead, descriptor);
+  }
+  const int problem = check_page(buffer.page, descriptor.geometry);
+  if (problem != 0) return fail(problem, descriptor);
+  buffer.address = address;
+  buffer.position = 0;
+  buffer.dirty = 0;
+  return 0;
+}
+
+int write_page(IndexDescriptor& descriptor, PageBuffer& buffer) {
+  if (!write_at(descriptor, buffer.address, buffer.page, kPageSize)) {
+    return fail(engine::kErrFileWrite, descriptor);
+  }
+  buffer.dirty = 0;
+  return 0;
+}
+
+uint32_t allocate_page(IndexDescriptor& descriptor) {
+  const uint32_t head = header_free_list(descriptor.header);
+  if (head != 0) {
+    uint8_t link[4];
+    if (!plausible_address(head) || !inside_file(descriptor, head)) {
+      fail(engine::kErrIndexCorrupted, descriptor);
+      return 0;
+    }
+    if (!read_at(descriptor, head, link, sizeof link)) {
+      fail(engine::kErrFileRead, descriptor);
+      return 0;
+    }
+    set_header_free_list(descriptor.header, get32(link));
+    return head;
+  }
+  const int32_t length = index_file_length(descriptor);
+  if (length < 0) return 0;
+  // A file cut inside a page grows from the next whole page.
+  const uint32_t address = (static_cast<uint32_t>(length) + kPageSize - 1) / kPageSize * kPageSize;
+  descriptor.file_length = static_cast<int32_t>(address + kPageSize);
+  return address;
+}
+
+int free_page(IndexDescriptor& descriptor, PageBuffer& buffer) {
+  put32(buffer.page, header_free_list(descriptor.header));
+  set_header_free_list(descriptor.header, buffer.address);
+  return write_page(descriptor, buffer);
+}
+
+}  // namespace kordin::index

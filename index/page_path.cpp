@@ -1,0 +1,99 @@
+#include "index/page_path.h"
+
+#include "engine/error_numbers.h"
+#include "engine/errors.h"
+#include "index/ntx_page.h"
+#include "index/page_io.h"
+
+namespace kordin::index {
+
+namespace {
+
+// No sound tree is this deep: 2 keys a page still hold 2^32 keys in 32 levels.
+constexpr int kDeepestPath = 40;
+
+engine::SlotTable& pool() { return engine::engine().page_buffers; }
+
+// The address is already on the path (a page pointing back up), or the path is too deep.
+bool forms_cycle(const IndexDescriptor& descriptor, uint32_t address) {
+  int depth = 0;
+  for (int buffer = descriptor.current_page; buffer >= 0; buffer = parent_buffer(buffer)) {
+    if (buffer_at(buffer)->address == address || ++depth >= kDeepestPath) return true;
+  }
+  return false;
+}
+
+uint32_t next_address(const IndexDescriptor& descriptor) {
+  const PageBuffer* current = current_buffer(descriptor);
+  if (current == nullptr) return header_root(descriptor.header);
+  return item_child(current->page, current->position);
+}
+
+int fetch_page(int descriptor, uint32_t address) {
+  IndexDescriptor& entry = *descriptor_at(descriptor);
+  int buffer = take_cached(entry, address);
+  if (buffer >= 0) return buffer;
+  buffer = take_buffer(descriptor);
+  if (buffer < 0) return -1;
+  if (read_page(entry, address, *buffer_at(buffer)) != 0) {
+    give_back_buffer(buffer);
+    return -1;
+  }
+  return buffer;
+}
+
+}  // namespace
+
+PageBuffer* current_buffer(const IndexDescriptor& descriptor) {
+  return descriptor.current_page >= 0 ? buffer_at(descriptor.current_page) : nullptr;
+}
+
+int parent_buffer(int buffer) {
+  const PageBuffer* entry = buffer_at(buffer);
+  return entry != nullptr ? entry->next : -1;
+}
+
+void pop_page(IndexDescriptor& descriptor) {
+  const int buffer = descriptor.current_page;
+  if (buffer < 0) return;
+  descriptor.current_page = static_cast<int16_t>(parent_buffer(buffer));
+  cache_buffer(descriptor, buffer);
+}
+
+void release_path(IndexDescriptor& descriptor) {
+  while (descriptor.current_page >= 0) pop_page(descriptor);
+}
+
+int load_page(int descriptor, Side side) {
+  IndexDescriptor& entry = *descriptor_at(descriptor);
+  const PageBuffer* current = current_buffer(entry);
+  if (current != nullptr && page_is_leaf(current->page)) return 1;
+  const uint32_t address = next_address(entry);
+  // A branch item without a child, or a page already on the path, is a damaged tree.
+  if (address == 0 || forms_cycle(entry, address)) {
+    engine::report_error(engine::kErrIndexCorrupted, entry.file_name);
+    return -1;
+  }
+  const int buffer = fetch_page(descriptor, address);
+  if (buffer < 0) return -1;
+  if (entry.current_page >= 0) pool().link_before(entry.current_page, buffer);
+  entry.current_page = static_cast<int16_t>(buffer);
+  PageBuffer& page = *buffer_at(buffer);
+  const int count = page_count(page.page);
+  page.position = 0;
+  if (side == Side::right) {
+    page.position = static_cast<int16_t>(page_is_leaf(page.page) ? (count > 0 ? count - 1 : 0)
+                                                                 : count);
+  }
+  return 0;
+}
+
+int descend(int descriptor, Side side) {
+  for (;;) {
+    const int loaded = load_page(descriptor, side);
+    if (loaded != 0) return loaded < 0 ? -1 : 0;
+    if (page_is_leaf(current_buffer(*descriptor_at(descriptor))->page)) return 0;
+  }
+}
+
+}  // namespace kordin::index

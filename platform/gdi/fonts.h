@@ -1,0 +1,43 @@
+// Fonts through fontconfig and cairo. "System" (the stock system font and the face name
+// "System" at its default height) is one fixed face from Debian's fonts-dejavu-core:
+// DejaVu Sans Mono at 12 pixels, 7 pixels wide and 15 high. Other faces are found by
+// fontconfig, the classic Windows names mapped to the DejaVu families.
+#pragma once
+
+#include <string>
+
+#include "kordin_win.h"
+
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
+
+namespace kordin::gdi {
+
+constexpr double kSystemFontPixels = 12.0;
+constexpr const char* kSystemFace = "DejaVu Sans Mono";
+
+class Font {
+ public:
+  explicit Font(const LOGFONT& lf);
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  cairo_scaled_font_t* scaled() const { return scaled_; }
+  const TEXTMETRIC& metrics() const { return metrics_; }
+  const std::string& face() const { return face_; }
+  bool underline() const { return underline_; }
+  bool strike_out() const { return strike_; }
+  // Advance width of ANSI text in pixels.
+  int text_width(const std::string& ansi) const;
+
+ private:
+  cairo_scaled_font_t* scaled_ = nullptr;
+  TEXTMETRIC metrics_{};
+  std::string face_;
+  bool underline_ = false, strike_ = false;
+};
+
+// The LOGFONT of the stock system font.
+LOGFONT system_logfont();
+
+}  // namespace kordin::gdi
