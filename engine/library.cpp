@@ -7,14 +7,15 @@
 
 #include "engine/memory_block.h"
 #include "engine/task_settings.h"
+#include "engine/layers.h"
 #include "engine/tables.h"
+#include "engine/window_classes.h"
+#include "dialogs/draw3d.h"
 #include "platform/kernel/profile.h"
 
 namespace kordin::engine {
 
 namespace {
-
-WindowHooks g_window_hooks;
 
 constexpr char kProfileSection[] = "kordin";
 constexpr char kLanguageKey[] = "kdlanguage";
@@ -28,9 +29,22 @@ int16_t read_global_language() {
 }
 
 void create_drawing_objects() {
-  EngineState& state = engine();
-  if (g_window_hooks.create_drawing_objects) g_window_hooks.create_drawing_objects();
-  state.drawing_objects_exist = true;
+  dialogs::create_drawing_objects();
+  engine().drawing_objects_exist = true;
+}
+
+// The display shows more than two colours: three-dimensional effects are drawn only then.
+bool colour_display() {
+  const HDC screen = GetDC(0);
+  const int colours = GetDeviceCaps(screen, NUMCOLORS);
+  ReleaseDC(0, screen);
+  return colours > 2;
+}
+
+// The library was loaded while the Visual Basic design environment runs.
+bool design_environment() {
+  return FindWindow(nullptr, "Microsoft Visual Basic [run]") != 0 ||
+         FindWindow(nullptr, "Microsoft Visual Basic [break]") != 0;
 }
 
 }  // namespace
@@ -48,20 +62,19 @@ int library_load() {
   EngineState& state = engine();
   if (state.loaded) return 1;
   state.loaded = true;
-  state.colour_display = g_window_hooks.colour_display ? g_window_hooks.colour_display() : true;
+  install_layers();
+  state.colour_display = colour_display();
   create_drawing_objects();
   if (!allocate_task_settings()) return 0;
-  state.design_environment =
-      g_window_hooks.design_environment ? g_window_hooks.design_environment() : false;
+  state.design_environment = design_environment();
   state.global_language = read_global_language();
-  if (g_window_hooks.register_window_classes && !g_window_hooks.register_window_classes()) {
-    return 0;
-  }
+  if (!register_window_classes(state.global_language)) return 0;
   state.needs_initialisation = true;
   if (!build_engine_tables(kLoadSizes)) return 0;
   current_task_settings();
   state.numeric_seek = 0;
   state.automatic_selection = 1;
+  dialogs::measure_system_font();
   return 1;
 }
 
@@ -106,12 +119,10 @@ void release_engine_tables() {
   state.aliases.fill(AliasEntry{});
 }
 
-void set_window_hooks(const WindowHooks& hooks) { g_window_hooks = hooks; }
-
 bool delete_drawing_objects() {
   EngineState& state = engine();
   if (!state.drawing_objects_exist) return false;
-  if (g_window_hooks.delete_drawing_objects) g_window_hooks.delete_drawing_objects();
+  dialogs::delete_drawing_objects();
   state.drawing_objects_exist = false;
   return true;
 }

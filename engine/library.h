@@ -29,17 +29,6 @@ bool build_engine_tables(const TableSizes& sizes);
 // Frees the engine tables and sets the needs-initialisation flag (open tables are lost).
 void release_engine_tables();
 
-// Hooks of the window parts that library load and KDKILL/KDDEALLOCATE run when they are
-// linked in: the shared drawing objects and the window classes.
-struct WindowHooks {
-  void (*create_drawing_objects)() = nullptr;
-  void (*delete_drawing_objects)() = nullptr;
-  bool (*register_window_classes)() = nullptr;
-  bool (*colour_display)() = nullptr;
-  bool (*design_environment)() = nullptr;
-};
-void set_window_hooks(const WindowHooks& hooks);
-
 // Deletes the shared drawing objects if they exist; false when they were already deleted.
 bool delete_drawing_objects();
 

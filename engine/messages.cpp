@@ -7,10 +7,6 @@
 
 namespace kordin::engine {
 
-int language_offset(int language) {
-  return (language >= kFrench && language <= kSpanish) ? (language - 2) * 3000 : 0;
-}
-
 const char* error_prefix(int language) {
   switch (language) {
     case kFrench: return "Erreur:";
@@ -26,7 +22,7 @@ const char* error_message_prefix(int language) {
 
 std::string message_text(int number, int language) {
   char buffer[kMessageBufferSize] = {};
-  const int id = number + language_offset(language);
+  const int id = number + platform::language_offset(language);
   if (id < 0 || id > 0xFFFF) return {};
   const int length = LoadString(engine().instance, static_cast<UINT>(id), buffer, sizeof buffer);
   return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);

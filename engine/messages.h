@@ -6,9 +6,6 @@
 
 namespace kordin::engine {
 
-// The resource offset of a language index (0, 3000, 6000, 9000, 12000, 15000).
-int language_offset(int language);
-
 // The first word of a KDERROR box, and of a KDERRORMSG box (they differ in Dutch only).
 const char* error_prefix(int language);
 const char* error_message_prefix(int language);

@@ -11,12 +11,13 @@ namespace kordin::engine {
 namespace {
 
 char g_result[kResultBufferSize];
+char g_pointer_result[kResultBufferSize];
 
-KDSTR in_result_buffer(std::string_view text) {
+KDSTR copy_into(char (&buffer)[kResultBufferSize], std::string_view text) {
   const size_t length = std::min(text.size(), kResultBufferSize - 1);
-  std::memcpy(g_result, text.data(), length);
-  g_result[length] = '\0';
-  return reinterpret_cast<KDSTR>(g_result);
+  std::memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
+  return reinterpret_cast<KDSTR>(buffer);
 }
 
 }  // namespace
@@ -25,11 +26,11 @@ KDSTR return_string(std::string_view text) {
   if (quiet_task_settings().string_mode == 0 && vbrun::host_registered()) {
     return static_cast<KDSTR>(vbrun::make_host_string(text.data(), text.size()));
   }
-  return in_result_buffer(text);
+  return copy_into(g_result, text);
 }
 
 KDSTR return_blank() { return return_string(" "); }
 
-KDSTR return_pointer(const char* text) { return reinterpret_cast<KDSTR>(text); }
+KDSTR return_pointer(std::string_view text) { return copy_into(g_pointer_result, text); }
 
 }  // namespace kordin::engine

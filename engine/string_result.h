@@ -20,8 +20,9 @@ KDSTR return_string(std::string_view text);
 // Returns the single blank that stands for a string that cannot be produced.
 KDSTR return_blank();
 
-// Returns a C string that stays valid until the next call into the library by any task
-// (`VBFORMATDATE` hands out such pointers), whatever the string mode.
-KDSTR return_pointer(const char* text);
+// Returns a pointer to a copy of `text` in an engine buffer of its own (at most 255
+// characters), whatever the string mode; the next such call overwrites it. VBFORMATDATE hands
+// out such pointers.
+KDSTR return_pointer(std::string_view text);
 
 }  // namespace kordin::engine

@@ -63,7 +63,7 @@ KORDIN_API KDSTR VBFORMATDATE(const char* date8, const char* format) {
           ? std::string_view(format, expr::bounded_length(format, expr::kMaxDateFormat))
           : "";
   std::string text = expr::format_date(date, pattern);
-  return kordin::engine::return_pointer(text.c_str());
+  return kordin::engine::return_pointer(text);
 }
 
 KORDIN_API int32_t KDCHRTOINT(const char* text, int16_t length) {

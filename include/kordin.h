@@ -12,6 +12,7 @@
 #define KORDIN_H
 
 #include "kordin_types.h"
+#include "kordin_win.h"
 
 /* ---- Library and settings ---- */
 KORDIN_API void KDINIT(void);
@@ -160,5 +161,67 @@ KORDIN_API int16_t KDEVALLOGICAL(const char *text, char *buffer);
  * one byte; 0 for an empty string or another type. The buffer must hold the longest value the
  * expression can give (a character field's width; at most 2047 bytes). */
 KORDIN_API int16_t KDEVALSTRING(const char *text, char *buffer);
+
+/* ---- Memos, binary objects and pictures ---- */
+/* The memo text of the field in the current record, word-wrapped to `width` characters (9 or
+ * less: unwrapped), soft returns shown as blanks; " " without a memo or on failure. In C-string
+ * mode the text (of any length) stays valid until the calling task's next KDMEMOREAD. */
+KORDIN_API KDSTR KDMEMOREAD(const char *field, int16_t width);
+/* Replaces the memo text (at most 32767 bytes; an empty text clears the reference). */
+KORDIN_API int16_t KDREPLMEMO(const char *field, const char *text);
+KORDIN_API int16_t KDMEMOCLEAR(const char *field);
+/* -1 when the field holds a text memo. */
+KORDIN_API int16_t KDISMEMO(const char *field);
+/* Writes the whole global block as the field's binary object. On success the block stays the
+ * caller's; when the write fails the engine frees it. */
+KORDIN_API int16_t KDBLOBWRITE(HGLOBAL block, const char *field);
+/* A new global block holding the field's binary object (the caller frees it), or 0. */
+KORDIN_API HGLOBAL KDBLOBREAD(const char *field);
+/* Stores the whole file (a bitmap) as the field's binary object. */
+KORDIN_API int16_t KDPICTUREIMPORT(const char *file, const char *field);
+/* Puts the field's picture on the clipboard as CF_DIB for `window`. */
+KORDIN_API int16_t KDPICTUREREAD(HWND window, const char *field);
+/* -1 when the field holds a binary object. */
+KORDIN_API int16_t KDISPICTURE(const char *field);
+
+/* ---- Indexes: open, select and close ---- */
+/* Index numbers are engine-wide, 1-based; 0 means none or failure. */
+KORDIN_API int16_t KDUSENTX(const char *name);
+KORDIN_API int16_t KDSELECTNTX(int16_t number);
+KORDIN_API int16_t KDAREANTX(const char *name);
+KORDIN_API int16_t KDCLOSENTX(int16_t number);
+KORDIN_API int16_t KDNTXCURRENT(void);
+KORDIN_API int16_t KDNTXDESELECT(void);
+KORDIN_API KDSTR KDNTXNAME(int16_t number);
+KORDIN_API KDSTR KDNTXEXPR(int16_t number);
+KORDIN_API KDSTR KDNTXSUBEXPR(int16_t number);
+KORDIN_API int16_t KDISSUBNTX(int16_t number);
+KORDIN_API int32_t KDNTXRECNO(void);
+KORDIN_API int32_t KDNUMRECSSUB(void);
+/* Every byte b of the text becomes (256 - b) mod 256. */
+KORDIN_API KDSTR KDDESCEND(const char *text);
+
+/* ---- Indexes: seek and ordered traversal ---- */
+KORDIN_API int16_t KDSEEK(const char *key);
+KORDIN_API int16_t KDSEEKSOFT(const char *key);
+/* Read-only tables only; the key is converted to OEM in the caller's buffer. */
+KORDIN_API int16_t KDSEEKFAST(char *key);
+KORDIN_API int16_t KDFOUND(void);
+/* The traversal exports take the descriptor: the index number - 1. VBNTXKEY points at the
+ * current item (child 4 bytes, record number 4 bytes, key), null without a current key. */
+KORDIN_API const void *VBNTXKEY(int16_t descriptor);
+KORDIN_API int16_t VBNTXTOP(int16_t descriptor);
+KORDIN_API int32_t VBNTXSKIP(int16_t descriptor, int32_t count);
+
+/* ---- Three-dimensional drawing and the engine's dialogs ---- */
+/* The brush a dialog returns from WM_CTLCOLOR for the three-dimensional look. */
+KORDIN_API HBRUSH CONTROL3DCOLOR(HWND dialog, HDC dc);
+KORDIN_API void DRAW3DFRAME(HWND window, int16_t style);
+/* Style 0 sunken, 1 raised, 2 etched; other styles draw nothing. */
+KORDIN_API int16_t DRAW3DBORDER(HWND dialog, int16_t control_id, int16_t style, int16_t lines);
+KORDIN_API void DRAW3DSHADOW(HWND dialog, int16_t control_id);
+KORDIN_API int16_t KDFORMFRAME(HWND window);
+/* The dialog procedure of the retry dialog. */
+KORDIN_API BOOL KDRETRYDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 #endif

@@ -155,6 +155,8 @@ KORDIN_API BOOL IsCharAlpha(char c);
 KORDIN_API BOOL IsCharAlphaNumeric(char c);
 KORDIN_API BOOL IsCharUpper(char c);
 KORDIN_API BOOL IsCharLower(char c);
+/* Compares two strings without regard to case (Windows-1252 letters): <0, 0 or >0. */
+KORDIN_API int lstrcmpi(LPCSTR a, LPCSTR b);
 
 /* ---- dos services ---- */
 /* Asks for at least `count` file handles for the calling task; returns the count granted. */

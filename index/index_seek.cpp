@@ -49,7 +49,10 @@ int index_seek(int descriptor, const uint8_t* key, size_t length) {
   const uint16_t* weights = index_collation();
   release_path(entry);
   for (;;) {
-    if (load_page(descriptor, Side::left) != 0) return kSeekFailed;
+    if (load_page(descriptor, Side::left) != 0) {
+      release_path(entry);
+      return kSeekFailed;
+    }
     PageBuffer& current = *current_buffer(entry);
     current.position = static_cast<int16_t>(search_page(current.page, key, compared, weights));
     if (page_is_leaf(current.page)) break;
@@ -77,7 +80,7 @@ int index_seek_record(int descriptor, const uint8_t* key, size_t length, uint32_
   const uint16_t* weights = index_collation();
   int32_t first_greater = -1;  // keys after the seek's landing place
   for (int32_t passed = 0;; ++passed) {
-    if (!current_matches(descriptor, key, compared, weights)) return kSeekNoEntry;
+    if (!current_matches(descriptor, key, compared, weights)) break;
     const uint32_t here = current_record(descriptor);
     if (here == record) return kSeekExact;
     if (here > record && first_greater < 0) first_greater = passed;

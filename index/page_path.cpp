@@ -91,7 +91,11 @@ int load_page(int descriptor, Side side) {
 int descend(int descriptor, Side side) {
   for (;;) {
     const int loaded = load_page(descriptor, side);
-    if (loaded != 0) return loaded < 0 ? -1 : 0;
+    if (loaded < 0) {
+      release_path(*descriptor_at(descriptor));  // no half-built path stays behind
+      return -1;
+    }
+    if (loaded == 1) return 0;
     if (page_is_leaf(current_buffer(*descriptor_at(descriptor))->page)) return 0;
   }
 }

@@ -30,7 +30,8 @@ void release_path(IndexDescriptor& descriptor);
 // for a branch item without a child or a page already on the path; a read error).
 int load_page(int descriptor, Side side);
 
-// Descends from the current item (or the root) to a leaf along `side`: 0 or -1.
+// Descends from the current item (or the root) to a leaf along `side`: 0, or -1 after an error
+// (the index then has no position).
 int descend(int descriptor, Side side);
 
 }  // namespace kordin::index

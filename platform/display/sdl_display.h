@@ -12,3 +12,11 @@ namespace kordin::display {
 std::unique_ptr<Display> open_sdl_display(std::string& why_not);
 
 }  // namespace kordin::display
+
+namespace kordin::display {
+
+// Puts a left-button click at a desktop position into SDL's own event queue, as the
+// native window would deliver it (for tests of the SDL path).
+bool post_native_click(int x, int y);
+
+}  // namespace kordin::display

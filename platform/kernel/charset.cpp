@@ -261,3 +261,12 @@ BOOL IsCharAlphaNumeric(char c) {
 BOOL IsCharUpper(char c) { return is_upper(static_cast<unsigned char>(c)) ? TRUE : FALSE; }
 
 BOOL IsCharLower(char c) { return is_lower(static_cast<unsigned char>(c)) ? TRUE : FALSE; }
+
+KORDIN_API int lstrcmpi(LPCSTR a, LPCSTR b) {
+  using kordin::platform::ansi_upper;
+  for (;; ++a, ++b) {
+    const int x = ansi_upper(static_cast<unsigned char>(*a));
+    const int y = ansi_upper(static_cast<unsigned char>(*b));
+    if (x != y || x == 0) return x - y;
+  }
+}

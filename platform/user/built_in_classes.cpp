@@ -1,4 +1,5 @@
 // The classes the window system provides: dialogs, controls and the menu popup.
+#include "platform/display/display.h"
 #include "platform/user/user_internal.h"
 
 namespace kordin::user {
@@ -13,6 +14,7 @@ void ensure_built_in_classes() {
   static bool done = false;
   if (done) return;
   done = true;
+  display::set_compositor(compose_desktop);
   register_menu_class();
   register_dialog_class();
   register_button_class();

@@ -74,7 +74,8 @@ struct UnattendedAnswer final : StallHandler {
     std::string shown = "dialog \"" + find_window(dialog)->text + "\":";
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
       Window* w = find_window(c);
-      if (w && !w->text.empty() && w->visible() && strcasecmp(w->cls->name.c_str(), "EDIT") != 0)
+      if (w && !w->text.empty() && w->text[0] != '#' && w->visible() &&
+          strcasecmp(w->cls->name.c_str(), "EDIT") != 0)
         shown += " [" + w->text + "]";
     }
     HWND button = GetDlgItem(dialog, id);

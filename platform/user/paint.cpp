@@ -46,8 +46,10 @@ std::vector<RECT> visible_rects(const Window& w, bool whole_window, const RECT* 
     cairo_rectangle_int_t r{co.x, co.y, other.width(), other.height()};
     cairo_region_subtract_rectangle(region, &r);
   };
-  for (HWND c : w.children)
-    if (Window* cw = find_window(c); cw && cw->visible()) cut(*cw);
+  // Without WS_CLIPCHILDREN a parent draws over its children; they repaint after it.
+  if (w.style & WS_CLIPCHILDREN)
+    for (HWND c : w.children)
+      if (Window* cw = find_window(c); cw && cw->visible()) cut(*cw);
   if ((w.style & WS_CLIPSIBLINGS) && w.parent)
     for (HWND s : find_window(w.parent)->children) {
       if (s == w.handle) break;  // siblings before it are above it
@@ -196,6 +198,18 @@ void InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
   if (IsRectEmpty(&r)) return;
   UnionRect(&w->update, &w->update, &r);
   if (erase) w->erase = true;
+  if (w->style & WS_CLIPCHILDREN) return;
+  // The children under the area are painted over by the parent, so they paint again.
+  for (HWND c : w->children) {
+    Window* cw = find_window(c);
+    if (!cw || !cw->visible()) continue;
+    RECT in_child;
+    if (!IntersectRect(&in_child, &r, &cw->rect)) continue;
+    OffsetRect(&in_child, -cw->rect.left - cw->client.left, -cw->rect.top - cw->client.top);
+    cw->frame_dirty = true;
+    InvalidateRect(c, &in_child, TRUE);
+    if (IsRectEmpty(&cw->update)) InvalidateRect(c, nullptr, TRUE);
+  }
 }
 
 void ValidateRect(HWND window, const RECT* rect) {

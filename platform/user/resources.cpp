@@ -62,6 +62,10 @@ const IconResource* find_icon(UINT number) {
 
 std::span<const std::string> resource_errors() { return library_resources().errors(); }
 
+int language_offset(int language) {
+  return (language >= 3 && language <= 7) ? (language - 2) * 3000 : 0;
+}
+
 }  // namespace kordin::platform
 
 int LoadString(HINSTANCE /*instance*/, UINT id, LPSTR buffer, int size) {

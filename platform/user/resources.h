@@ -18,6 +18,11 @@ KORDIN_API int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 
 namespace kordin::platform {
 
+// Texts, dialogs and menus exist once per language: a language's string resources are the
+// English numbers plus its offset (English 0, French 3000, German 6000, Italian 9000, Dutch
+// 12000, Spanish 15000 for the language indexes 0, 3, 4, 5, 6 and 7; others count as English).
+int language_offset(int language);
+
 // The UTF-8 text of string resource `id`, or null.
 const std::string* find_string(UINT id);
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -45,6 +46,8 @@ class ChildProcess {
   explicit ChildProcess(const std::function<int(const ChildSide&)>& body) {
     int up[2], down[2];
     if (::pipe(up) != 0 || ::pipe(down) != 0) return;
+    // Releasing a child that has already ended must not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
     std::fflush(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -141,7 +144,7 @@ inline std::string python_output(const std::string& folder, const std::string& s
                                  const std::string& arguments) {
   const std::string path = folder + "/reader.py";
   std::ofstream(path) << script;
-  const std::string command = "/usr/bin/python3 " + path + " " + arguments + " 2>&1";
+  const std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 " + path + " " + arguments + " 2>&1";
   std::string output;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];

@@ -107,6 +107,10 @@ TEST_F(TablesTest, CloseMakesTheTasksFirstRemainingTableCurrent) {
   ASSERT_EQ(KDUSEDBF(file("b").c_str()), 2);
   EXPECT_EQ(KDCLOSE(), -1);
   EXPECT_EQ(KDDBFCURRENT(), 1);
+  // The task's one default selection named the closed table: it must select again.
+  EXPECT_EQ(KDNUMRECS(), 0);
+  EXPECT_EQ(errors(), std::vector<int>{engine::kErrNoDatabase});
+  EXPECT_EQ(KDSELECTDBF(1), 1);
   EXPECT_EQ(KDNUMRECS(), 3);
   EXPECT_EQ(KDCLOSE(), -1);
   EXPECT_EQ(KDDBFCURRENT(), 0);

@@ -10,6 +10,7 @@
 
 #include "engine/engine_fixture.h"
 #include "index/index_files.h"
+#include "index/index_layer.h"
 #include "index/index_seek.h"
 #include "index/tree_walk.h"
 
@@ -33,6 +34,21 @@ inline std::vector<std::vector<std::string>> read_dump(const std::string& path) 
 
 class IndexTest : public EngineTest {
  protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    index::install_index_layer();
+  }
+
+  // The peer table and its indexes copied into the folder; the table opened.
+  int16_t open_peer_table() {
+    copy_peer("cust.dbf");
+    copy_peer("cust.dbt");
+    for (const char* name : {"custname", "custcity", "custborn", "custqty"}) {
+      copy_peer(std::string(name) + ".ntx");
+    }
+    return KDUSEDBF(file("cust.dbf").c_str());
+  }
+
   static std::string peer(const std::string& name) {
     return std::string(KORDIN_SHARED_DIR) + "/fixtures/peer/" + name;
   }

@@ -1,5 +1,6 @@
 #include "index/ntx_builder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -8,7 +9,8 @@ namespace kordin::testing {
 NtxBuilder::NtxBuilder(int key_length, const std::string& expression)
     : bytes_(1024, 0), key_length_(key_length) {
   const int item = key_length + 8;
-  const int half = ((1020 / (item + 2)) - 1) / 2;
+  // The sizing rule, but never below one: other programs write 2-key pages for long keys.
+  const int half = std::max(1, ((1020 / (item + 2)) - 1) / 2);
   signature(6).item_size(static_cast<uint16_t>(item)).key_length(static_cast<uint16_t>(key_length));
   maximum(static_cast<uint16_t>(2 * half)).half(static_cast<uint16_t>(half));
   for (size_t i = 0; i < expression.size() && i < 255; ++i) bytes_[22 + i] = static_cast<uint8_t>(expression[i]);

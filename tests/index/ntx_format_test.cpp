@@ -14,7 +14,7 @@ using index::Geometry;
 TEST(NtxSizing, FollowsTheRule) {
   struct Case { int key_length, item_size, half, maximum; };
   for (const Case& c : {Case{10, 18, 25, 50}, Case{8, 16, 27, 54}, Case{100, 108, 4, 8},
-                        Case{338, 346, 1, 2}, Case{1, 9, 42, 84}}) {
+                        Case{330, 338, 1, 2}, Case{331, 339, 0, 0}, Case{1, 9, 45, 90}}) {
     const Geometry geometry = index::size_for_key_length(c.key_length);
     EXPECT_EQ(geometry.item_size, c.item_size) << c.key_length;
     EXPECT_EQ(geometry.half, c.half) << c.key_length;
@@ -24,11 +24,12 @@ TEST(NtxSizing, FollowsTheRule) {
 
 TEST(NtxSizing, NewHeaderRefusesKeysGivingFewerThanTwoPerPage) {
   uint8_t header[index::kHeaderCopySize];
-  EXPECT_TRUE(index::size_new_header(header, 338, 0, 41, "NAME", "", false));
+  EXPECT_TRUE(index::size_new_header(header, 330, 0, 41, "NAME", "", false));
   EXPECT_EQ(index::get16(header), 6);
   EXPECT_EQ(index::header_version(header), 42);
   EXPECT_TRUE(index::header_is_valid(header));
-  EXPECT_FALSE(index::size_new_header(header, 339, 0, 0, "NAME", "", false));
+  EXPECT_FALSE(index::size_new_header(header, 331, 0, 0, "NAME", "", false));
+  EXPECT_FALSE(index::size_new_header(header, 338, 0, 0, "NAME", "", false));
   EXPECT_FALSE(index::size_new_header(header, 0, 0, 0, "NAME", "", false));
 }
 
@@ -83,11 +84,13 @@ TEST(NtxPage, FreshPageAndItemInsertion) {
   EXPECT_EQ(index::item_key(page, 0)[0], 'A');
   EXPECT_EQ(index::item_key(page, 1)[0], 'M');
   EXPECT_EQ(index::item_key(page, 2)[0], 'Z');
-  EXPECT_EQ(index::slot_offset(page, 1), (geometry.maximum + 2) * 2);  // M: the first slot
+  // Entry `count` is the right-most child's slot: the first key took entry 1's slot.
+  const int first_free = (geometry.maximum + 2) * 2 + geometry.item_size;
+  EXPECT_EQ(index::slot_offset(page, 1), first_free);  // M
   index::remove_item(page, geometry, 1);
   EXPECT_EQ(index::page_count(page), 2);
   EXPECT_EQ(index::item_key(page, 1)[0], 'Z');
-  EXPECT_EQ(index::slot_offset(page, geometry.maximum), (geometry.maximum + 2) * 2);
+  EXPECT_EQ(index::slot_offset(page, geometry.maximum), first_free);
 }
 
 class NtxPageErrors : public EngineTest {};

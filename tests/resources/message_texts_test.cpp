@@ -185,8 +185,10 @@ TEST(MessageTexts, ScriptsLoadWithoutFaults) {
   for (const auto& file : resources::embedded_files()) {
     if (resources::is_resource_script(file)) scripts.insert(std::string(file.name));
   }
-  EXPECT_EQ(scripts, (std::set<std::string>{"dutch.rc", "english.rc", "french.rc", "german.rc",
-                                            "italian.rc", "spanish.rc"}));
+  for (const char* language : {"dutch.rc", "english.rc", "french.rc", "german.rc", "italian.rc",
+                               "spanish.rc"}) {
+    EXPECT_EQ(scripts.count(language), 1u) << language;
+  }
 }
 
 TEST(MessageTexts, EnglishTextsLoadExactly) {

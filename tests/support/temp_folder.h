@@ -1,6 +1,7 @@
 // A fresh folder under the system's temporary folder for one test, removed afterwards.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -12,10 +13,9 @@ namespace kordin::testing {
 class TempFolder {
  public:
   TempFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("kordin_") + (info ? info->name() : "test") + "_" +
-                       std::to_string(std::random_device{}());
-    for (char& c : name) if (c == '/') c = '_';
+    // Short, so that full table names stay within the engine's 79 characters.
+    char name[32];
+    std::snprintf(name, sizeof name, "kd%08x", static_cast<unsigned>(std::random_device{}()));
     path_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::create_directories(path_);
   }

@@ -20,6 +20,8 @@ const std::vector<Command>& commands();
 
 int run_info(const Arguments& arguments);
 int run_list(const Arguments& arguments);
+int run_get(const Arguments& arguments);
+int run_set(const Arguments& arguments);
 int run_demo(const Arguments& arguments);
 
 }  // namespace kordin_tool

@@ -7,6 +7,7 @@
 
 #include "command.h"
 #include "session.h"
+#include "terminal_text.h"
 
 extern const unsigned char kSampleCustomers[];
 extern const std::size_t kSampleCustomers_size;
@@ -33,7 +34,8 @@ void use_demo_profile(const fs::path& folder) {
   }
 }
 
-void show_opening(const std::string& table) {
+// Opens the table twice (the second work area's number is returned) and selects the first.
+int16_t show_opening(const std::string& table) {
   heading("Opening the table");
   const int16_t area = KDUSEDBF(table.c_str());
   std::printf("KDUSEDBF(\"%s\") -> work area %d\n", table.c_str(), area);
@@ -49,6 +51,66 @@ void show_opening(const std::string& table) {
   std::printf("KDUSEDBFAGAIN opens a second work area on it: %d\n", again);
   std::printf("KDSETALIAS(\"CUST\", %d) -> %d\n", area, KDSETALIAS("CUST", area));
   std::printf("KDSELECTDBF(%d) -> the previous area was %d\n", area, KDSELECTDBF(area));
+  return again;
+}
+
+std::string field(const char* name) { return to_terminal(text_of(KDFIELDTRIM(name))); }
+
+void show_changes() {
+  heading("Appending and changing records");
+  const int16_t appended = KDAPPENDBLANK();
+  std::printf("KDAPPENDBLANK() -> %d: record %d of %d, blank\n", appended, KDRECNO(), KDNUMRECS());
+  const double balance = 777.7;
+  KDREPLSTRING("NAME", "Nakamura");
+  KDREPLSTRING("CITY", "Tokyo");
+  KDREPLDOUBLE("BALANCE", &balance);
+  KDREPLDATE("BORN", "05-Jan-1993");
+  KDREPLLOGICAL("ACTIVE", -1);
+  std::printf("KDREPL... and KDWRITE() -> %d\n", KDWRITE());
+  const int16_t moved = KDGO(2);
+  std::printf("KDGO(2) -> %d: %s of %s\n", moved, field("NAME").c_str(), field("CITY").c_str());
+  KDREPLSTRING("CITY", "M\xFCnchen");
+  const int16_t written = KDWRITE();
+  std::printf("KDREPLSTRING(\"CITY\", \"%s\") and KDWRITE() -> %d\n", field("CITY").c_str(),
+              written);
+}
+
+void show_walk() {
+  heading("Walking the table: KDTOP, KDSKIP(1) until KDEOF");
+  for (KDTOP(); !KDEOF(); KDSKIP(1)) {
+    std::printf("  %2d %-20s %-15s %10s %s %s\n", KDRECNO(), field("NAME").c_str(),
+                field("CITY").c_str(), text_of(KDFIELD("BALANCE")).c_str(),
+                text_of(KDDATEFORMAT("BORN")).c_str(), KDTRUE("ACTIVE") ? "active" : "");
+  }
+  const int16_t skipped = KDSKIP(1);
+  std::printf("KDSKIP(1) at the end -> %d, KDEOF() -> %d, KDRECNO() -> %d\n", skipped, KDEOF(),
+              KDRECNO());
+}
+
+void show_locks(int16_t area, int16_t again) {
+  heading("Locks between work areas");
+  KDGO(3);
+  const int16_t record_locked = KDLOCKRECORD();
+  std::printf("Work area %d: KDGO(3), KDLOCKRECORD() -> %d\n", area, record_locked);
+  KDSELECTDBF(again);
+  KDSETLOCKS(0);
+  KDGO(3);
+  std::printf("Work area %d: KDISRECLOCKED() on record 3 -> %d\n", again, KDISRECLOCKED());
+  KDLOCKRETRY(0, 0);
+  const int16_t refused = KDLOCKDBF();
+  char error[96] = {};
+  KDERRSTRING(error);
+  std::printf("Work area %d: KDLOCKDBF() without waiting or asking -> %d (%s)\n", again, refused,
+              error);
+  KDSELECTDBF(area);
+  std::printf("Work area %d: KDUNLOCK() -> %d\n", area, KDUNLOCK());
+  KDSELECTDBF(again);
+  const int16_t file_locked = KDLOCKDBF();
+  std::printf("Work area %d: KDLOCKDBF() -> %d, then KDUNLOCK() -> %d\n", again, file_locked,
+              KDUNLOCK());
+  KDSETLOCKS(1);
+  KDLOCKRETRY(1, 1);
+  KDSELECTDBF(area);
 }
 
 void show_errors_in_languages(const fs::path& folder) {
@@ -59,7 +121,7 @@ void show_errors_in_languages(const fs::path& folder) {
     KDUSEDBF(missing.c_str());
     char text[96] = {};
     KDERRSTRING(text);
-    std::printf("  language %d: %s\n", language, text);
+    std::printf("  language %d: %s\n", language, to_terminal(text).c_str());
   }
   KDSETLANGUAGE(0);
 }
@@ -88,7 +150,11 @@ int run_demo(const Arguments& arguments) {
     return 1;
   }
   std::printf("Kordin %s demo in %s\n", text_of(KDGETVERSION()).c_str(), folder.c_str());
-  show_opening((folder / "CUSTOMERS").string());
+  const int16_t again = show_opening((folder / "CUSTOMERS").string());
+  const int16_t area = KDDBFCURRENT();
+  show_changes();
+  show_walk();
+  show_locks(area, again);
   show_dates();
   show_errors_in_languages(folder);
   heading("Closing");

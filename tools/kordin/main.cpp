@@ -11,6 +11,8 @@ const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
       {"info", "FILE", "header, date, fields and record count of a table", run_info},
       {"list", "FILE", "the records of a table", run_list},
+      {"get", "FILE RECNO FIELD", "one field of one record", run_get},
+      {"set", "FILE RECNO FIELD VALUE", "replaces one field of one record", run_set},
       {"demo", "[FOLDER]", "a tour of the engine on the embedded sample table", run_demo},
   };
   return list;
@@ -23,7 +25,7 @@ namespace {
 void print_usage() {
   std::fprintf(stderr, "usage: kordin COMMAND [ARGUMENTS]\n\ncommands:\n");
   for (const kordin_tool::Command& c : kordin_tool::commands()) {
-    std::fprintf(stderr, "  %-6s %-10s %s\n", c.name, c.usage, c.summary);
+    std::fprintf(stderr, "  %-6s %-22s %s\n", c.name, c.usage, c.summary);
   }
 }
 

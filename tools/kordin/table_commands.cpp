@@ -1,6 +1,5 @@
-// kordin info FILE and kordin list FILE.
+// kordin info FILE and kordin list FILE (the records, walked through the engine in natural order).
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "command.h"
@@ -18,19 +17,14 @@ void print_fields(const std::vector<Field>& fields) {
   }
 }
 
-// The records as stored, read straight from the file after the header the engine described.
-bool read_records(const std::string& file, int record_length, int32_t count,
-                  std::vector<std::string>& records) {
-  std::ifstream in(file, std::ios::binary);
-  unsigned char head[10] = {};
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-  const int header_length = head[8] | (head[9] << 8);
-  in.seekg(header_length);
-  std::string record(static_cast<size_t>(record_length), ' ');
-  for (int32_t i = 0; i < count && in.read(record.data(), record_length); ++i) {
-    records.push_back(record);
+void print_record(const std::vector<Field>& fields, const std::string& record) {
+  std::printf("%6d %c", KDRECNO(), record[0] == '*' ? '*' : ' ');
+  for (const Field& f : fields) {
+    const std::string_view text = std::string_view(record).substr(
+        static_cast<size_t>(f.offset), static_cast<size_t>(f.length));
+    std::printf(" %s", to_terminal(text).c_str());
   }
-  return true;
+  std::printf("\n");
 }
 
 }  // namespace
@@ -51,27 +45,17 @@ int run_list(const Arguments& arguments) {
   if (arguments.size() != 1) return 2;
   if (!open_read_only(arguments[0])) return 1;
   const std::vector<Field> fields = current_fields();
-  const int record_length = KDRECSIZE();
-  const int32_t count = KDNUMRECS();
-  const std::string name = text_of(KDDBFNAME());
-  KDCLOSE();
-  std::vector<std::string> records;
-  if (!read_records(arguments[0], record_length, count, records)) {
-    std::fprintf(stderr, "kordin: cannot read %s\n", name.c_str());
-    return 1;
-  }
   std::printf("%6s %s", "recno", " ");
   for (const Field& f : fields) std::printf(" %-*s", f.length, f.name.c_str());
   std::printf("\n");
-  for (size_t i = 0; i < records.size(); ++i) {
-    const std::string& r = records[i];
-    std::printf("%6zu %c", i + 1, r[0] == '*' ? '*' : ' ');
-    for (const Field& f : fields) {
-      std::printf(" %s", to_terminal(std::string_view(r).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.length))).c_str());
-    }
-    std::printf("\n");
+  std::string record(static_cast<size_t>(KDRECSIZE()), ' ');
+  bool walked = KDTOP() != 0 || KDEOF() != 0;  // 0 without EOF: the first read failed
+  for (; walked && !KDEOF(); walked = KDSKIP(1) != 0) {
+    if (!KDRECORD(record.data())) break;
+    print_record(fields, record);
   }
-  return print_engine_error() ? 1 : 0;
+  KDCLOSE();
+  return print_engine_error() || !walked ? 1 : 0;
 }
 
 }  // namespace kordin_tool

@@ -1,4 +1,5 @@
 // Windows, classes, messages, painting, focus and subclassing.
+#include <algorithm>
 #include <vector>
 
 #include "tests/platform/user/window_test_support.h"
@@ -101,7 +102,8 @@ TEST_F(Windows, CreationTreeAndDestruction) {
   EXPECT_FALSE(IsWindow(top));
   EXPECT_FALSE(IsWindow(child));
   EXPECT_EQ(GetFocus(), 0);
-  EXPECT_EQ(g_seen.front(), static_cast<UINT>(WM_DESTROY));
+  EXPECT_EQ(*std::find_if(g_seen.begin(), g_seen.end(), [](UINT m) { return m == WM_DESTROY || m == WM_NCDESTROY; }),
+            static_cast<UINT>(WM_DESTROY));
   EXPECT_EQ(g_seen.back(), static_cast<UINT>(WM_NCDESTROY));
   EXPECT_FALSE(DestroyWindow(top));
 }

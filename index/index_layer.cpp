@@ -1,0 +1,88 @@
+#include "index/index_layer.h"
+
+#include "engine/layers.h"
+
+#include "engine/error_report.h"
+#include "engine/locks.h"
+#include "engine/navigation.h"
+#include "engine/tables.h"
+#include "index/descriptor.h"
+#include "index/index_keys.h"
+#include "index/index_lock.h"
+#include "index/index_seek.h"
+#include "index/open_index.h"
+#include "index/page_cache.h"
+#include "index/tree_walk.h"
+
+namespace kordin::index {
+
+namespace {
+
+BrowseIndexCheck g_browse_index_check = nullptr;
+
+int32_t key_record(int descriptor) { return static_cast<int32_t>(current_record(descriptor)); }
+
+void discard_pages(int descriptor) {
+  if (IndexDescriptor* entry = descriptor_at(descriptor)) drop_pages(*entry, false);
+}
+
+bool describe_index(int descriptor, int16_t* number, const char** file_name) {
+  const IndexDescriptor* entry = descriptor_at(descriptor);
+  if (entry == nullptr) return false;
+  *number = static_cast<int16_t>(descriptor + 1);
+  *file_name = entry->file_name;
+  return true;
+}
+
+}  // namespace
+
+int find_record_entry(int descriptor, int32_t record) {
+  const IndexDescriptor* entry = descriptor_at(descriptor);
+  if (entry == nullptr) return -1;
+  uint8_t key[kMaxKeyLength];
+  if (!record_key(descriptor, key)) return -1;
+  const size_t length = static_cast<size_t>(entry->geometry.key_length);
+  const int found = index_seek_record(descriptor, key, length, static_cast<uint32_t>(record));
+  if (found == kSeekExact) return 0;
+  return found < 0 ? found : -3;
+}
+
+void install_index_layer() {
+  engine::IndexNavigation navigation;
+  navigation.index_top = index_top;
+  navigation.index_bottom = index_bottom;
+  navigation.index_skip = index_skip;
+  navigation.index_key_record = key_record;
+  navigation.index_find_entry = find_record_entry;
+  engine::set_index_navigation(navigation);
+
+  engine::IndexLockHooks locks;
+  locks.lock_index = lock_index;
+  locks.release_index = release_index;
+  locks.discard_pages = discard_pages;
+  engine::set_index_lock_hooks(locks);
+
+  engine::CloseHooks close = engine::close_hooks();
+  close.close_indexes = close_area_indexes;
+  engine::set_close_hooks(close);
+
+  engine::set_index_describer(describe_index);
+}
+
+namespace {
+// The shared library installs the layer when it is loaded; test binaries call it themselves.
+const bool g_registered = engine::register_layer(install_index_layer);
+}  // namespace
+
+void set_browse_index_check(BrowseIndexCheck check) { g_browse_index_check = check; }
+
+bool browse_uses_index(int descriptor) {
+  return g_browse_index_check != nullptr && g_browse_index_check(descriptor);
+}
+
+bool browse_shows_area(int area) {
+  const engine::CloseHooks& hooks = engine::close_hooks();
+  return hooks.browse_shows_area != nullptr && hooks.browse_shows_area(area);
+}
+
+}  // namespace kordin::index

@@ -1,0 +1,168 @@
+// The seek exports and the traversal exports of the browse windows.
+#include <cstring>
+#include <string>
+
+#include "engine/engine_state.h"
+#include "engine/error_numbers.h"
+#include "engine/errors.h"
+#include "engine/library.h"
+#include "engine/locks.h"
+#include "engine/record_io.h"
+#include "engine/selection.h"
+#include "engine/task_settings.h"
+#include "include/kordin.h"
+#include "index/index_keys.h"
+#include "index/index_lock.h"
+#include "index/index_seek.h"
+#include "index/open_index.h"
+#include "index/tree_walk.h"
+#include "kordin_win.h"
+
+using namespace kordin;
+using namespace kordin::index;
+
+namespace {
+
+enum class SeekKind { hard, soft };
+
+// The end position after a seek found nothing: blank buffer, EOF (BOF too in an empty table).
+void go_to_end(engine::WorkArea& area, int32_t record_number) {
+  engine::blank_buffer(area);
+  area.record_number = record_number;
+  area.eof = 1;
+}
+
+void past_the_end(engine::WorkArea& area) {
+  const int32_t count = engine::record_count(area);
+  go_to_end(area, count + 1);
+  if (count == 0) area.bof = 1;
+}
+
+// Reads the record of the current key: true when the work area is on it.
+bool read_key_record(engine::WorkArea& area, int descriptor) {
+  return engine::read_record(area, static_cast<int32_t>(current_record(descriptor)), true) ==
+         engine::kMoved;
+}
+
+// Runs the seek on the controlling index and positions the work area; the export's result.
+int16_t seek_and_position(engine::WorkArea& area, int descriptor, const char* text,
+                          SeekKind kind) {
+  std::string key;
+  int found = kSeekFailed;
+  if (search_key(descriptor, text, key)) {
+    found = index_seek(descriptor, reinterpret_cast<const uint8_t*>(key.data()), key.size());
+  }
+  const bool matched = found == kSeekExact || found == kSeekPartial;
+  if (matched || (kind == SeekKind::soft && found == kSeekGreater)) {
+    if (!read_key_record(area, descriptor)) {
+      area.found = 0;
+      return 0;
+    }
+    const bool counts = found == kSeekExact ||
+                        (found == kSeekPartial && (kind == SeekKind::soft || !area.exact));
+    area.found = counts ? -1 : 0;
+    return kind == SeekKind::soft || counts ? -1 : 0;
+  }
+  area.found = 0;
+  if (kind == SeekKind::hard && found == kSeekGreater) {
+    go_to_end(area, 0);  // the blank record
+  } else {
+    past_the_end(area);
+  }
+  return 0;
+}
+
+int16_t seek_export(const char* text, SeekKind kind) {
+  if (!engine::automatic_selection(false)) return 0;
+  engine::WorkArea* area = engine::current_work_area();
+  if (area == nullptr) {
+    engine::report_error(engine::kErrNoDatabase);
+    return 0;
+  }
+  const int descriptor = controlling_index();
+  if (descriptor < 0 || text == nullptr) {
+    if (descriptor < 0) engine::report_error(engine::kErrNoIndex);
+    area->found = 0;
+    return 0;
+  }
+  if (engine::flush_changed_record(*area) != 0) return 0;
+  area->bof = 0;
+  area->eof = 0;
+  const int16_t result = seek_and_position(*area, descriptor, text, kind);
+  // The path stays; the index lock does not outlive the call.
+  release_index(descriptor);
+  if (engine::engine().lock_mode == 2) engine::release_locks(*area, engine::kReleaseEverything);
+  return result;
+}
+
+// Reads record n straight from the table file, without locks.
+bool read_record_directly(engine::WorkArea& area, int32_t n) {
+  const LONG position = static_cast<LONG>(engine::header_length(area)) +
+                        static_cast<LONG>(n - 1) * area.record_length;
+  const UINT length = static_cast<UINT>(area.record_length);
+  if (n < 1 || _llseek(area.table_file, position, 0) != position ||
+      _lread(area.table_file, area.record, length) != length) {
+    engine::report_error(engine::kErrFileRead, area.file_name);
+    return false;
+  }
+  if (!engine::quiet_task_settings().ansi) OemToAnsiBuff(area.record, area.record, length);
+  area.record_number = n;
+  return true;
+}
+
+}  // namespace
+
+KORDIN_API int16_t KDSEEK(const char* text) {
+  engine::ExportCall call;
+  return seek_export(text, SeekKind::hard);
+}
+
+KORDIN_API int16_t KDSEEKSOFT(const char* text) {
+  engine::ExportCall call;
+  return seek_export(text, SeekKind::soft);
+}
+
+KORDIN_API int16_t KDSEEKFAST(char* buffer) {
+  engine::ExportCall call;
+  engine::WorkArea* area = engine::current_work_area();
+  const int descriptor = controlling_index();
+  if (area == nullptr || !area->read_only || descriptor < 0 || buffer == nullptr) return 0;
+  if (!engine::quiet_task_settings().ansi) AnsiToOem(buffer, buffer);
+  area->bof = 0;
+  area->eof = 0;
+  // The buffer is already in the file's character set: only a numeric key is transformed.
+  std::string key = buffer;
+  if (descriptor_at(descriptor)->key_type == 'N' && !search_key(descriptor, buffer, key)) return 0;
+  const int found = index_seek(descriptor, reinterpret_cast<const uint8_t*>(key.data()), key.size());
+  if (found == kSeekExact || found == kSeekPartial) {
+    return read_record_directly(*area, static_cast<int32_t>(current_record(descriptor))) ? -1 : 0;
+  }
+  if (found == kSeekGreater) {
+    go_to_end(*area, 0);
+  } else {
+    past_the_end(*area);
+  }
+  return 0;
+}
+
+KORDIN_API int16_t KDFOUND(void) {
+  engine::ExportCall call;
+  if (!engine::automatic_selection(false)) return 0;
+  const engine::WorkArea* area = engine::current_work_area();
+  return area ? area->found : 0;
+}
+
+KORDIN_API const void* VBNTXKEY(int16_t descriptor) {
+  engine::ExportCall call;
+  return current_item(descriptor);
+}
+
+KORDIN_API int16_t VBNTXTOP(int16_t descriptor) {
+  engine::ExportCall call;
+  return static_cast<int16_t>(index_top(descriptor));
+}
+
+KORDIN_API int32_t VBNTXSKIP(int16_t descriptor, int32_t count) {
+  engine::ExportCall call;
+  return index_skip(descriptor, count);
+}

@@ -1,0 +1,200 @@
+// Modal dialogs and message boxes on the headless desktop, driven by scripted input and the
+// idle hook, and their unattended answers.
+#include <algorithm>
+#include <string>
+
+#include "platform/user/dialog_template.h"
+#include "tests/platform/user/window_test_support.h"
+
+namespace {
+
+using kordin::test::Desktop;
+using kordin::user::DialogItem;
+using kordin::user::DialogTemplate;
+
+int g_initdialog = 0;
+std::string g_edit_text;
+int g_changes = 0;
+
+BOOL test_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_INITDIALOG: ++g_initdialog; return TRUE;
+    case WM_COMMAND:
+      if (w == 30 && HIWORD(l) == EN_CHANGE) ++g_changes;
+      if (w == IDOK || w == IDCANCEL || w == 20) {
+        char text[64];
+        GetDlgItemText(h, 30, text, sizeof text);
+        g_edit_text = text;
+        EndDialog(h, static_cast<int>(w));
+      }
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+DialogTemplate sample() {
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  t.x = 20;
+  t.y = 20;
+  t.cx = 160;
+  t.cy = 80;
+  t.caption = "Sample";
+  t.face = "System";
+  t.point_size = 10;
+  t.items = {
+      {"STATIC", "&Name:", 40, 5, 8, 30, 10, SS_LEFT | WS_VISIBLE, 0},
+      {"EDIT", "", 30, 40, 6, 100, 12, WS_BORDER | WS_TABSTOP | WS_VISIBLE | ES_AUTOHSCROLL | ES_LOWERCASE, 0},
+      {"BUTTON", "OK", IDOK, 10, 50, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
+      {"BUTTON", "&Other", 20, 60, 50, 40, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
+      {"BUTTON", "Cancel", IDCANCEL, 110, 50, 40, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
+  };
+  return t;
+}
+
+class Dialogs : public Desktop {
+ protected:
+  void SetUp() override {
+    Desktop::SetUp();
+    g_initdialog = 0;
+    g_changes = 0;
+    g_edit_text.clear();
+  }
+  // Runs the sample dialog; `drive` runs once from the idle hook with the dialog's handle.
+  template <typename F>
+  int run(F drive) {
+    bool done = false;
+    kordin::display::set_idle_hook([&, drive] {
+      if (done) return;
+      done = true;
+      drive(GetActiveWindow());
+    });
+    return kordin::user::dialog_box(sample(), 0, 0, test_proc, 0);
+  }
+};
+
+TEST_F(Dialogs, ClickOnAButtonReturnsItsId) {
+  const int result = run([&](HWND dlg) {
+    const POINT p = centre(GetDlgItem(dlg, 20));
+    display_->click(p.x, p.y);
+  });
+  EXPECT_EQ(result, 20);
+  EXPECT_EQ(g_initdialog, 1);
+}
+
+TEST_F(Dialogs, TypingTabAndEnter) {
+  HWND dlg = 0, first_focus = 0, tab_target = 0;
+  int step = 0;
+  kordin::display::set_idle_hook([&] {
+    if (step == 0) {
+      dlg = GetActiveWindow();
+      first_focus = GetFocus();
+      display_->type("MiXed");
+      display_->press(VK_TAB);
+    } else if (step == 1) {
+      tab_target = GetFocus();
+      display_->press(VK_RETURN);
+    }
+    ++step;
+  });
+  const int result = kordin::user::dialog_box(sample(), 0, 0, test_proc, 0);
+  EXPECT_EQ(first_focus, GetDlgItem(dlg, 30) ? GetDlgItem(dlg, 30) : first_focus);
+  EXPECT_NE(tab_target, first_focus);
+  EXPECT_EQ(result, IDOK);          // Enter on the OK button, which Tab reached
+  EXPECT_EQ(g_edit_text, "mixed");  // ES_LOWERCASE
+  EXPECT_EQ(g_changes, 5);
+}
+
+TEST_F(Dialogs, EnterPressesTheDefaultButtonAndEscapeCancels) {
+  EXPECT_EQ(run([&](HWND) { display_->press(VK_RETURN); }), IDOK);
+  EXPECT_EQ(run([&](HWND) { display_->press(VK_ESCAPE); }), IDCANCEL);
+  // A mnemonic presses its button; Alt+N on the label moves to the edit.
+  EXPECT_EQ(run([&](HWND dlg) {
+              SetFocus(GetDlgItem(dlg, IDOK));
+              display_->type("o");
+            }),
+            20);
+}
+
+TEST_F(Dialogs, ModalDialogDisablesItsOwner) {
+  HWND owner = keep(CreateWindow("EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr));
+  bool owner_enabled_inside = true;
+  kordin::display::set_idle_hook([&] {
+    owner_enabled_inside = IsWindowEnabled(owner);
+    display_->press(VK_ESCAPE);
+    kordin::display::set_idle_hook(nullptr);
+  });
+  EXPECT_EQ(kordin::user::dialog_box(sample(), 0, owner, test_proc, 0), IDCANCEL);
+  EXPECT_FALSE(owner_enabled_inside);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+TEST_F(Dialogs, UnattendedDialogTakesItsDefaultButton) {
+  EXPECT_EQ(kordin::user::dialog_box(sample(), 0, 0, test_proc, 0), IDOK);
+}
+
+TEST_F(Dialogs, EditControlKeepsLimitAndSelection) {
+  HWND edit = keep(CreateWindow("EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 200, 60, 0, 0, 0, nullptr));
+  SendMessage(edit, EM_LIMITTEXT, 4, 0);
+  SetFocus(edit);
+  display_->type("abcdef");
+  kordin::user::pump_messages();
+  char text[16];
+  GetWindowText(edit, text, sizeof text);
+  EXPECT_STREQ(text, "abcd");
+  SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(1, 3));
+  EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELONG(1, 3));
+  SendMessage(edit, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("X"));
+  GetWindowText(edit, text, sizeof text);
+  EXPECT_STREQ(text, "aXd");
+  SendMessage(edit, EM_SETPASSWORDCHAR, '#', 0);
+  EXPECT_EQ(SendMessage(edit, EM_GETPASSWORDCHAR, 0, 0), '#');
+  EXPECT_TRUE(SendMessage(edit, EM_CANUNDO, 0, 0));
+}
+
+struct BoxCase {
+  UINT type;
+  int key;
+  int expected;
+};
+
+class MessageBoxes : public Desktop, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(MessageBoxes, KeysPickTheAnswer) {
+  const BoxCase c = GetParam();
+  kordin::display::set_idle_hook([&] {
+    if (c.key) display_->press(c.key);
+    kordin::display::set_idle_hook(nullptr);
+  });
+  EXPECT_EQ(MessageBox(0, "Shall we?", "Question", c.type), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MessageBoxes,
+    ::testing::Values(BoxCase{MB_YESNO, 'Y', IDYES}, BoxCase{MB_YESNO, 'N', IDNO},
+                      BoxCase{MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
+                      BoxCase{MB_OK, VK_ESCAPE, IDOK},
+                      BoxCase{MB_OKCANCEL | MB_ICONQUESTION, VK_ESCAPE, IDCANCEL},
+                      BoxCase{MB_YESNO | MB_DEFBUTTON2, 0, IDNO},          // unattended
+                      BoxCase{MB_TASKMODAL | MB_ICONHAND, 0, IDOK}));      // unattended
+
+TEST_F(Desktop, TaskModalBoxDisablesTheTasksWindows) {
+  HWND other = keep(CreateWindow("EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr));
+  bool enabled_inside = true;
+  std::vector<std::string> texts;
+  kordin::display::set_idle_hook([&] {
+    enabled_inside = IsWindowEnabled(other);
+    texts = kordin::user::drawn_texts(GetActiveWindow());
+    display_->press(VK_RETURN);
+    kordin::display::set_idle_hook(nullptr);
+  });
+  EXPECT_EQ(MessageBox(0, "Error: 970\nInvalid record number", "Kordin Error",
+                       MB_TASKMODAL | MB_ICONHAND),
+            IDOK);
+  EXPECT_FALSE(enabled_inside);
+  EXPECT_TRUE(IsWindowEnabled(other));
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Error: 970"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Invalid record number"), texts.end());
+}
+
+}  // namespace
