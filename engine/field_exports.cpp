@@ -106,7 +106,8 @@ KORDIN_API int16_t KDINTEGER(const char* name) {
   ExportCall call;
   FieldArgument field(name);
   // A 16-bit reading keeps the low 16 bits of the value, as a 16-bit conversion does.
-  return field.valid() ? static_cast<int16_t>(read_integer(field_text(field.ref(), kMaxIntegerText))) : 0;
+  if (!field.valid()) return 0;
+  return static_cast<int16_t>(read_integer(field_text(field.ref(), kMaxIntegerText)));
 }
 
 KORDIN_API int32_t KDLONG(const char* name) {

@@ -31,8 +31,8 @@ int32_t record_count(WorkArea& area) {
 }
 
 int position_file_at_record(WorkArea& area, int32_t n) {
-  const int64_t position =
-      static_cast<int64_t>(header_length(area)) + (static_cast<int64_t>(n) - 1) * area.record_length;
+  const int64_t position = static_cast<int64_t>(header_length(area)) +
+                           (static_cast<int64_t>(n) - 1) * area.record_length;
   if (position < 0 || position > INT32_MAX ||
       _llseek(area.table_file, static_cast<LONG>(position), 0) != position) {
     report_error(kErrFilePosition, std::to_string(n));

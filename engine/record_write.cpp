@@ -44,7 +44,8 @@ void restore_end(WorkArea& area, int32_t n) {
 }
 
 bool buffer_unchanged(const WorkArea& area) {
-  return std::memcmp(area.record_buffers, area.record, static_cast<size_t>(area.record_length)) == 0;
+  const size_t length = static_cast<size_t>(area.record_length);
+  return std::memcmp(area.record_buffers, area.record, length) == 0;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/errors.h"
 #include "engine/large_io.h"
 #include "kordin_win.h"
+#include "memo/byte_order.h"
 #include "memo/dbt_layout.h"
 #include "memo/memo_file.h"
 #include "memo/memo_reference.h"
@@ -20,10 +21,6 @@ namespace {
 using engine::report_error;
 
 constexpr int kMinimumMajor = 3;
-
-uint32_t get_u32(const uint8_t* at) {
-  return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
-}
 
 // Reads the BLOB header of the field's memo without reporting anything: false when there is
 // no reference, the block lies past the end of the file or fewer than 15 bytes are there.
@@ -56,7 +53,7 @@ void make_blob_header(uint32_t n, uint8_t* header) {
   header[kBlobMarkOffset] = kTerminator;
   header[kBlobKindOffset] = kBlobKind;
   header[kBlobKind2Offset] = kBlobKind2;
-  for (int i = 0; i < 4; ++i) header[kBlobLengthOffset + i] = static_cast<uint8_t>(n >> (8 * i));
+  put_u32(header + kBlobLengthOffset, n);
 }
 
 bool huge_transfers_available() {

@@ -9,6 +9,7 @@
 #include "engine/large_io.h"
 #include "engine/tables.h"
 #include "engine/text.h"
+#include "memo/byte_order.h"
 #include "memo/dbt_layout.h"
 #include "platform/kernel/files.h"
 
@@ -33,10 +34,6 @@ const bool kCloseHookInstalled = [] {
 bool seek(HFILE file, int64_t offset) {
   if (offset < 0 || offset > INT32_MAX) return false;
   return _llseek(file, static_cast<LONG>(offset), kSeekFromStart) == offset;
-}
-
-void put_u32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 }  // namespace
@@ -91,9 +88,7 @@ int64_t read_next_free(HFILE file) {
     report_error(engine::kErrFileRead);
     return -1;
   }
-  uint32_t block = 0;
-  for (int i = 3; i >= 0; --i) block = (block << 8) | bytes[i];
-  return block;
+  return get_u32(bytes);
 }
 
 int write_next_free(HFILE file, uint32_t block) {

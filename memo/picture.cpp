@@ -1,6 +1,7 @@
 #include "memo/picture.h"
 
 #include "memo/blob.h"
+#include "memo/byte_order.h"
 #include "memo/memo_file.h"
 
 namespace kordin::memo {
@@ -10,11 +11,6 @@ namespace {
 constexpr int kMaxPaletteBits = 8;
 constexpr uint32_t kCoreEntrySize = 3;
 constexpr uint32_t kInfoEntrySize = 4;
-
-uint32_t get_u32(const uint8_t* at) {
-  return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
-}
-uint32_t get_u16(const uint8_t* at) { return uint32_t{at[0]} | uint32_t{at[1]} << 8; }
 
 uint64_t palette_entries(uint32_t bit_count) {
   return bit_count <= kMaxPaletteBits ? uint64_t{1} << bit_count : 0;

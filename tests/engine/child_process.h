@@ -144,7 +144,8 @@ inline std::string python_output(const std::string& folder, const std::string& s
                                  const std::string& arguments) {
   const std::string path = folder + "/reader.py";
   std::ofstream(path) << script;
-  const std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 " + path + " " + arguments + " 2>&1";
+  const std::string command =
+      "PYTHONIOENCODING=utf-8 /usr/bin/python3 " + path + " " + arguments + " 2>&1";
   std::string output;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];

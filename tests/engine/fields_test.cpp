@@ -113,7 +113,9 @@ TEST_F(FieldsTest, ReadingValues) {
   EXPECT_EQ(text(KDFIELDTRIM("NAME")), "");
   KDDOUBLE("BORN", &value);
   EXPECT_EQ(value, 0.0) << "an empty date";
-  for (const char* empty : {"NAME", "PRICE", "COUNT", "BORN"}) EXPECT_EQ(KDEMPTY(empty), -1) << empty;
+  for (const char* empty : {"NAME", "PRICE", "COUNT", "BORN"}) {
+    EXPECT_EQ(KDEMPTY(empty), -1) << empty;
+  }
   EXPECT_EQ(KDTRUE("ACTIVE"), 0);
   EXPECT_EQ(text(KDDATEFORMAT("BORN")), "01-Jan-1980");
   EXPECT_EQ(text(KDDATESTRING("BORN", 0)), "  /  /  ");
@@ -123,6 +125,29 @@ TEST_F(FieldsTest, ReadingValues) {
   EXPECT_EQ(errors(), std::vector<int>{kErrTypeMismatch});
   EXPECT_EQ(text(KDDATEFORMAT("NOSUCH")), "01-Jan-1980");
   EXPECT_EQ(errors(), std::vector<int>{kErrInvalidFieldName});
+}
+
+// Field text read as numbers: what a decimal reading takes from the start of the text.
+TEST_F(FieldsTest, TextReadAsNumbers) {
+  open_table();
+  struct Case {
+    const char* text;
+    double number;
+    int32_t integer;
+  };
+  const Case cases[] = {
+      {"  -12.5xy", -12.5, -12}, {"+.5", 0.5, 0}, {"1e3", 1000, 1},   {"2.5E-1", 0.25, 2},
+      {"7e", 7, 7},              {".", 0, 0},      {"0x10", 0, 0},    {"inf", 0, 0},
+      {"", 0, 0},                {"-", 0, 0},      {"9999999999", 9999999999.0, INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    KDREPLSTRING("NAME", c.text);
+    double number = -1;
+    KDDOUBLE("NAME", &number);
+    EXPECT_EQ(number, c.number) << c.text;
+    EXPECT_EQ(KDLONG("NAME"), c.integer) << c.text;
+  }
+  EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(FieldsTest, NumbersFormattedOrAsterisks) {
@@ -216,7 +241,8 @@ TEST_F(FieldsTest, OemFileAnsiBuffer) {
   KDREPLSTRING("CUSTOMERID", "\xC4");  // Ä
   ASSERT_EQ(KDWRITE(), -1);
   EXPECT_EQ(field("NAME"), "Caf\xE9      ");
-  EXPECT_EQ(stored(path, 1).substr(1, 15), "Caf\x82      \x8E    ") << "code page 437, converted once";
+  EXPECT_EQ(stored(path, 1).substr(1, 15), "Caf\x82      \x8E    ")
+      << "code page 437, converted once";
   ASSERT_EQ(KDGO(2), -1);
   ASSERT_EQ(KDGO(1), -1);
   EXPECT_EQ(field("NAME"), "Caf\xE9      ");

@@ -147,6 +147,27 @@ TEST_F(BlobTest, BitmapImportStoresTheWholeFile) {
   EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 118, bmp.end()), picture.bits);
 }
 
+TEST_F(BlobTest, PictureGoesToTheClipboardAsAPackedBitmap) {
+  open_memo_table(1);
+  ASSERT_EQ(-1, KDREPLMEMO("NOTES", "no picture"));
+  EXPECT_EQ(0, KDPICTUREREAD(0, "NOTES"));
+  EXPECT_TRUE(errors().empty());
+  const std::vector<uint8_t> bmp = bitmap_file();
+  write_file(file("logo.bmp"), bmp);
+  ASSERT_EQ(-1, KDPICTUREIMPORT(file("logo.bmp").c_str(), "NOTES"));
+#ifdef CF_DIB
+  ASSERT_EQ(-1, KDPICTUREREAD(0, "NOTES"));
+  ASSERT_TRUE(OpenClipboard(0));
+  const HGLOBAL dib = GetClipboardData(CF_DIB);
+  ASSERT_NE(0, dib);
+  const std::vector<uint8_t> held = block_bytes(dib);
+  CloseClipboard();
+  EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 14, bmp.end()), held);
+#else
+  GTEST_SKIP() << "the platform has no clipboard yet";
+#endif
+}
+
 TEST_F(BlobTest, ImportFailuresAreReported) {
   open_memo_table(1);
   write_file(file("empty.bmp"), {});

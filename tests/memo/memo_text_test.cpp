@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "engine/engine_state.h"
+#include "engine/locks.h"
+#include "platform/kernel/files.h"
 #include "memo/memo_text.h"
 #include "memo_fixture.h"
 
@@ -200,6 +202,51 @@ TEST_F(MemoTextTest, ReadOnlyTablesRefuseMemoWrites) {
   EXPECT_EQ(std::vector<int>{680}, errors());
   EXPECT_EQ(before, memo_bytes());
   EXPECT_EQ("stays", memo_read());
+}
+
+// The byte-range layer under the locks, recording the memo file locks and answering busy for
+// them when asked to.
+struct MemoLocks {
+  static inline int locks = 0, unlocks = 0;
+  static inline bool busy = false;
+  static platform::LockResult lock(HFILE, uint64_t offset, uint64_t length) {
+    if (offset != 0 || length != 0x7FFFFFFF) return platform::LockResult::granted;
+    ++locks;
+    return busy ? platform::LockResult::busy : platform::LockResult::granted;
+  }
+  static platform::LockResult unlock(HFILE, uint64_t offset, uint64_t length) {
+    if (offset == 0 && length == 0x7FFFFFFF) ++unlocks;
+    return platform::LockResult::granted;
+  }
+  static platform::LockResult test(HFILE, uint64_t, uint64_t) {
+    return platform::LockResult::granted;
+  }
+};
+
+TEST_F(MemoTextTest, WritesHoldTheWholeMemoFileLock) {
+  static const engine::ByteLockLayer layer{MemoLocks::lock, MemoLocks::unlock, MemoLocks::test};
+  engine::set_byte_lock_layer(&layer);
+  open_memo_table(1);
+  ASSERT_EQ(-1, KDREPLMEMO("NOTES", "locked while written"));
+  EXPECT_EQ(1, MemoLocks::locks);
+  EXPECT_EQ(1, MemoLocks::unlocks);
+  // Another program holding the memo file keeps the write out.
+  MemoLocks::busy = true;
+  const std::vector<uint8_t> before = memo_bytes();
+  EXPECT_EQ(0, KDREPLMEMO("NOTES", "not written"));
+  EXPECT_EQ(std::vector<int>{1315}, errors());
+  EXPECT_EQ(before, memo_bytes());
+  engine::set_byte_lock_layer(nullptr);
+  EXPECT_EQ("locked while written", memo_read());
+}
+
+TEST_F(MemoTextTest, ClosingTheTableClosesItsMemoFile) {
+  const int open_before = platform::open_file_count();
+  open_memo_table(1);
+  ASSERT_EQ(-1, KDREPLMEMO("NOTES", "opens the memo file"));
+  EXPECT_EQ(open_before + 2, platform::open_file_count());
+  KDCLOSEALL();
+  EXPECT_EQ(open_before, platform::open_file_count());
 }
 
 }  // namespace

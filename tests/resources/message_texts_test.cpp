@@ -246,9 +246,16 @@ TEST(MessageTexts, EachScriptHoldsExactlyItsLanguagesNumbers) {
 // The engine loads texts into 81 bytes; a longer text would lose its end. Every character
 // must also exist in Windows-1252, or it would turn into '?'.
 TEST(MessageTexts, EveryTextFitsTheMessageBufferInWindows1252) {
-  for (const auto& file : resources::embedded_files()) {
+  const auto files = resources::embedded_files();
+  const ScriptFileReader embedded = [files](std::string_view name) -> std::optional<std::string> {
+    for (const auto& file : files) {
+      if (file.name == name) return std::string(file.bytes);
+    }
+    return std::nullopt;
+  };
+  for (const auto& file : files) {
     if (!resources::is_resource_script(file)) continue;
-    const ScriptParse parsed = parse_resource_script(file.bytes);
+    const ScriptParse parsed = parse_resource_script(file.bytes, embedded);
     ASSERT_TRUE(parsed.ok()) << file.name;
     for (const auto& [id, text] : parsed.script.strings) {
       const std::string ansi = utf8_to_ansi(text);

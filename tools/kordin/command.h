@@ -23,5 +23,7 @@ int run_list(const Arguments& arguments);
 int run_get(const Arguments& arguments);
 int run_set(const Arguments& arguments);
 int run_demo(const Arguments& arguments);
+int run_eval(const Arguments& arguments);
+int run_list_where(const Arguments& arguments);  // run_list without --where
 
 }  // namespace kordin_tool

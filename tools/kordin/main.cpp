@@ -10,7 +10,9 @@ namespace kordin_tool {
 const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
       {"info", "FILE", "header, date, fields and record count of a table", run_info},
+      {"list", "FILE --where EXPR", "the records for which a logical expression is true", run_list_where},
       {"list", "FILE", "the records of a table", run_list},
+      {"eval", "FILE EXPR [RECNO]", "an expression's value and type on a record (default the first)", run_eval},
       {"get", "FILE RECNO FIELD", "one field of one record", run_get},
       {"set", "FILE RECNO FIELD VALUE", "replaces one field of one record", run_set},
       {"demo", "[FOLDER]", "a tour of the engine on the embedded sample table", run_demo},

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "command.h"
 #include "kordin_win.h"
@@ -36,6 +37,19 @@ bool open_at_record(const std::string& file, int32_t record, bool writable) {
   return false;
 }
 
+// Memo text for the terminal: line ends and tabs kept, everything else converted.
+std::string memo_for_terminal(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\r' && text[i] != '\n' && text[i] != '\t') continue;
+    out += to_terminal(std::string_view(text).substr(start, i - start));
+    if (i < text.size() && text[i] != '\r') out += text[i];
+    start = i + 1;
+  }
+  return out;
+}
+
 // What the field holds: the text, or the size of the binary object.
 void print_memo(const std::string& field) {
   if (KDISPICTURE(field.c_str())) {
@@ -45,7 +59,7 @@ void print_memo(const std::string& field) {
     return;
   }
   if (!KDISMEMO(field.c_str())) return;
-  std::printf("%s\n", to_terminal(text_of(KDMEMOREAD(field.c_str(), 0))).c_str());
+  std::printf("%s\n", memo_for_terminal(text_of(KDMEMOREAD(field.c_str(), 0))).c_str());
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ std::string from_terminal(const std::string& utf8) {
 bool open_at(const std::string& file, int32_t number, bool writing) {
   const int16_t area = writing ? KDUSEDBF(file.c_str()) : open_read_only(file);
   if (!area) {
-    if (writing && !print_engine_error()) std::fprintf(stderr, "kordin: cannot open %s\n", file.c_str());
+    if (writing && !print_engine_error()) {
+      std::fprintf(stderr, "kordin: cannot open %s\n", file.c_str());
+    }
     return false;
   }
   if (KDGO(number)) return true;

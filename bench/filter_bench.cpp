@@ -1,0 +1,121 @@
+// A filter over a million generated records, compiled once: the evaluator alone (each record
+// copied into the record buffer) and with natural-order navigation reading it from the file.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/engine_state.h"
+#include "expr/compiled_block.h"
+#include "expr/compiler.h"
+#include "expr/evaluator.h"
+#include "include/kordin.h"
+
+namespace {
+
+constexpr int kRecords = 1000000;
+constexpr int kRecordLength = 1 + 20 + 10;  // deletion flag, NAME C20, BALANCE N10.2
+constexpr char kFilter[] = "UPPER(NAME) = 'SM' .AND. BALANCE > 100";
+
+// The records: names from a short list, balances from 0 to 999.99.
+std::vector<char> generate_records() {
+  const char* names[] = {"Smith", "smalley", "SMYTHE", "Jones", "Brown", "Smart", "Wilson"};
+  std::mt19937 random(7);
+  std::vector<char> records(static_cast<size_t>(kRecords) * kRecordLength);
+  for (int i = 0; i < kRecords; ++i) {
+    char* r = records.data() + static_cast<size_t>(i) * kRecordLength;
+    std::snprintf(r, kRecordLength + 1, " %-20s%10.2f", names[random() % 7], (random() % 100000) / 100.0);
+  }
+  return records;
+}
+
+// Header, two field descriptors, terminator, records, end mark.
+void write_table(const std::string& path, const std::vector<char>& records) {
+  const int header = 32 + 2 * 32 + 1;
+  unsigned char head[32] = {0x03, 126, 1, 1};
+  std::memcpy(head + 4, &kRecords, 4);  // little-endian
+  head[8] = header & 0xFF, head[9] = header >> 8, head[10] = kRecordLength;
+  unsigned char fields[2][32] = {{'N', 'A', 'M', 'E'}, {'B', 'A', 'L', 'A', 'N', 'C', 'E'}};
+  fields[0][11] = 'C', fields[0][16] = 20;
+  fields[1][11] = 'N', fields[1][16] = 10, fields[1][17] = 2;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  std::fwrite(head, 1, sizeof head, file);
+  std::fwrite(fields, 1, sizeof fields, file);
+  std::fputc('\r', file);
+  std::fwrite(records.data(), 1, records.size(), file);
+  std::fputc(0x1A, file);
+  std::fclose(file);
+}
+
+struct Table {
+  Table() {
+    const auto folder = std::filesystem::temp_directory_path();
+    path = (folder / "kordin_bench_filter.dbf").string();
+    setenv("KORDIN_WININI", (folder / "kordin_bench.ini").c_str(), 1);
+    records = generate_records();
+    write_table(path, records);
+    KDSETERRORMETHOD(1);
+    number = KDUSEDBFEX(path.c_str());
+  }
+  ~Table() {
+    KDCLOSEALL();
+    std::filesystem::remove(path);
+  }
+  std::string path;
+  std::vector<char> records;
+  int16_t number = 0;
+};
+
+Table& table() {
+  static Table t;
+  return t;
+}
+
+void BM_FilterEvaluation(benchmark::State& state) {
+  Table& t = table();
+  KDSELECTDBF(t.number);
+  uint8_t* block = nullptr;
+  if (kordin::expr::compile_expression(kFilter, &block) < 0) return state.SkipWithError("compile");
+  char* buffer = kordin::engine::current_work_area()->record;
+  int64_t passed = 0;
+  for (auto _ : state) {
+    passed = 0;
+    for (int i = 0; i < kRecords; ++i) {
+      std::memcpy(buffer, t.records.data() + static_cast<size_t>(i) * kRecordLength, kRecordLength);
+      const char* result = kordin::expr::evaluate_expression(block);
+      passed += result != nullptr && result[0] != 0;
+    }
+    benchmark::DoNotOptimize(passed);
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.counters["passed"] = static_cast<double>(passed);
+  kordin::expr::free_expression(block);
+}
+BENCHMARK(BM_FilterEvaluation)->Unit(benchmark::kMillisecond);
+
+void BM_FilterWithNavigation(benchmark::State& state) {
+  Table& t = table();
+  KDSELECTDBF(t.number);
+  uint8_t* block = nullptr;
+  if (kordin::expr::compile_expression(kFilter, &block) < 0) return state.SkipWithError("compile");
+  int64_t passed = 0;
+  for (auto _ : state) {
+    passed = 0;
+    for (KDTOP(); !KDEOF(); KDSKIP(1)) {
+      const char* result = kordin::expr::evaluate_expression(block);
+      passed += result != nullptr && result[0] != 0;
+    }
+    benchmark::DoNotOptimize(passed);
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.counters["passed"] = static_cast<double>(passed);
+  kordin::expr::free_expression(block);
+}
+BENCHMARK(BM_FilterWithNavigation)->Unit(benchmark::kMillisecond);
+
+}  // namespace

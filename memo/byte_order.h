@@ -1,0 +1,18 @@
+// Little-endian numbers in the byte arrays of memo files and bitmaps.
+#pragma once
+
+#include <cstdint>
+
+namespace kordin::memo {
+
+inline uint32_t get_u16(const uint8_t* at) { return uint32_t{at[0]} | uint32_t{at[1]} << 8; }
+
+inline uint32_t get_u32(const uint8_t* at) {
+  return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
+}
+
+inline void put_u32(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+}  // namespace kordin::memo
