@@ -1,5 +1,4 @@
-// A filter over a million generated records, compiled once: the evaluator alone (each record
-// copied into the record buffer) and with natural-order navigation reading it from the file.
+// A filter over a million generated records, compiled once.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -76,17 +75,17 @@ Table& table() {
   return t;
 }
 
-void BM_FilterEvaluation(benchmark::State& state) {
-  Table& t = table();
-  KDSELECTDBF(t.number);
+// Counts the records passing the filter, compiled once; `next` makes the next record current
+// and is false after the last.
+template <typename Next>
+void count_passing(benchmark::State& state, Next next) {
+  KDSELECTDBF(table().number);
   uint8_t* block = nullptr;
   if (kordin::expr::compile_expression(kFilter, &block) < 0) return state.SkipWithError("compile");
-  char* buffer = kordin::engine::current_work_area()->record;
   int64_t passed = 0;
   for (auto _ : state) {
     passed = 0;
-    for (int i = 0; i < kRecords; ++i) {
-      std::memcpy(buffer, t.records.data() + static_cast<size_t>(i) * kRecordLength, kRecordLength);
+    for (int i = 0; next(i); ++i) {
       const char* result = kordin::expr::evaluate_expression(block);
       passed += result != nullptr && result[0] != 0;
     }
@@ -96,25 +95,25 @@ void BM_FilterEvaluation(benchmark::State& state) {
   state.counters["passed"] = static_cast<double>(passed);
   kordin::expr::free_expression(block);
 }
+
+// The evaluator alone: each record copied into the record buffer.
+void BM_FilterEvaluation(benchmark::State& state) {
+  const char* records = table().records.data();
+  count_passing(state, [records](int i) {
+    if (i == kRecords) return false;
+    char* buffer = kordin::engine::current_work_area()->record;
+    std::memcpy(buffer, records + static_cast<size_t>(i) * kRecordLength, kRecordLength);
+    return true;
+  });
+}
 BENCHMARK(BM_FilterEvaluation)->Unit(benchmark::kMillisecond);
 
+// With natural-order navigation reading each record from the file.
 void BM_FilterWithNavigation(benchmark::State& state) {
-  Table& t = table();
-  KDSELECTDBF(t.number);
-  uint8_t* block = nullptr;
-  if (kordin::expr::compile_expression(kFilter, &block) < 0) return state.SkipWithError("compile");
-  int64_t passed = 0;
-  for (auto _ : state) {
-    passed = 0;
-    for (KDTOP(); !KDEOF(); KDSKIP(1)) {
-      const char* result = kordin::expr::evaluate_expression(block);
-      passed += result != nullptr && result[0] != 0;
-    }
-    benchmark::DoNotOptimize(passed);
-  }
-  state.SetItemsProcessed(state.iterations() * kRecords);
-  state.counters["passed"] = static_cast<double>(passed);
-  kordin::expr::free_expression(block);
+  count_passing(state, [](int i) {
+    if (i == 0) KDTOP(); else KDSKIP(1);
+    return !KDEOF();
+  });
 }
 BENCHMARK(BM_FilterWithNavigation)->Unit(benchmark::kMillisecond);
 

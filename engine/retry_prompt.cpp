@@ -1,12 +1,9 @@
 #include "engine/retry_prompt.h"
 
-#include <cstdio>
-#include <string>
-
+#include "dialogs/retry_dialog.h"
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
-#include "engine/messages.h"
 #include "engine/task_settings.h"
 
 namespace kordin::engine {
@@ -24,10 +21,8 @@ int retry_prompt(int message_number) {
     return 0;
   }
   if (g_dialog) return g_dialog(message_number) == 1 ? 1 : 0;
-  // Unattended: repeating would never end, so the question gives up.
-  const std::string question = message_text(message_number, settings.language);
-  std::fprintf(stderr, "%s\n", question.c_str());
-  return 0;
+  // The dialog follows the unattended rule: where nobody can answer, it gives up.
+  return dialogs::show_retry_dialog(settings.language, settings.error_caption, message_number);
 }
 
 void set_retry_dialog(RetryDialog dialog) { g_dialog = dialog; }

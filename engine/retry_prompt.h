@@ -27,12 +27,12 @@ enum RetryMessage : int {
 };
 
 // 1 retry, 0 give up. With the retry prompt switched off and errors recorded, 610 is reported
-// and the answer is 0 without asking; otherwise the retry dialog asks. Without a dialog (no
-// window system) nobody can answer: the question goes to stderr and the answer is 0.
+// and the answer is 0 without asking; otherwise the retry dialog asks (where nobody can ever
+// answer, it gives up and writes the question to stderr).
 int retry_prompt(int message_number);
 
-// The retry dialog of the window parts: shows question `message_number` modally and answers
-// 1 (first button) or 0.
+// Puts another dialog in the retry dialog's place (scripted answers in tests); null restores
+// the retry dialog.
 using RetryDialog = int (*)(int message_number);
 void set_retry_dialog(RetryDialog dialog);
 

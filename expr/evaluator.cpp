@@ -188,6 +188,7 @@ const char* evaluate_text(const char* text) {
   if (compile_expression(text, &block) < 0) return nullptr;
   const char* result = evaluate_normalized(block);
   free_expression(block);
+  expression_state().text = nullptr;  // it lay in the block
   return result;
 }
 

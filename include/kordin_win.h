@@ -1162,4 +1162,14 @@ KORDIN_API int IntersectClipRect(HDC dc, int left, int top, int right, int botto
 KORDIN_API int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
 /* ---- end of window system ---- */
 
+/* ---- The desktop ---- */
+/* TRUE when the desktop is an image nobody sees (no screen, or KORDIN_DISPLAY=headless). */
+KORDIN_API BOOL IsDesktopHeadless(void);
+/* Writes the desktop as it is now to a PNG file; FALSE on failure. */
+KORDIN_API BOOL SaveDesktopImage(LPCSTR path);
+/* A procedure run whenever a message loop would wait for input (null removes it). While one
+ * is set, modal loops wait for it rather than take their unattended answers. */
+typedef void (*DESKTOPIDLEPROC)(void);
+KORDIN_API void SetDesktopIdleProc(DESKTOPIDLEPROC procedure);
+
 #endif

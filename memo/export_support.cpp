@@ -6,6 +6,7 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/task_settings.h"
+#include "memo/memo_reference.h"
 #include "platform/kernel/tasks.h"
 #include "platform/vbrun/host_services.h"
 
@@ -32,6 +33,10 @@ bool not_a_memo_field(const engine::FieldArgument& argument) {
 bool require_memo_field(const engine::FieldArgument& argument) {
   if (argument.descriptor().type == kMemoType) return true;
   return not_a_memo_field(argument);
+}
+
+bool memo_file_unavailable(const engine::FieldArgument& argument) {
+  return argument.area().memo_file == -1 && memo_reference_present(argument.ref());
 }
 
 KDSTR return_memo(std::string text) {

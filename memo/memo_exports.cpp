@@ -34,7 +34,9 @@ KORDIN_API KDSTR KDMEMOREAD(const char* field, int16_t width) {
     not_a_memo_field(argument);
     return return_blank();
   }
-  if (!memo_reference_present(argument.ref())) return return_blank();
+  if (!memo_reference_present(argument.ref()) || memo_file_unavailable(argument)) {
+    return return_blank();
+  }
   std::string text;
   const FieldRef ref = argument.ref();
   if (read_memo_text(ref.area, ref.field, argument.area().record_number, text) < 0) {
@@ -52,6 +54,10 @@ KORDIN_API int16_t KDREPLMEMO(const char* field, const char* text) {
   if (!require_memo_field(argument)) return 0;
   if (blob_present(argument.ref())) {
     not_a_memo_field(argument);
+    return 0;
+  }
+  if (memo_file_unavailable(argument)) {
+    report_error(kErrMemoWrite, std::string(argument.name()));
     return 0;
   }
   const size_t length = text ? strnlen(text, kMaxReplacement + 1) : 0;

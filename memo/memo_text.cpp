@@ -1,7 +1,6 @@
 #include "memo/memo_text.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"

@@ -80,9 +80,9 @@ int write_locked(WorkArea& area, engine::FieldRef ref, int32_t record, bool appe
   const HFILE file = area.memo_file;
   const int64_t next_free = read_next_free(file);
   if (next_free < 0) return -1;
-  const int64_t room = old_room(file, memo_block(ref), next_free, contents.old_place);
-  if (room < 0) return -1;
   int64_t first = memo_block(ref);
+  const int64_t room = old_room(file, first, next_free, contents.old_place);
+  if (room < 0) return -1;
   if (room < contents.needed) {
     first = next_free;
     const int64_t after = next_free + blocks_for(contents.needed);

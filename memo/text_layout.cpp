@@ -1,6 +1,5 @@
 #include "memo/text_layout.h"
 
-#include <algorithm>
 
 #include "memo/dbt_layout.h"
 

@@ -139,8 +139,10 @@ TEST_F(LocksTest, UnattendedQuestionGivesUp) {
   KDSELECTDBF(2);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(KDLOCKRECORD(), 0);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Record locked by another user. Retry lock?\n");
+  // Nobody can answer the retry dialog here: it says what it asked and gives up.
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Record locked by another user. Retry lock?"), std::string::npos) << said;
+  EXPECT_NE(said.find("-> &No"), std::string::npos) << said;
 }
 
 TEST_F(LocksTest, LockedLooksAtTheWholeFileRange) {

@@ -1,5 +1,6 @@
 // Damaged memo files give numbered errors, never a crash, a hang or memos sharing blocks.
 #include <cstring>
+#include <filesystem>
 
 #include "kordin_win.h"
 #include "memo/picture.h"
@@ -46,6 +47,18 @@ TEST_F(DamagedMemoTest, ReferencePastTheEndOfTheFile) {
   EXPECT_EQ(std::vector<int>{640}, errors());
   EXPECT_EQ(0, KDBLOBREAD("NOTES"));
   EXPECT_EQ(0, KDISPICTURE("NOTES"));
+}
+
+TEST_F(DamagedMemoTest, MissingMemoFileIsReportedOnce) {
+  open_memo_table(1);
+  ASSERT_EQ(-1, KDREPLMEMO("NOTES", "written"));
+  KDCLOSEALL();
+  std::filesystem::remove(memo_);
+  ASSERT_EQ(1, KDUSEDBF(table_.c_str()));
+  EXPECT_EQ(" ", memo_read());
+  EXPECT_EQ(std::vector<int>{620}, errors());
+  EXPECT_EQ(0, KDREPLMEMO("NOTES", "again"));
+  EXPECT_EQ((std::vector<int>{620, 1315}), errors());
 }
 
 TEST_F(DamagedMemoTest, AnotherDialectsBlockIsRefused) {

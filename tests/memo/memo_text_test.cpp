@@ -4,6 +4,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/locks.h"
+#include "kordin_win.h"
 #include "platform/kernel/files.h"
 #include "memo/memo_text.h"
 #include "memo_fixture.h"
@@ -80,6 +81,31 @@ TEST_F(MemoTextTest, ReplacementReusesOrMovesByTheOldMemosBlocks) {
     EXPECT_EQ(text, memo_read());
     KDCLOSEALL();
   }
+}
+
+// A host that makes its strings as copies it keeps.
+std::string g_host_string;
+intptr_t copying_host(uint16_t code, intptr_t first, intptr_t second) {
+  if (code != 80 && code != 316) return 0;
+  g_host_string.assign(reinterpret_cast<const char*>(first), static_cast<size_t>(second));
+  return reinterpret_cast<intptr_t>(&g_host_string);
+}
+
+TEST_F(MemoTextTest, LongMemosComeBackWholeInEitherStringMode) {
+  open_memo_table(2);
+  const std::string text = sample_text(1, 1000);
+  ASSERT_EQ(-1, KDREPLMEMO("NOTES", text.c_str()));
+  const KDSTR first = KDMEMOREAD("NOTES", 0);
+  EXPECT_EQ(text, std::string(reinterpret_cast<const char*>(first)));
+  // The text stays while other string results come and go, until the next memo read.
+  KDFIELD("NAME");
+  EXPECT_EQ(text, std::string(reinterpret_cast<const char*>(first)));
+  VBREGISTERHOST(copying_host);
+  KDSETSTRING(0);
+  const KDSTR hosted = KDMEMOREAD("NOTES", 0);
+  EXPECT_EQ(reinterpret_cast<KDSTR>(&g_host_string), hosted);
+  EXPECT_EQ(text, g_host_string);
+  VBREGISTERHOST(nullptr);
 }
 
 TEST_F(MemoTextTest, ClearingBlanksTheFieldAndLeavesTheFile) {
@@ -232,6 +258,7 @@ TEST_F(MemoTextTest, WritesHoldTheWholeMemoFileLock) {
   EXPECT_EQ(1, MemoLocks::unlocks);
   // Another program holding the memo file keeps the write out.
   MemoLocks::busy = true;
+  KDLOCKRETRY(0, 0);
   const std::vector<uint8_t> before = memo_bytes();
   EXPECT_EQ(0, KDREPLMEMO("NOTES", "not written"));
   EXPECT_EQ(std::vector<int>{1315}, errors());

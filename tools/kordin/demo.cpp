@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command.h"
+#include "demo.h"
 #include "session.h"
 #include "terminal_text.h"
 
@@ -14,11 +15,11 @@ extern const std::size_t kSampleCustomers_size;
 
 namespace kordin_tool {
 
+void heading(const char* text) { std::printf("\n== %s\n", text); }
+
 namespace {
 
 namespace fs = std::filesystem;
-
-void heading(const char* text) { std::printf("\n== %s\n", text); }
 
 bool write_sample(const fs::path& file) {
   std::ofstream out(file, std::ios::binary);
@@ -157,6 +158,7 @@ int run_demo(const Arguments& arguments) {
   show_locks(area, again);
   show_dates();
   show_errors_in_languages(folder);
+  show_windows(folder, (folder / "CUSTOMERS").string());
   heading("Closing");
   std::printf("KDCLOSEALL() -> %d; the header now carries today's date and the count.\n",
               KDCLOSEALL());

@@ -1,0 +1,14 @@
+// The parts of the kordin demo.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kordin_tool {
+
+void heading(const char* text);
+
+// An error box and the retry question, on the screen or pictured.
+void show_windows(const std::filesystem::path& folder, const std::string& table);
+
+}  // namespace kordin_tool
