@@ -25,5 +25,7 @@ int run_set(const Arguments& arguments);
 int run_demo(const Arguments& arguments);
 int run_eval(const Arguments& arguments);
 int run_list_where(const Arguments& arguments);  // run_list without --where
+int run_memo(const Arguments& arguments);
+int run_import_picture(const Arguments& arguments);
 
 }  // namespace kordin_tool

@@ -10,11 +10,12 @@ namespace kordin_tool {
 const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
       {"info", "FILE", "header, date, fields and record count of a table", run_info},
-      {"list", "FILE --where EXPR", "the records for which a logical expression is true", run_list_where},
-      {"list", "FILE", "the records of a table", run_list},
+      {"list", "FILE [--where EXPR]", "the records of a table (those for which EXPR is true)", run_list_where},
       {"eval", "FILE EXPR [RECNO]", "an expression's value and type on a record (default the first)", run_eval},
       {"get", "FILE RECNO FIELD", "one field of one record", run_get},
       {"set", "FILE RECNO FIELD VALUE", "replaces one field of one record", run_set},
+      {"memo", "FILE RECNO FIELD [--set TEXT]", "a record's memo, shown or replaced", run_memo},
+      {"import-picture", "FILE RECNO FIELD BMP", "a bitmap file stored in a memo field", run_import_picture},
       {"demo", "[FOLDER]", "a tour of the engine on the embedded sample table", run_demo},
   };
   return list;
@@ -27,7 +28,7 @@ namespace {
 void print_usage() {
   std::fprintf(stderr, "usage: kordin COMMAND [ARGUMENTS]\n\ncommands:\n");
   for (const kordin_tool::Command& c : kordin_tool::commands()) {
-    std::fprintf(stderr, "  %-6s %-22s %s\n", c.name, c.usage, c.summary);
+    std::fprintf(stderr, "  %-14s %-31s %s\n", c.name, c.usage, c.summary);
   }
 }
 
