@@ -14,7 +14,6 @@ namespace kordin::engine {
 
 namespace {
 
-constexpr size_t kExtensionScanLimit = 77;
 constexpr size_t kBaseNameLength = 8;
 constexpr int kTemporaryAttempts = 100;
 
@@ -63,9 +62,9 @@ HFILE open_file(std::string_view name, int mode) {
 }
 
 std::string default_extension(std::string_view name, std::string_view extension) {
-  std::string result(name.substr(0, std::min(name.size(), kExtensionScanLimit)));
-  while (!result.empty() && result.back() == ' ') result.pop_back();
-  result = to_upper(result);
+  // The whole name counts: cutting it (to fit a name buffer) would name another file, so the
+  // callers refuse names too long for their buffers instead.
+  std::string result = to_upper(trim_right(name));
   for (size_t i = result.size(); i-- > 0;) {
     if (is_separator(result[i])) break;
     if (result[i] == '.') return result;

@@ -23,8 +23,8 @@ enum OpenMode : int {
 // handle, or -1 after reporting 620 or 600 with the name as the text (unless kOpenQuiet).
 HFILE open_file(std::string_view name, int mode);
 
-// The name without trailing blanks (looking at no more than 77 characters), in upper case,
-// with `extension` appended unless the name has an extension of its own.
+// The name without trailing blanks, in upper case, with `extension` appended unless the name
+// has an extension of its own.
 std::string default_extension(std::string_view name, std::string_view extension);
 
 // The name's base: after the last ":", "\" or "/" and at most 8 characters unless the path is

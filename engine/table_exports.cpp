@@ -24,14 +24,11 @@ using namespace kordin::engine;
 
 namespace {
 
-constexpr size_t kNameLimit = 79;
-
 // The open exports: open, reset the work area, remember the selection, go to the top and
 // (unless exclusive) release the locks the top read took.
 int16_t use_table(const char* name, int mode, bool again) {
   if (!name) return 0;
-  const std::string copy(name, strnlen(name, kNameLimit));
-  const int index = open_table(copy, mode, again);
+  const int index = open_table(name, mode, again);
   if (index < 0) return 0;
   WorkArea* area = work_area_at(index);
   reset_work_area_defaults(*area);

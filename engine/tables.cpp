@@ -103,8 +103,12 @@ int find_table(std::string_view full_name) {
 int open_table(std::string_view name, int mode, bool again) {
   EngineState& state = engine();
   if (state.needs_initialisation && !build_engine_tables(kRebuildSizes)) return -1;
-  std::string full_name = default_extension(name, ".DBF");
-  if (full_name.size() >= kFileNameSize) full_name.resize(kFileNameSize - 1);
+  const std::string full_name = default_extension(name, ".DBF");
+  // A name cut to fit would name another file: refuse it rather than open the wrong table.
+  if (full_name.size() >= kFileNameSize) {
+    report_error(kErrFileNameInvalid, full_name);
+    return -1;
+  }
   if (!again) {
     const int existing = find_own_table(full_name);
     if (existing >= 0) {

@@ -44,9 +44,7 @@ void unlink_from_area(int descriptor, IndexDescriptor& entry) {
 }  // namespace
 
 std::string index_file_name(std::string_view name) {
-  std::string full = engine::default_extension(name, ".NTX");
-  if (full.size() >= kIndexNameSize) full.resize(kIndexNameSize - 1);
-  return full;
+  return engine::default_extension(name, ".NTX");
 }
 
 int open_index_file(std::string_view full_name, bool read_only) {

@@ -7,8 +7,8 @@
 
 namespace kordin::index {
 
-// The stored name of an index file: extension .NTX added when missing, upper case, at most 79
-// characters.
+// The full name of an index file: extension .NTX added when missing, upper case. Opening
+// refuses a name longer than the descriptor's 79 characters.
 std::string index_file_name(std::string_view name);
 
 // Takes a descriptor, opens the file (shared; read-only when `read_only`) and reads and checks

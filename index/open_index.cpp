@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "engine/engine_state.h"
+#include "engine/error_numbers.h"
+#include "engine/errors.h"
 #include "index/descriptor.h"
 #include "index/index_files.h"
 #include "index/index_keys.h"
@@ -42,6 +44,11 @@ bool area_has_index(const engine::WorkArea& area, int descriptor) {
 
 int open_index(std::string_view name) {
   const std::string full_name = index_file_name(name);
+  // A name cut to fit the descriptor would name another file: refuse it.
+  if (full_name.size() >= kIndexNameSize) {
+    engine::report_error(engine::kErrFileNameInvalid, full_name);
+    return -1;
+  }
   const int area_index = engine::engine().current_area;
   engine::WorkArea* area = engine::current_work_area();
   if (area == nullptr || !area->open_again) {

@@ -1,5 +1,6 @@
 // Opening, selecting, naming and closing tables.
 #include <sys/stat.h>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,16 @@ TEST_F(TablesTest, MissingFileReports620WithTheNameAndKeepsTheCurrentArea) {
   const std::string argument(reinterpret_cast<const char*>(&record[engine::kErrorArgumentOffset]));
   EXPECT_NE(argument.find("NOTHERE.DBF"), std::string::npos);
   EXPECT_EQ(KDDBFCURRENT(), 1);
+}
+
+// The work area keeps 79 characters of a name; a longer one would open a file of another name.
+TEST_F(TablesTest, NamesTooLongForTheWorkAreaAreRefused) {
+  const std::string folder = file(std::string(70, 'd'));
+  std::filesystem::create_directories(folder);
+  DbfBuilder({{"A", 'C', 1}}).record({"x"}).write(folder + "/cust.dbf");
+  EXPECT_EQ(KDUSEDBF((folder + "/cust").c_str()), 0);
+  EXPECT_EQ(errors(), std::vector<int>{engine::kErrFileNameInvalid});
+  EXPECT_EQ(KDDBFCURRENT(), 0);
 }
 
 TEST_F(TablesTest, ReadOnlyFileOnDiskOpensWithKdUseDbfRo) {
