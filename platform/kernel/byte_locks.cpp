@@ -8,7 +8,7 @@
 // The kernel checks OFD locks and classic POSIX locks against each other, so other xBase
 // programs on Linux that lock the same ranges (1,000,000,000 + record number) with F_SETLK see
 // our locks and we see theirs. We never wait (F_OFD_SETLK, not F_OFD_SETLKW): the engine's
-// retry loop (spec Part 1.7) does the waiting.
+// retry loop does the waiting.
 //
 // Read-only handles: POSIX grants an exclusive (write) lock only on a descriptor open for
 // writing. A DOS handle opened read-only may still lock records, and the engine locks records
