@@ -1162,6 +1162,99 @@ KORDIN_API int IntersectClipRect(HDC dc, int left, int top, int right, int botto
 KORDIN_API int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
 /* ---- end of window system ---- */
 
+/* ---- device-independent bitmaps and the clipboard ----
+ * A packed DIB is an information header (BITMAPINFOHEADER, or the older BITMAPCOREHEADER),
+ * its colour table (RGBQUAD entries; RGBTRIPLE after a core header) and the pixel rows,
+ * bottom row first, each padded to a multiple of 4 bytes. */
+typedef struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight; /* negative: the rows run top down */
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+} BITMAPINFOHEADER;
+
+typedef struct RGBQUAD {
+  BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
+} RGBQUAD;
+
+typedef struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+} BITMAPINFO;
+
+typedef struct BITMAPCOREHEADER {
+  DWORD bcSize;
+  WORD bcWidth;
+  WORD bcHeight;
+  WORD bcPlanes;
+  WORD bcBitCount;
+} BITMAPCOREHEADER;
+
+typedef struct RGBTRIPLE {
+  BYTE rgbtBlue, rgbtGreen, rgbtRed;
+} RGBTRIPLE;
+
+#define BI_RGB 0
+#define BI_RLE8 1
+#define BI_RLE4 2
+#define BI_BITFIELDS 3
+#define DIB_RGB_COLORS 0
+#define DIB_PAL_COLORS 1
+#define CBM_INIT 0x04
+
+/* Colour tables must be DIB_RGB_COLORS; BI_RGB and BI_BITFIELDS (16 and 32 bits) pictures of
+ * 1, 4, 8, 16, 24 or 32 bits are drawn. Source positions count from the picture's bottom-left
+ * corner for bottom-up rows, as on Windows. */
+KORDIN_API HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init,
+                                  const void *bits, const BITMAPINFO *info, UINT usage);
+KORDIN_API int SetDIBitsToDevice(HDC dc, int x, int y, int width, int height, int from_x,
+                                 int from_y, UINT first_scan, UINT scans, const void *bits,
+                                 const BITMAPINFO *info, UINT usage);
+KORDIN_API int StretchDIBits(HDC dc, int x, int y, int width, int height, int from_x,
+                             int from_y, int from_width, int from_height, const void *bits,
+                             const BITMAPINFO *info, UINT usage, DWORD rop);
+
+#define CF_TEXT 1
+#define CF_BITMAP 2
+#define CF_METAFILEPICT 3
+#define CF_SYLK 4
+#define CF_DIF 5
+#define CF_TIFF 6
+#define CF_OEMTEXT 7
+#define CF_DIB 8
+#define CF_PALETTE 9
+
+#define WM_RENDERFORMAT 0x0305
+#define WM_RENDERALLFORMATS 0x0306
+#define WM_DESTROYCLIPBOARD 0x0307
+
+/* One window (or, with a null window, one task) has the clipboard open at a time. Data are
+ * global memory blocks: CF_TEXT is NUL-terminated ANSI text, CF_DIB a packed DIB. Once set a
+ * block is the clipboard's: EmptyClipboard (or setting the format again) frees it, and the
+ * handle GetClipboardData returns must not be freed. On a screen, CF_TEXT is the system
+ * clipboard's text. */
+KORDIN_API BOOL OpenClipboard(HWND window);
+KORDIN_API BOOL CloseClipboard(void);
+/* Frees every format and makes the opener the owner; FALSE unless the caller has it open. */
+KORDIN_API BOOL EmptyClipboard(void);
+/* Returns the block, or 0 (the block still the caller's) when the clipboard is not open by
+ * the caller, the format is not CF_TEXT or CF_DIB, or the block is not in use. */
+KORDIN_API HANDLE SetClipboardData(UINT format, HANDLE data);
+KORDIN_API HANDLE GetClipboardData(UINT format);
+KORDIN_API BOOL IsClipboardFormatAvailable(UINT format);
+KORDIN_API int CountClipboardFormats(void);
+/* The format after `format` (0 starts), in the order they were set; 0 after the last. */
+KORDIN_API UINT EnumClipboardFormats(UINT format);
+KORDIN_API HWND GetClipboardOwner(void);
+KORDIN_API HWND GetOpenClipboardWindow(void);
+
 /* ---- The desktop ---- */
 /* TRUE when the desktop is an image nobody sees (no screen, or KORDIN_DISPLAY=headless). */
 KORDIN_API BOOL IsDesktopHeadless(void);

@@ -1,0 +1,39 @@
+#include "engine/maintenance_hooks.h"
+
+#include "engine/field_descriptor.h"
+#include "platform/kernel/dos_services.h"
+
+namespace kordin::engine {
+
+namespace {
+
+ReindexHook g_reindex = nullptr;
+MemoMaintenance g_memo;
+FreeSpaceQuery g_free_space = nullptr;
+
+}  // namespace
+
+void set_reindex_hook(ReindexHook hook) { g_reindex = hook; }
+
+int reindex_work_area(WorkArea& area) {
+  if (!g_reindex || area.first_index < 0) return 0;
+  return g_reindex(area);
+}
+
+void set_memo_maintenance(const MemoMaintenance& hooks) { g_memo = hooks; }
+const MemoMaintenance& memo_maintenance() { return g_memo; }
+
+bool has_memo_field(const WorkArea& area) {
+  for (int i = 0; i < area.field_count; ++i) {
+    if (area.fields[i].type == 'M') return true;
+  }
+  return false;
+}
+
+void set_free_space_query(FreeSpaceQuery query) { g_free_space = query; }
+
+int64_t free_disk_space(const std::string& path) {
+  return g_free_space ? g_free_space(path) : platform::free_disk_space(path);
+}
+
+}  // namespace kordin::engine

@@ -1,0 +1,39 @@
+// One run of the index sort in memory: sort records (key bytes, then the 4-byte record number)
+// in a data area in arrival order, and an array of pointers to them that the sort orders.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kordin::index {
+
+constexpr int kSortRecordNumberSize = 4;
+
+// The shape of the sort records of one build.
+struct SortShape {
+  int key_length = 0;
+  int record_size = 0;              // key length + 4
+  const uint16_t* weights = nullptr;  // the collation in force, null for plain bytes
+};
+
+SortShape sort_shape(int key_length, const uint16_t* weights);
+
+inline uint32_t sort_record_number(const uint8_t* record, const SortShape& shape) {
+  const uint8_t* at = record + shape.key_length;
+  return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+         (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+}
+
+// Fills a sort record: the key cut or padded with blanks to the key length, then the record
+// number.
+void make_sort_record(uint8_t* out, const SortShape& shape, const char* key, size_t length,
+                      uint32_t record);
+
+// Orders the first `count` pointers by key; equal keys by their place in the data area, which
+// is arrival (record) order. An iterative quicksort with the median of three.
+void sort_run(uint8_t** slots, size_t count, const SortShape& shape);
+
+// The keys of two sort records compared by the index order: -1, 0 or 1.
+int sort_key_compare(const uint8_t* left, const uint8_t* right, const SortShape& shape);
+
+}  // namespace kordin::index
