@@ -7,9 +7,7 @@ namespace kordin::engine {
 int collating_compare(const uint8_t* a, const uint8_t* b, size_t n, const uint16_t* weights) {
   for (size_t i = 0; i < n; ++i) {
     if (a[i] == b[i]) continue;
-    const uint16_t left = weights[a[i]];
-    const uint16_t right = weights[b[i]];
-    if (left != right) return left < right ? -1 : 1;
+    return weights[a[i]] < weights[b[i]] ? -1 : 1;
   }
   return 0;
 }

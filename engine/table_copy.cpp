@@ -67,6 +67,7 @@ class CopyRun {
 
   // The records in view, without those marked deleted: false after a reported failure.
   bool copy_records() {
+    engine().current_area = static_cast<int16_t>(source_);
     const int32_t count = record_count(source_area());
     int moved = top_of_view(source_area());
     for (int32_t i = 0; i < count && moved == kMoved; ++i) {

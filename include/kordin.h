@@ -128,6 +128,49 @@ KORDIN_API int16_t KDLOCKRETRY(int16_t prompt, int16_t seconds);
  * offset 2); null when no table is current. Owned by the table until it is closed. */
 KORDIN_API const void *VBFLDPTR(void);
 
+/* ---- Creating, copying, appending and deleting ---- */
+/* Creates the table (".DBF" added without an extension) from 18-byte field descriptors (the
+ * layout of VBFLDPTR), correcting names, types and lengths as a new table needs them, with an
+ * empty memo file when it has memo fields; replaces any file of that name (a table the task has
+ * open under it is closed first). Returns the 0-based work area in which it is open, or -1. */
+KORDIN_API int16_t VBCREATE(const char *name, int16_t count, const void *descriptors);
+/* As VBCREATE from 16-character texts (name 10, type 1, length 3 digits, decimals 2 digits),
+ * leaving the new table closed. */
+KORDIN_API int16_t KDCREATEDBF(const char *name, int16_t count, const char *fields);
+/* A new empty table with the current table's fields, left closed. */
+KORDIN_API int16_t KDCOPYSTRUC(const char *name);
+/* A new table holding the current table's records that pass its filter, in the order of its
+ * selected index, without those marked deleted, their memos moved into the new memo file. */
+KORDIN_API int16_t KDCOPY(const char *name);
+/* Appends every record of the source (deleted ones as active records), fields paired by name
+ * and type, numbers realigned to the target's decimals; then goes to the top. */
+KORDIN_API int16_t KDAPPENDFROM(const char *source);
+KORDIN_API int16_t KDDELETEREC(void);
+KORDIN_API int16_t KDRECALL(void);
+/* Removes records first to last from the file; the table is left at record 1 with EOF set. */
+KORDIN_API int16_t KDDELETERANGE(int32_t first, int32_t last);
+/* Removes every record, rebuilds the indexes empty and empties the memo file. */
+KORDIN_API int16_t KDZAP(void);
+/* Stamps today's date and the record count into the header. */
+KORDIN_API int16_t KDWRITEHDR(void);
+/* The sum of a numeric field over the records that pass the filter (deleted ones too). */
+KORDIN_API void KDSUM(const char *field, double *sum);
+
+/* ---- Relations ---- */
+/* Child work area 0 removes every relation of the current table. Otherwise the child (with a
+ * selected index) follows the current table: after each read of a parent record it is placed on
+ * the first record whose key equals the expression's value (a character expression), or at its
+ * end when there is none. At most 8 relations per table. */
+KORDIN_API int16_t KDSETRELATION(int16_t child, const char *expression);
+
+/* ---- Pack ---- */
+/* Removes the records marked deleted, cuts the file, rebuilds the indexes and compacts the memo
+ * file (when the disk has room for a second copy). With meters on the progress dialog is owned
+ * by `owner`; otherwise the task's gauge window hears of the progress. */
+KORDIN_API int16_t KDPACK(HWND owner);
+/* The dialog procedure of the pack progress dialog. */
+KORDIN_API BOOL KDPACKDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
 /* ---- Errors ---- */
 KORDIN_API int16_t KDERROR(int16_t number, const char *text);
 KORDIN_API int16_t KDERRORMSG(int16_t number);
@@ -213,6 +256,18 @@ KORDIN_API const void *VBNTXKEY(int16_t descriptor);
 KORDIN_API int16_t VBNTXTOP(int16_t descriptor);
 KORDIN_API int32_t VBNTXSKIP(int16_t descriptor, int32_t count);
 
+/* ---- Indexes: creation, rebuilding and the index test ---- */
+/* Creates (replacing) an index of the current table with a character key, builds it and
+ * selects it; the sub-index holds only the records for which the condition was true. With
+ * meters on the build runs in a progress dialog, otherwise the window given to KDSETGAUGE is
+ * sent WM_KEYDOWN with wParam -percent as it goes and 100 at the end. */
+KORDIN_API int16_t KDCREATENTX(const char *name, const char *key);
+KORDIN_API int16_t KDCREATESUBNTX(const char *name, const char *key, const char *condition);
+/* Rebuilds every index of the current table, then goes to its first record: -1 or 0. */
+KORDIN_API int16_t KDREINDEX(void);
+/* -1 when the index agrees with its table, 0 when it does not or the test could not run. */
+KORDIN_API int16_t KDTESTNTX(int16_t number);
+
 /* ---- Three-dimensional drawing and the engine's dialogs ---- */
 /* The brush a dialog returns from WM_CTLCOLOR for the three-dimensional look. */
 KORDIN_API HBRUSH CONTROL3DCOLOR(HWND dialog, HDC dc);
@@ -223,5 +278,8 @@ KORDIN_API void DRAW3DSHADOW(HWND dialog, int16_t control_id);
 KORDIN_API int16_t KDFORMFRAME(HWND window);
 /* The dialog procedure of the retry dialog. */
 KORDIN_API BOOL KDRETRYDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+/* The dialog procedures of the progress dialogs of index building and of the index test. */
+KORDIN_API BOOL KDINDEXDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+KORDIN_API BOOL KDINDEXTESTDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 #endif

@@ -5,11 +5,13 @@
 #include "engine/error_report.h"
 #include "engine/locks.h"
 #include "engine/navigation.h"
+#include "engine/record_write.h"
 #include "engine/tables.h"
 #include "index/descriptor.h"
 #include "index/index_keys.h"
 #include "index/index_lock.h"
 #include "index/index_seek.h"
+#include "index/key_maintenance.h"
 #include "index/open_index.h"
 #include "index/page_cache.h"
 #include "index/tree_walk.h"
@@ -61,6 +63,11 @@ void install_index_layer() {
   locks.release_index = release_index;
   locks.discard_pages = discard_pages;
   engine::set_index_lock_hooks(locks);
+
+  engine::KeyMaintenance keys;
+  keys.keys_on_write = keys_on_write;
+  keys.keys_on_append = keys_on_append;
+  engine::set_key_maintenance(keys);
 
   engine::CloseHooks close = engine::close_hooks();
   close.close_indexes = close_area_indexes;

@@ -1,7 +1,6 @@
 #include "index/key_order.h"
 
-#include <cstring>
-
+#include "engine/collate.h"
 #include "engine/task_settings.h"
 #include "index/ntx_page.h"
 
@@ -13,15 +12,7 @@ const uint16_t* index_collation() {
 }
 
 int index_compare(const uint8_t* left, const uint8_t* right, size_t n, const uint16_t* weights) {
-  if (weights == nullptr) {
-    const int order = n == 0 ? 0 : std::memcmp(left, right, n);
-    return (order > 0) - (order < 0);
-  }
-  for (size_t i = 0; i < n; ++i) {
-    if (left[i] == right[i]) continue;
-    return weights[left[i]] < weights[right[i]] ? -1 : 1;
-  }
-  return 0;
+  return engine::key_compare(left, right, n, weights);
 }
 
 int search_page(const uint8_t* page, const uint8_t* key, size_t n, const uint16_t* weights) {

@@ -9,9 +9,9 @@ namespace kordin::index {
 // The calling task's collation weights when its collation is on, else null.
 const uint16_t* index_collation();
 
-// Compares `left` with `right` over n bytes. Under collation the weights decide at the first
-// differing byte, and equal weights put the left operand after the right: only identical
-// bytes compare equal. Returns -1, 0 or 1.
+// Compares `left` with `right` over n bytes by the engine's key comparison (engine/collate.h):
+// under collation the weights decide at the first differing byte, and equal weights put the
+// left operand after the right, so only identical bytes compare equal. Returns -1, 0 or 1.
 int index_compare(const uint8_t* left, const uint8_t* right, size_t n, const uint16_t* weights);
 
 // The first position in the page whose key, compared over n bytes, is not less than `key`;

@@ -46,10 +46,20 @@ int insert_item(uint8_t* page, const Geometry& geometry, int position, const uin
     engine::report_error(engine::kErrIndexLeafSize);
     return -1;
   }
-  const int free_slot = slot_offset(page, count + 1);
+  int free_slot = slot_offset(page, count + 1);
   if (!slot_fits(free_slot, geometry.item_size, geometry)) {
-    engine::report_error(engine::kErrIndexBlockSize);
-    return -1;
+    // Pages of long keys may end in a slot with room for a child only. Then that slot takes
+    // the right-most child and the child's whole slot takes the item.
+    const int child_slot = slot_offset(page, count);
+    if (!slot_fits(child_slot, geometry.item_size, geometry) ||
+        !slot_fits(free_slot, kChildSize, geometry)) {
+      engine::report_error(engine::kErrIndexBlockSize);
+      return -1;
+    }
+    std::memcpy(page + free_slot, page + child_slot, kChildSize);
+    set_slot_offset(page, count, free_slot);
+    set_slot_offset(page, count + 1, child_slot);
+    free_slot = child_slot;
   }
   for (int i = count + 1; i > position; --i) set_slot_offset(page, i, slot_offset(page, i - 1));
   set_slot_offset(page, position, free_slot);

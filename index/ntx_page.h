@@ -53,8 +53,9 @@ void format_page(uint8_t* page, const Geometry& geometry);
 int check_page(const uint8_t* page, const Geometry& geometry);
 
 // Puts `item` (item size bytes) at `position`: entries position..count move up by one, the
-// first unused slot takes the item. Returns 0, or -1 after 920 when the slot would pass the
-// end of the page.
+// first unused slot takes the item. When that slot has room for a child only (long keys), it
+// takes the right-most child instead and the child's slot the item. Returns 0, or -1 after
+// 930 (page full, position outside it) or 920 (no slot fits).
 int insert_item(uint8_t* page, const Geometry& geometry, int position, const uint8_t* item);
 
 // Takes the item at `position` out: the entries after it move down, its slot goes to the end.

@@ -17,15 +17,13 @@ constexpr char kPrefix[] = "KD";
 int SortFile::create() {
   name_ = kPrefix;
   file_ = engine::unique_temporary_file(name_);
-  written_ = 0;
   return file_ == -1 ? -1 : 0;
 }
 
 int SortFile::start_run(uint8_t* buffer, uint32_t size) {
   const LONG end = _llseek(file_, 0, kSeekFromEnd);
   if (end < 0) return engine::report_error(engine::kErrFilePosition, name_), -1;
-  written_ = static_cast<uint32_t>(end);
-  return writer_.start_writing(file_, buffer, size, static_cast<int32_t>(written_));
+  return writer_.start_writing(file_, buffer, size, end);
 }
 
 int32_t SortFile::read_at(uint32_t offset, uint8_t* bytes, uint32_t n) {

@@ -34,7 +34,6 @@ class SortFile {
  private:
   HFILE file_ = -1;
   std::string name_;
-  uint32_t written_ = 0;  // where the next run starts
   engine::SequentialFile writer_;
 };
 

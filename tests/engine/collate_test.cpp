@@ -22,6 +22,8 @@ std::array<uint16_t, kCollationEntries> letter_weights() {
 
 const uint8_t* bytes(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
 
+// The first differing byte decides; bytes that differ but weigh the same put the left operand
+// after the right, as index files of other programs are ordered.
 TEST(CollateTest, CollatingCompareOrdersByWeights) {
   const auto weights = letter_weights();
   struct Case {
@@ -29,9 +31,10 @@ TEST(CollateTest, CollatingCompareOrdersByWeights) {
     const char* b;
     int expected;
   };
-  for (const Case& c : {Case{"abc", "abc", 0}, Case{"ABC", "abc", 0}, Case{"abd", "ABC", 1},
-                        Case{"Zeta", "alfa", 1}, Case{"b1", "B2", -1}, Case{"z ", "1 ", -1},
-                        Case{"Ab", "aa", 1}, Case{"aB", "Ac", -1}}) {
+  for (const Case& c : {Case{"abc", "abc", 0}, Case{"ABC", "abc", 1}, Case{"abc", "ABC", 1},
+                        Case{"abd", "ABC", 1}, Case{"Zeta", "alfa", 1}, Case{"b1", "B2", 1},
+                        Case{"z ", "1 ", -1}, Case{"Ab", "aa", 1}, Case{"aB", "Ac", 1},
+                        Case{"aB", "ac", -1}}) {
     EXPECT_EQ(collating_compare(bytes(c.a), bytes(c.b), std::strlen(c.a), weights.data()),
               c.expected)
         << c.a << " / " << c.b;
@@ -48,7 +51,8 @@ TEST(CollateTest, KeyCompareWithoutCollationComparesUnsignedBytes) {
   EXPECT_EQ(key_compare(bytes("abc"), bytes("ABC"), 3, nullptr), 1);
 
   const auto weights = letter_weights();
-  EXPECT_EQ(key_compare(bytes("abc"), bytes("ABC"), 3, weights.data()), 0);
+  EXPECT_EQ(key_compare(bytes("abc"), bytes("ABC"), 3, weights.data()), 1);
+  EXPECT_EQ(key_compare(bytes("abc"), bytes("abc"), 3, weights.data()), 0);
   EXPECT_EQ(key_compare(bytes("a"), bytes("1"), 1, weights.data()), -1);  // letters first
 }
 

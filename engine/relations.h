@@ -1,0 +1,49 @@
+// Relations: a child table follows its parent. Whenever the parent's record is read, each child
+// is positioned on the first record whose key in the child's selected index equals the value of
+// the relation's expression on the parent's record; a child without a match goes to its end,
+// and so do its own children. Relations form a tree that is followed depth first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/work_area.h"
+
+namespace kordin::engine {
+
+constexpr int kMaxRelations = 8;
+constexpr int kRelationTextSize = 512;
+
+// Adds a relation from the current work area to the child (0-based) with the expression text,
+// which must give a character value. 0 added; -1 refused (nothing reported here; the compiler
+// reports its own errors).
+int set_relation(int child, const char* text);
+// Removes every relation of the work area.
+void free_relations(WorkArea& area);
+
+// Repositions the children of `parent` after its record was read.
+void reposition_related(WorkArea& parent);
+// Puts the children of `parent`, and theirs, at their end position.
+void send_related_to_end(WorkArea& parent);
+
+// What relations ask of the index layer for a descriptor (0-based).
+struct RelationIndex {
+  // Seeks the caller's text (converted as a seek converts it; the bytes looked for go to
+  // *key): 0 exact, 1 partial, 2 on a greater key, 3 nothing greater, negative error.
+  int (*seek)(int descriptor, std::string_view text, std::string* key) = nullptr;
+  // The record number of the current key, 0 without one.
+  int32_t (*key_record)(int descriptor) = nullptr;
+  // Skips one key forward: 1 when it moved.
+  int32_t (*skip)(int descriptor, int32_t n) = nullptr;
+  // The key of the owning work area's current record buffer: false when there is none.
+  bool (*record_key)(int descriptor, std::string* key) = nullptr;
+};
+void set_relation_index(const RelationIndex& hooks);
+
+// What relations ask of the filter layer: 1 when the work area's current record passes its
+// filter, 0 when not, negative after an error.
+using FilterTest = int (*)(WorkArea& area);
+void set_relation_filter_test(FilterTest test);
+
+}  // namespace kordin::engine

@@ -1,0 +1,35 @@
+// Progress of the long index operations (build, test): the progress dialog when the task's
+// meters are on, otherwise notifications to the progress window the task registered.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dialogs/index_dialog.h"
+
+namespace kordin::index {
+
+// Counts work done and reports the percentage whenever it changes.
+class Progress {
+ public:
+  Progress(dialogs::ProgressReport report, void* sink) : report_(report), sink_(sink) {}
+  void update(uint64_t done, uint64_t total);
+  void report(int percent);
+
+ private:
+  dialogs::ProgressReport report_;
+  void* sink_;
+  int last_ = 0;
+};
+
+// The gauge window's notification: WM_KEYDOWN with wParam -percent (100 at the end), sent
+// only while the window exists.
+void notify_gauge(int percent);
+
+enum class ProgressDialog { build, test };
+
+// Runs the job: in the dialog of `kind` with meters on, else straight, reporting to the gauge
+// window. Returns the job's result (job.not_run when the dialog never ran it).
+int run_with_progress(ProgressDialog kind, const std::string& name, const dialogs::ProgressJob& job);
+
+}  // namespace kordin::index
