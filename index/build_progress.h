@@ -12,7 +12,7 @@ namespace kordin::index {
 // Counts work done and reports the percentage whenever it changes.
 class Progress {
  public:
-  Progress(dialogs::ProgressReport report, void* sink) : report_(report), sink_(sink) {}
+  Progress(dialogs::ProgressReport reporter, void* sink) : report_(reporter), sink_(sink) {}
   void update(uint64_t done, uint64_t total);
   void report(int percent);
 
@@ -22,9 +22,9 @@ class Progress {
   int last_ = 0;
 };
 
-// The gauge window's notification: WM_KEYDOWN with wParam -percent (100 at the end), sent
-// only while the window exists.
-void notify_gauge(int percent);
+// Sends the registered gauge window, while it exists, WM_KEYDOWN with `wparam`: -percent as
+// the work goes on, 100 when it is done.
+void notify_gauge(int wparam);
 
 enum class ProgressDialog { build, test };
 

@@ -17,7 +17,7 @@ std::string ansi_to_utf8(const std::string& ansi) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
     if (lead == 0xC2 && next >= 0x80 && next < 0xA0) {
-      out += utf8[i];
+      out += '?';
       ++i;
     } else {
       out += utf8[i];

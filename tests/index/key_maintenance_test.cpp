@@ -6,6 +6,7 @@
 #include <random>
 
 #include "index/index_fixture.h"
+#include "index/index_lock.h"
 #include "index/ntx_builder.h"
 #include "index/tree_check.h"
 
@@ -108,8 +109,10 @@ TEST_F(KeyMaintenanceTest, WritesAndAppendsKeepEveryIndexInOrder) {
   const char* months[] = {"Jan", "Mar", "Jul", "Dec"};
   auto person = [&] {
     char born[12];
-    std::snprintf(born, sizeof born, "%02u-%s-%u", 1 + random() % 28, months[random() % 4],
-                  1930 + random() % 90);
+    const unsigned day = 1 + static_cast<unsigned>(random() % 28);
+    const char* month = months[random() % 4];
+    std::snprintf(born, sizeof born, "%02u-%s-%u", day, month,
+                  1930 + static_cast<unsigned>(random() % 90));
     return Person{"N" + std::to_string(random() % 60), static_cast<int>(random() % 200) - 99, born};
   };
   std::vector<Person> people;

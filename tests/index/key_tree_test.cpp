@@ -89,7 +89,9 @@ TEST_F(KeyTreeTest, RandomUpdatesMatchTheModel) {
         ASSERT_EQ(remove(d, key, record), present ? index::kKeyDone : index::kKeyNotPresent);
         model.erase({key, record});
       }
-      if (i % 200 == 0) ASSERT_NO_FATAL_FAILURE(expect_consistent(d, model));
+      if (i % 200 == 0) {
+        ASSERT_NO_FATAL_FAILURE(expect_consistent(d, model));
+      }
     }
     ASSERT_NO_FATAL_FAILURE(expect_consistent(d, model));
     while (!model.empty()) {
@@ -97,7 +99,9 @@ TEST_F(KeyTreeTest, RandomUpdatesMatchTheModel) {
       auto middle = std::next(model.begin(), static_cast<long>(model.size() / 2));
       ASSERT_EQ(remove(d, middle->key, middle->record), index::kKeyDone);
       model.erase(middle);
-      if (model.size() % 97 == 0) ASSERT_NO_FATAL_FAILURE(expect_consistent(d, model));
+      if (model.size() % 97 == 0) {
+        ASSERT_NO_FATAL_FAILURE(expect_consistent(d, model));
+      }
     }
     ASSERT_NO_FATAL_FAILURE(expect_consistent(d, model));
     const TreeReport report = check_tree(path_);
