@@ -16,7 +16,7 @@ FreeSpaceQuery g_free_space = nullptr;
 void set_reindex_hook(ReindexHook hook) { g_reindex = hook; }
 
 int reindex_work_area(WorkArea& area) {
-  if (!g_reindex || area.first_index < 0) return 0;
+  if (!g_reindex) return 0;
   return g_reindex(area);
 }
 

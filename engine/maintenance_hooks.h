@@ -14,7 +14,7 @@ namespace kordin::engine {
 // Rebuilds every open index of the work area: 0, -1 after a reported error, -2 busy.
 using ReindexHook = int (*)(WorkArea& area);
 void set_reindex_hook(ReindexHook hook);
-// The rebuild, or 0 at once without an index layer (or without open indexes).
+// The rebuild, or 0 at once without an index layer.
 int reindex_work_area(WorkArea& area);
 
 // Progress of a long operation: the file being worked on, then percentages.
@@ -26,9 +26,8 @@ class ProgressSink {
 };
 
 struct MemoMaintenance {
-  // Creates (or replaces) the empty memo file that belongs to the table file `table_name`:
-  // 0, or -1 after 600 or 680 with the memo file's name.
-  int (*create_memo_file)(const std::string& table_name) = nullptr;
+  // Creates (or replaces) the empty memo file `name`: 0, or -1 after 600 or 680 with the name.
+  int (*create_memo_file)(const std::string& name) = nullptr;
   // Opens the work area's memo file when it is not open: false when it cannot be.
   bool (*open_memo_file)(WorkArea& area) = nullptr;
   // Moves the memo (text or binary object) of field `source_field` of the source's current

@@ -205,6 +205,23 @@ KORDIN_API int16_t KDEVALLOGICAL(const char *text, char *buffer);
  * expression can give (a character field's width; at most 2047 bytes). */
 KORDIN_API int16_t KDEVALSTRING(const char *text, char *buffer);
 
+/* ---- Filters and locate ---- */
+/* A filter hides every record of the current table for which the logical expression is false;
+ * navigation, seeks and KDNUMRECSFILTER then see only the others. -1 when set; 0, with no
+ * filter left set, when the text is not a logical expression (1406) or longer than 1023
+ * characters (555). The position does not change. */
+KORDIN_API int16_t KDFILTER(const char *text);
+/* Removes the filter; returns 0. */
+KORDIN_API int16_t KDFILTERRESET(void);
+/* Searches from the current record, forwards (backward 0) or backwards, through the records
+ * the filter lets pass, for one where the logical condition is true: its record number, or 0
+ * with the position unchanged. */
+KORDIN_API int32_t KDLOCATE(const char *condition, int16_t backward);
+/* Searches again for the last KDLOCATE's condition from the next record in the direction. 0
+ * when nothing is found (the position then stays at the end or top when that step reached it,
+ * else returns to where it was). */
+KORDIN_API int32_t KDLOCATEAGAIN(int16_t backward);
+
 /* ---- Memos, binary objects and pictures ---- */
 /* The memo text of the field in the current record, word-wrapped to `width` characters (9 or
  * less: unwrapped), soft returns shown as blanks; " " without a memo or on failure. In C-string

@@ -30,6 +30,7 @@ namespace kordin::index {
 namespace {
 
 constexpr int kSeekFromStart = 0;
+constexpr int kSeekFromEnd = 2;
 
 // What a rebuild must leave as it found: the current work area and the record state.
 class SavedPosition {
@@ -74,7 +75,8 @@ void forget_tree(int descriptor) {
 // The index lock for a build: a file just created has no header to read yet.
 int lock_for_build(int descriptor) {
   IndexDescriptor& entry = *descriptor_at(descriptor);
-  if (entry.lock_held || header_is_valid(entry.header) || descriptor_read_only(entry)) {
+  const bool fresh = _llseek(entry.file, 0, kSeekFromEnd) < kHeaderCopySize;
+  if (entry.lock_held || !fresh || descriptor_read_only(entry)) {
     return lock_index(descriptor, engine::engine().lock_retry_time);
   }
   const int locked = engine::try_lock(entry.file, engine::kIndexLockRange, engine::engine().lock_retry_time);

@@ -10,6 +10,7 @@
 #include "engine/record_io.h"
 #include "engine/selection.h"
 #include "engine/task_settings.h"
+#include "expr/filter_seek.h"
 #include "include/kordin.h"
 #include "index/index_keys.h"
 #include "index/index_lock.h"
@@ -44,17 +45,31 @@ bool read_key_record(engine::WorkArea& area, int descriptor) {
          engine::kMoved;
 }
 
+int seek_text(int descriptor, const char* text) {
+  std::string key;
+  if (!search_key(descriptor, text, key)) return kSeekFailed;
+  return index_seek(descriptor, reinterpret_cast<const uint8_t*>(key.data()), key.size());
+}
+
+// The filter layer's seek step: the seek, and the work area on the key's record.
+int seek_for_filter(engine::WorkArea& area, const char* text) {
+  const int descriptor = controlling_index();
+  const int found = seek_text(descriptor, text);
+  if (found != kSeekExact && found != kSeekPartial && found != kSeekGreater) return found;
+  return read_key_record(area, descriptor) ? found : kSeekFailed;
+}
+
 // Runs the seek on the controlling index and positions the work area; the export's result.
 int16_t seek_and_position(engine::WorkArea& area, int descriptor, const char* text,
                           SeekKind kind) {
-  std::string key;
-  int found = kSeekFailed;
-  if (search_key(descriptor, text, key)) {
-    found = index_seek(descriptor, reinterpret_cast<const uint8_t*>(key.data()), key.size());
-  }
+  // With a filter set the filter layer seeks, and leaves the work area on a passing record.
+  const bool filtered = area.filter != nullptr;
+  const int found = filtered ? expr::filtered_seek(area, text, seek_for_filter,
+                                                   key_expression_text(descriptor))
+                             : seek_text(descriptor, text);
   const bool matched = found == kSeekExact || found == kSeekPartial;
   if (matched || (kind == SeekKind::soft && found == kSeekGreater)) {
-    if (!read_key_record(area, descriptor)) {
+    if (!filtered && !read_key_record(area, descriptor)) {
       area.found = 0;
       return 0;
     }

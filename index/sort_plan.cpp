@@ -10,7 +10,7 @@ namespace {
 
 // Enough for a million records of a 338-byte key in one run, with room to spare.
 constexpr size_t kDefaultSortMemory = size_t{512} << 20;
-constexpr uint32_t kSpillBufferSize = 64512;
+constexpr uint32_t kSpillBufferSize = 8192;
 constexpr size_t kAlignment = 16;
 constexpr uint8_t kSentinelByte = 255;
 

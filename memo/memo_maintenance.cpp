@@ -22,16 +22,12 @@ const bool kRegistered = engine::register_layer(install_memo_maintenance);
 void install_memo_maintenance() {
   (void)kRegistered;
   engine::MemoMaintenance hooks;
-  hooks.create_memo_file = create_table_memo_file;
+  hooks.create_memo_file = create_memo_file;
   hooks.open_memo_file = open_for_maintenance;
   hooks.copy_memo = copy_memo;
   hooks.empty_memo_file = empty_memo_file;
   hooks.rebuild_memo_file = rebuild_memo_file;
   engine::set_memo_maintenance(hooks);
-}
-
-int create_table_memo_file(const std::string& table_name) {
-  return create_memo_file(engine::base_name(table_name, true, false) + ".DBT");
 }
 
 std::string temporary_memo_name(const engine::WorkArea& area) {

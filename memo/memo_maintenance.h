@@ -13,9 +13,6 @@ namespace kordin::memo {
 
 void install_memo_maintenance();
 
-// The memo file of the table file `table_name`, created empty: 0, or -1 after 600 or 680.
-int create_table_memo_file(const std::string& table_name);
-
 // Moves the memo of the source's current record into the target record (see MemoMaintenance).
 int copy_memo(int source_area, int source_field, int target_area, int target_field,
               int32_t target_record);

@@ -53,6 +53,8 @@ TEST_F(CreateTest, FieldsAreCorrectedAsANewTableNeedsThem) {
   const std::string path = file("new.dbf");
   EXPECT_EQ(VBCREATE(path.c_str(), static_cast<int16_t>(fields.size()), fields.data()), 0);
   EXPECT_EQ(KDDBFCURRENT(), 1);
+  // The new work area is not registered for the task: the caller selects it.
+  KDSELECTDBF(1);
   const std::vector<uint8_t> bytes = read_file(path);
   const int n = static_cast<int>(fields.size());
   ASSERT_EQ(bytes.size(), static_cast<size_t>(32 * n + 34));
@@ -91,6 +93,7 @@ TEST_F(CreateTest, ReplacesATableTheTaskHasOpen) {
   ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
   const engine::FieldDescriptor field = descriptor("CODE", 'C', 4);
   EXPECT_EQ(VBCREATE(path.c_str(), 1, &field), 0);
+  KDSELECTDBF(1);
   EXPECT_EQ(KDNUMRECS(), 0);
   EXPECT_EQ(KDFIELDCOUNT(), 1);
   EXPECT_EQ(text(KDFIELDNAME(1)), "CODE");
@@ -143,6 +146,7 @@ TEST_F(CreateTest, OtherReadersReadWhatWeCreate) {
                                             descriptor("BORN", 'D', 8), descriptor("OK", 'L', 1)};
   const std::string path = file("peer.dbf");
   ASSERT_EQ(VBCREATE(path.c_str(), 4, fields), 0);
+  KDSELECTDBF(1);
   ASSERT_EQ(KDAPPENDBLANK(), -1);
   KDREPLSTRING("NAME", "Zoe");
   const double price = 12.5;

@@ -88,7 +88,7 @@ class KeyMaintenanceTest : public IndexTest {
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const std::string month = p.born.substr(3, 3);
     const int m = static_cast<int>(std::find(months, months + 12, month) - months) + 1;
-    char key[9];
+    char key[32];
     std::snprintf(key, sizeof key, "%s%02d%s", p.born.substr(7).c_str(), m, p.born.substr(0, 2).c_str());
     return key;
   }

@@ -1,0 +1,176 @@
+// Pack: deleted records leave, the rest keep their order, the file is cut and the indexes are
+// rebuilt; a process killed part-way loses no record that was not deleted.
+#include <csignal>
+#include <set>
+
+#include "child_process.h"
+#include "engine/maintenance_hooks.h"
+#include "engine/pack.h"
+#include "engine_fixture.h"
+
+namespace kordin::testing {
+namespace {
+
+int g_reindexed = 0;
+int count_reindex(engine::WorkArea&) { return ++g_reindexed, 0; }
+
+class PackTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    KDSETMETERS(0);
+    g_reindexed = 0;
+    engine::set_reindex_hook(count_reindex);
+  }
+  void TearDown() override {
+    engine::set_reindex_hook(nullptr);
+    engine::set_pack_step_hook(nullptr);
+    EngineTest::TearDown();
+  }
+
+  // NAME C`width`: "N001" ... with the records whose number `deleted` picks marked deleted.
+  std::string table(int count, bool (*deleted)(int), int width = 8) {
+    DbfBuilder builder({{"NAME", 'C', width}});
+    for (int i = 1; i <= count; ++i) {
+      char name[8];
+      std::snprintf(name, sizeof name, "N%03d", i);
+      builder.record({name}, deleted(i));
+    }
+    path_ = file("pack.dbf");
+    builder.write(path_);
+    return path_;
+  }
+
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (KDTOP(); !KDEOF(); KDSKIP(1)) out.push_back(text(KDFIELDTRIM("NAME")));
+    return out;
+  }
+
+  std::string path_;
+};
+
+bool none(int) { return false; }
+bool every(int) { return true; }
+bool odd(int i) { return i % 2 == 1; }
+
+TEST_F(PackTest, NothingDeletedLeavesTheFileAsItWasAndRebuildsTheIndexes) {
+  const std::vector<uint8_t> before = read_file(table(5, none));
+  ASSERT_EQ(KDUSEDBF(path_.c_str()), 1);
+  EXPECT_EQ(KDPACK(0), -1);
+  EXPECT_EQ(read_file(path_), before);
+  EXPECT_EQ(g_reindexed, 1);
+  EXPECT_EQ(KDRECNO(), 1);
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(PackTest, DeletedRecordsLeaveAndTheRestKeepTheirOrder) {
+  table(9, odd);
+  ASSERT_EQ(KDUSEDBF(path_.c_str()), 1);
+  EXPECT_EQ(KDPACK(0), -1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"N002", "N004", "N006", "N008"}));
+  const std::vector<uint8_t> bytes = read_file(path_);
+  EXPECT_EQ(bytes.size(), 32u * 2 + 1 + 4 * 9 + 1);
+  EXPECT_EQ(bytes.back(), 0x1A);
+  KDCLOSE();
+  const std::string script =
+      "import sys, dbfread, dbf\nprint([r['NAME'] for r in dbfread.DBF(sys.argv[1])])\n"
+      "t = dbf.Table(sys.argv[1]); t.open(); print(len(t))\n";
+  EXPECT_EQ(python_output(folder_.path().string(), script, path_),
+            "['N002', 'N004', 'N006', 'N008']\n4\n");
+}
+
+TEST_F(PackTest, AllDeletedLeavesAnEmptyTable) {
+  table(4, every);
+  ASSERT_EQ(KDUSEDBF(path_.c_str()), 1);
+  EXPECT_EQ(KDPACK(0), -1);
+  EXPECT_EQ(KDNUMRECS(), 0);
+  EXPECT_EQ(KDEOF(), -1);
+  EXPECT_EQ(read_file(path_).size(), 32u * 2 + 1 + 1);
+}
+
+TEST_F(PackTest, WorksInPiecesOfTwoRecordsWithoutAPool) {
+  ASSERT_EQ(KDMEMREALLOC(16, 24, 0), -1);
+  table(7, [](int i) { return i == 2 || i == 3 || i == 7; });
+  ASSERT_EQ(KDUSEDBF(path_.c_str()), 1);
+  EXPECT_EQ(KDPACK(0), -1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"N001", "N004", "N005", "N006"}));
+}
+
+TEST_F(PackTest, RunsInsideItsProgressDialogWithMetersOn) {
+  table(6, odd);
+  ASSERT_EQ(KDUSEDBF(path_.c_str()), 1);
+  KDSETMETERS(1);
+  EXPECT_EQ(KDPACK(0), -1);
+  EXPECT_EQ(KDNUMRECS(), 3);
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(PackTest, RefusalsAndABusyTable) {
+  table(4, odd);
+  EXPECT_EQ(KDPACK(0), 0);
+  EXPECT_EQ(errors(), std::vector<int>{1409});
+  ASSERT_EQ(KDUSEDBFRO(path_.c_str()), 1);
+  EXPECT_EQ(KDPACK(0), 0);
+  EXPECT_TRUE(errors().empty());
+  KDCLOSE();
+  ChildProcess holder([&](const ChildSide& side) {
+    if (KDUSEDBF(path_.c_str()) != 1 || KDGO(2) != -1) return 1;
+    side.ready();
+    side.wait_release();
+    return 0;
+  });
+  ASSERT_TRUE(holder.wait_ready());
+  ASSERT_EQ(KDUSEDBF(path_.c_str()), 1);
+  KDLOCKRETRY(1, 0);
+  RetryScript script({1, 0});
+  EXPECT_EQ(KDPACK(0), 0);
+  EXPECT_EQ(script.asked(), (std::vector<int>{2909, 2909}));
+  EXPECT_TRUE(errors().empty());
+  EXPECT_EQ(KDNUMRECS(), 4);
+}
+
+// A child packs a table of records that need many chunks and is killed after `step` has
+// happened `times` times: every record not deleted must still be there.
+void expect_nothing_lost_when_killed(const std::string& path, int step, int times) {
+  static int wanted_step, remaining;
+  wanted_step = step;
+  remaining = times;
+  ChildProcess child([&](const ChildSide&) {
+    engine::set_pack_step_hook([](int s) {
+      if (s == wanted_step && --remaining == 0) std::raise(SIGKILL);
+    });
+    KDSETMETERS(0);
+    if (KDUSEDBF(path.c_str()) != 1) return 1;
+    KDPACK(0);
+    return 2;
+  });
+  EXPECT_EQ(child.finish(), -1) << "the child was not killed at step " << step;
+}
+
+TEST_F(PackTest, AKilledPackLosesNoRecordThatWasNotDeleted) {
+  struct Case {
+    int step, times;
+  };
+  for (const Case& c : {Case{engine::kPackChunkWritten, 1}, Case{engine::kPackChunkWritten, 3},
+                        Case{engine::kPackTableCut, 1}}) {
+    // 300 records of 1001 bytes: a chunk of the 64 KB pool holds 64 of them.
+    table(300, [](int i) { return i % 3 == 0; }, 1000);
+    expect_nothing_lost_when_killed(path_, c.step, c.times);
+    ASSERT_EQ(KDUSEDBF(path_.c_str()), 1) << c.step;
+    std::set<std::string> found;
+    for (const std::string& name : names()) found.insert(name);
+    for (int i = 1; i <= 300; ++i) {
+      char name[8];
+      std::snprintf(name, sizeof name, "N%03d", i);
+      if (i % 3 != 0) {
+        EXPECT_TRUE(found.count(name)) << name << " after step " << c.step;
+      }
+    }
+    KDCLOSE();
+    EXPECT_TRUE(errors().empty());
+  }
+}
+
+}  // namespace
+}  // namespace kordin::testing
