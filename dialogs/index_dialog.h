@@ -19,7 +19,8 @@ constexpr int kProgressPercent = 101;
 constexpr int kProgressBar = 161;
 constexpr WPARAM kProgressStart = 1;  // the command that runs the job
 
-// A long job run inside a progress dialog: it reports its percentage through `report`.
+// A long job run inside a progress dialog: it reports its percentage through `report`, passing
+// on `sink` (the dialog's window handle).
 using ProgressReport = void (*)(void* sink, int percent);
 struct ProgressJob {
   int (*run)(void* context, ProgressReport report, void* sink) = nullptr;
@@ -39,8 +40,8 @@ int run_index_dialog(int language, const std::string& name, const ProgressJob& j
 namespace progress_dialog {
 void begin(const std::string& name, const ProgressJob& job);
 int result();
-// The dialog procedure; `success` is the job result for which the dialog ends with 0 (build)
-// or -1 (test) as the templates' callers expect.
+// The dialog procedure of both: the job's result `success_result` ends the dialog with
+// `success_end`, any other result with `failure_end`.
 BOOL handle(HWND dialog, UINT message, WPARAM wparam, int success_result, int success_end,
             int failure_end);
 }  // namespace progress_dialog

@@ -1,5 +1,7 @@
 #include "engine/dbf_header.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -70,6 +72,9 @@ bool read_raw_header(WorkArea& area, std::vector<uint8_t>& header) {
 }  // namespace
 
 void free_table_blocks(WorkArea& area) {
+  free_block(area.read_ahead);
+  area.read_ahead = nullptr;
+  area.read_ahead_count = 0;
   free_block(area.fields);
   free_block(area.record_buffers);
   area.fields = nullptr;
@@ -106,16 +111,14 @@ int read_header(WorkArea& area) {
 }
 
 int32_t record_count_from_file(WorkArea& area) {
-  const LONG here = _llseek(area.table_file, 0, 1);
-  const LONG end = _llseek(area.table_file, 0, 2);
-  if (here >= 0) _llseek(area.table_file, here, 0);
+  const int64_t end = platform::file_size(area.table_file);
   if (end < 0) {
     report_error(kErrZeroLength, area.file_name);
     return -1;
   }
-  const int32_t data = end - static_cast<int32_t>(header_length(area));
+  const int64_t data = end - header_length(area);
   if (data <= 0 || area.record_length <= 0) return 0;
-  return data / area.record_length;
+  return static_cast<int32_t>(std::min<int64_t>(data / area.record_length, INT32_MAX));
 }
 
 int write_header_date_and_count(WorkArea& area) {

@@ -1,6 +1,8 @@
 // The moves: go to a record, top, bottom and skip, in natural or index order.
 #include "engine/navigation.h"
 
+#include <climits>
+
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
@@ -144,6 +146,13 @@ int go_top(WorkArea& area) { return go_end(area, true); }
 int go_bottom(WorkArea& area) { return go_end(area, false); }
 
 int skip_natural(WorkArea& area, int32_t k) {
+  // A record just read ahead exists: the walk need not ask the file for its size each step.
+  const int64_t ahead = static_cast<int64_t>(area.record_number) + k;
+  if (k > 0 && ahead <= INT32_MAX && record_read_ahead(area, static_cast<int32_t>(ahead))) {
+    area.bof = 0;
+    area.eof = 0;
+    return read_record(area, static_cast<int32_t>(ahead), true);
+  }
   const int32_t count = record_count(area);
   if (count < 0) return kMoveFailed;
   if (count == 0) {

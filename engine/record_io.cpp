@@ -1,5 +1,8 @@
 #include "engine/record_io.h"
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -8,6 +11,7 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/locks.h"
+#include "engine/memory_block.h"
 #include "engine/navigation.h"
 #include "engine/record_write.h"
 #include "engine/task_settings.h"
@@ -18,9 +22,70 @@ namespace kordin::engine {
 
 namespace {
 
+// Navigation without record locks reads a window of records at a time instead of one system
+// call a record. What another program writes meanwhile shows once the window is older than
+// its life, as it would have shown a moment later without it; anything this process writes
+// ends the window at once.
+constexpr uint32_t kReadAheadBytes = 32768;
+constexpr int64_t kReadAheadLifeMicroseconds = 50000;
+
 char* stored_copy(WorkArea& area) { return area.record_buffers; }
 
+int64_t now_microseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int64_t record_position(const WorkArea& area, int32_t n) {
+  return static_cast<int64_t>(header_length(area)) +
+         (static_cast<int64_t>(n) - 1) * area.record_length;
+}
+
+bool window_valid(const WorkArea& area) {
+  return area.read_ahead_count > 0 && area.read_ahead_generation == platform::write_generation() &&
+         now_microseconds() - area.read_ahead_time < kReadAheadLifeMicroseconds;
+}
+
+// Reads the window that holds record n: from n on, or ending at n when the walk goes backwards.
+bool fill_window(WorkArea& area, int32_t n) {
+  const int32_t per_window = std::max<int32_t>(1, static_cast<int32_t>(kReadAheadBytes) / area.record_length);
+  if (!area.read_ahead) {
+    area.read_ahead = static_cast<char*>(
+        allocate_block(static_cast<uint32_t>(per_window) * static_cast<uint32_t>(area.record_length)));
+    if (!area.read_ahead) return false;
+  }
+  const bool backwards = area.read_ahead_count > 0 && n < area.read_ahead_first;
+  const int32_t first = backwards ? std::max<int32_t>(1, n - per_window + 1) : n;
+  area.read_ahead_generation = platform::write_generation();
+  area.read_ahead_time = now_microseconds();
+  const UINT wanted = static_cast<UINT>(per_window) * static_cast<UINT>(area.record_length);
+  const UINT got = platform::read_at(area.table_file, record_position(area, first), area.read_ahead, wanted);
+  area.read_ahead_first = first;
+  area.read_ahead_count = got == static_cast<UINT>(HFILE_ERROR) ? 0 : static_cast<int32_t>(got / static_cast<UINT>(area.record_length));
+  return record_read_ahead(area, n);
+}
+
+// Record n from the window (filled when needed) into the stored copy; false when the file does
+// not hold it in full.
+bool read_through_window(WorkArea& area, int32_t n) {
+  if (!record_read_ahead(area, n) && !fill_window(area, n)) return false;
+  const size_t at = static_cast<size_t>(n - area.read_ahead_first) * static_cast<size_t>(area.record_length);
+  std::memcpy(stored_copy(area), area.read_ahead + at, static_cast<size_t>(area.record_length));
+  return true;
+}
+
+bool read_from_file(WorkArea& area, int32_t n) {
+  const UINT length = static_cast<UINT>(area.record_length);
+  return platform::read_at(area.table_file, record_position(area, n), stored_copy(area), length) == length;
+}
+
 }  // namespace
+
+bool record_read_ahead(const WorkArea& area, int32_t n) {
+  return window_valid(area) && n >= area.read_ahead_first &&
+         n < area.read_ahead_first + area.read_ahead_count;
+}
 
 int32_t record_count(WorkArea& area) {
   const int32_t cached = cached_record_count(area);
@@ -41,10 +106,14 @@ int position_file_at_record(WorkArea& area, int32_t n) {
   return 0;
 }
 
-int read_stored_record(WorkArea& area, int32_t n) {
-  if (position_file_at_record(area, n) != 0) return -1;
+int read_stored_record(WorkArea& area, int32_t n, bool fresh) {
+  if (n <= 0 || record_position(area, n) > INT32_MAX) {
+    report_error(kErrFilePosition, std::to_string(n));
+    return -1;
+  }
   const UINT length = static_cast<UINT>(area.record_length);
-  if (_lread(area.table_file, stored_copy(area), length) != length) {
+  const bool windowed = !fresh && engine().lock_mode == 2;
+  if (!(windowed ? read_through_window(area, n) : read_from_file(area, n))) {
     report_error(kErrFileRead, area.file_name);
     return -1;
   }

@@ -38,8 +38,13 @@ int position_file_at_record(WorkArea& area, int32_t n);
 int read_record(WorkArea& area, int32_t n, bool relations);
 
 // Reads stored record n into the first record buffer (the stored copy), in ANSI: 0, or -1
-// after 625 or 640.
-int read_stored_record(WorkArea& area, int32_t n);
+// after 625 or 640. While no record locks are taken (lock mode 2) records come from a window
+// read ahead, unless `fresh` asks for the file itself (a write compares with what is stored).
+int read_stored_record(WorkArea& area, int32_t n, bool fresh = false);
+
+// True when record n is known to exist without asking the file: it was read ahead moments ago
+// and this process has written nothing since.
+bool record_read_ahead(const WorkArea& area, int32_t n);
 
 // Fills the current record buffer with blanks.
 void blank_buffer(WorkArea& area);

@@ -62,7 +62,7 @@ int write_record(WorkArea& area, int32_t n) {
     if (locked != kLockGranted) return locked;
   }
   if (area.first_index >= 0) {
-    if (read_stored_record(area, n) != 0) return -1;
+    if (read_stored_record(area, n, true) != 0) return -1;
     if (buffer_unchanged(area)) return 0;
     if (g_keys.keys_on_write) {
       const int keys = g_keys.keys_on_write(area, n);

@@ -14,6 +14,7 @@
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
 #include "expr/expression_state.h"
+#include "expr/filter.h"
 #include "kordin_win.h"
 
 namespace kordin::engine {
@@ -29,7 +30,6 @@ struct RelationEntry {
 };
 
 RelationIndex g_index;
-FilterTest g_filter_test = nullptr;
 // The work areas whose children are being placed: a relation leading back into one of them
 // would follow itself for ever.
 std::vector<int> g_path;
@@ -114,7 +114,7 @@ bool first_passing(WorkArea& child, const std::string& key) {
         candidate.compare(0, key.size(), key) != 0) {
       return false;
     }
-    const int passes = g_filter_test ? g_filter_test(child) : 1;
+    const int passes = expr::record_passes(child);
     if (passes < 0) return false;
     if (passes > 0) return read_record(child, record, true) == kMoved;
     if (g_index.skip(descriptor, 1) != 1) return false;
@@ -244,6 +244,5 @@ void send_related_to_end(WorkArea& parent) {
 }
 
 void set_relation_index(const RelationIndex& hooks) { g_index = hooks; }
-void set_relation_filter_test(FilterTest test) { g_filter_test = test; }
 
 }  // namespace kordin::engine

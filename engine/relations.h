@@ -41,9 +41,4 @@ struct RelationIndex {
 };
 void set_relation_index(const RelationIndex& hooks);
 
-// What relations ask of the filter layer: 1 when the work area's current record passes its
-// filter, 0 when not, negative after an error.
-using FilterTest = int (*)(WorkArea& area);
-void set_relation_filter_test(FilterTest test);
-
 }  // namespace kordin::engine

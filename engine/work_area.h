@@ -41,6 +41,13 @@ struct WorkArea {
   int16_t selected_index;           // index ordering navigation, -1 natural order
   uint8_t header_copy[kHeaderCopySize];
   int16_t open_again;               // opened with KDUSEDBFAGAIN
+  // Records read ahead while no record locks are taken (record_io.cpp): the block, the first
+  // record it holds and how many, and the write generation and time of the read.
+  char* read_ahead;
+  int32_t read_ahead_first;
+  int32_t read_ahead_count;
+  uint64_t read_ahead_generation;
+  int64_t read_ahead_time;
 
   // Everything from here to the end is reset to 0 when a table is opened.
   int16_t found;                    // result of the last seek

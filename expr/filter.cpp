@@ -81,6 +81,16 @@ bool lock_for_counting(engine::WorkArea& area) {
 
 }  // namespace
 
+uint8_t* compile_condition(const char* text) {
+  if (evaluate_text(text) == nullptr) return nullptr;
+  if (expression_state().result_type != kTypeLogical) {
+    fail_expression(engine::kErrMustBeLogical, text);
+    return nullptr;
+  }
+  uint8_t* compiled = nullptr;
+  return compile_expression(text, &compiled) < 0 ? nullptr : compiled;
+}
+
 int set_filter(engine::WorkArea& area, const char* text) {
   // The text may lie in a result buffer that the evaluation below overwrites.
   const std::string copy = text != nullptr ? text : "";
@@ -95,15 +105,8 @@ int set_filter(engine::WorkArea& area, const char* text) {
     return refuse(area);
   }
   std::memcpy(area.filter, copy.c_str(), copy.size() + 1);
-  if (evaluate_text(copy.c_str()) == nullptr) return refuse(area);
-  if (expression_state().result_type != kTypeLogical) {
-    fail_expression(engine::kErrMustBeLogical, copy.c_str());
-    return refuse(area);
-  }
-  uint8_t* compiled = nullptr;
-  if (compile_expression(copy.c_str(), &compiled) < 0) return refuse(area);
-  area.compiled_filter = compiled;
-  return 1;
+  area.compiled_filter = compile_condition(copy.c_str());
+  return area.compiled_filter != nullptr ? 1 : refuse(area);
 }
 
 void reset_filter(engine::WorkArea& area) {
@@ -113,14 +116,18 @@ void reset_filter(engine::WorkArea& area) {
   area.filter = nullptr;
 }
 
-int record_passes(engine::WorkArea& area) {
-  if (area.filter == nullptr || area.compiled_filter == nullptr) return 1;
-  const char* result = evaluate_normalized(static_cast<const uint8_t*>(area.compiled_filter));
+int evaluate_truth(const void* block) {
+  const char* result = evaluate_normalized(static_cast<const uint8_t*>(block));
   if (result == nullptr) return -1;
   if (expression_state().result_type != kTypeLogical) return 0;
   int16_t value;
   std::memcpy(&value, result, sizeof value);
   return value != 0 ? 1 : 0;
+}
+
+int record_passes(engine::WorkArea& area) {
+  if (area.filter == nullptr || area.compiled_filter == nullptr) return 1;
+  return evaluate_truth(area.compiled_filter);
 }
 
 int filtered_skip(engine::WorkArea& area, int32_t n) {

@@ -16,6 +16,14 @@ namespace kordin::expr {
 
 inline constexpr int kFilterTextSize = 1024;  // 1023 characters and the zero byte
 
+// Evaluates a compiled logical expression (filter, locate or index condition) on the records
+// it names: 1 true, 0 false (or not logical), -1 after an evaluation error.
+int evaluate_truth(const void* block);
+
+// Checks `text` on the current record (it must give a logical value, else 1406 with the text)
+// and compiles it: the block (free_expression frees it), or null after the error.
+uint8_t* compile_condition(const char* text);
+
 // Sets the filter of the work area to `text`: 1 when it is a logical expression, else 0 with
 // no filter set (after 1406 for another type, 555 for a text too long for the block, 1500 or
 // the compiler's error). The position stays.

@@ -1,23 +1,16 @@
 #include "expr/locate.h"
 
-#include <cstring>
 #include <string>
 
-#include "engine/error_numbers.h"
 #include "engine/record_io.h"
 #include "expr/compiled_block.h"
-#include "expr/compiler.h"
-#include "expr/evaluator.h"
-#include "expr/expression_state.h"
 #include "expr/filter.h"
-#include "expr/function_table.h"
 
 namespace kordin::expr {
 
 namespace {
 
 constexpr int kFound = 1;
-constexpr int kNotFound = 0;
 constexpr int kSearchFailed = -1;
 
 struct Position {
@@ -41,16 +34,6 @@ void return_to(engine::WorkArea& area, const Position& position) {
   area.eof = position.eof;
 }
 
-// 1 when the condition is true on the current record, 0 when false, -1 after an error.
-int condition_true(const engine::WorkArea& area) {
-  const char* result = evaluate_normalized(static_cast<const uint8_t*>(area.locate_expression));
-  if (result == nullptr) return kSearchFailed;
-  if (expression_state().result_type != kTypeLogical) return kNotFound;
-  int16_t value;
-  std::memcpy(&value, result, sizeof value);
-  return value != 0 ? kFound : kNotFound;
-}
-
 // One record on through the records the filter lets pass.
 int step(engine::WorkArea& area, bool backward) {
   const int32_t n = backward ? -1 : 1;
@@ -62,7 +45,7 @@ int step(engine::WorkArea& area, bool backward) {
 int32_t search(engine::WorkArea& area, bool backward) {
   for (;;) {
     if (area.eof || area.record_number <= 0) return 0;
-    const int found = condition_true(area);
+    const int found = evaluate_truth(area.locate_expression);
     if (found == kSearchFailed) return 0;
     if (found == kFound) return area.record_number;
     if (step(area, backward) != engine::kMoved) return 0;
@@ -79,15 +62,10 @@ int32_t search_or_return(engine::WorkArea& area, bool backward, const Position& 
 
 int32_t locate(engine::WorkArea& area, const char* condition, bool backward) {
   forget_locate(area);
+  // The text may lie in a result buffer that the evaluation overwrites.
   const std::string copy = condition != nullptr ? condition : "";
-  if (evaluate_text(copy.c_str()) == nullptr) return 0;
-  if (expression_state().result_type != kTypeLogical) {
-    fail_expression(engine::kErrMustBeLogical, copy.c_str());
-    return 0;
-  }
-  uint8_t* compiled = nullptr;
-  if (compile_expression(copy.c_str(), &compiled) < 0) return 0;
-  area.locate_expression = compiled;
+  area.locate_expression = compile_condition(copy.c_str());
+  if (area.locate_expression == nullptr) return 0;
   return search_or_return(area, backward, position_of(area));
 }
 

@@ -4,9 +4,7 @@
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
-#include "expr/evaluator.h"
-#include "expr/expression_state.h"
-#include "expr/function_table.h"
+#include "expr/filter.h"
 #include "index/index_seek.h"
 #include "index/key_order.h"
 #include "index/ntx_page.h"
@@ -26,17 +24,6 @@ struct Item {
 int fail(int number, const IndexDescriptor& entry) {
   engine::report_error(number, entry.file_name);
   return kKeyFailed;
-}
-
-// 1 when the condition is true on the work area's record buffer, 0 when false, -1 after an
-// evaluation error.
-int condition_holds(const IndexDescriptor& entry) {
-  const char* result = expr::evaluate_normalized(static_cast<const uint8_t*>(entry.condition));
-  if (result == nullptr) return -1;
-  if (expr::expression_state().result_type != expr::kTypeLogical) return 0;
-  int16_t value;
-  std::memcpy(&value, result, sizeof value);
-  return value != 0 ? 1 : 0;
 }
 
 // After the seek of (key, record) failed to find the entry: puts the current leaf position
@@ -190,7 +177,7 @@ int insert_key(int descriptor, const uint8_t* key, uint32_t record) {
   const IndexDescriptor* entry = descriptor_at(descriptor);
   if (entry == nullptr) return kKeyFailed;
   if (entry->condition != nullptr) {
-    const int holds = condition_holds(*entry);
+    const int holds = expr::evaluate_truth(entry->condition);
     if (holds < 0) return kKeyFailed;
     if (holds == 0) return kKeySkipped;
   }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -18,7 +19,12 @@
 #include "platform/kernel/dos_names.h"
 
 namespace kordin::platform {
+
 namespace {
+
+// Bumped by every write, cut and create of this process (write_generation).
+std::atomic<uint64_t> g_write_generation{0};
+void note_write() { g_write_generation.fetch_add(1, std::memory_order_relaxed); }
 
 // Handles start at 5, above the DOS standard handles 0 to 4, and are reused lowest first.
 constexpr int kFirstHandle = 5;
@@ -153,6 +159,7 @@ int open_path(const std::string& path, UINT style, bool create, bool share_lock,
   }
   // Truncate only once the share lock is ours, so that a refused open never cuts a file
   // another program holds.
+  if (create) note_write();
   if (create && st.st_size != 0) {
     int r;
     do {
@@ -214,6 +221,33 @@ int lock_descriptor(HFILE file, bool* exclusive_ok) {
   }
   if (exclusive_ok) *exclusive_ok = false;
   return e->fd;
+}
+
+UINT read_at(HFILE file, int64_t offset, void* buffer, UINT bytes) {
+  const int fd = fd_of(file);
+  if (fd < 0 || offset < 0 || (buffer == nullptr && bytes > 0)) return static_cast<UINT>(HFILE_ERROR);
+  char* p = static_cast<char*>(buffer);
+  UINT done = 0;
+  while (done < bytes) {
+    const ssize_t n = ::pread(fd, p + done, bytes - done, static_cast<off_t>(offset + done));
+    if (n > 0) {
+      done += static_cast<UINT>(n);
+    } else if (n == 0) {
+      break;  // end of file
+    } else if (errno != EINTR) {
+      return done > 0 ? done : static_cast<UINT>(HFILE_ERROR);
+    }
+  }
+  return done;
+}
+
+uint64_t write_generation() { return g_write_generation.load(std::memory_order_relaxed); }
+
+int64_t file_size(HFILE file) {
+  const int fd = fd_of(file);
+  struct stat status;
+  if (fd < 0 || ::fstat(fd, &status) != 0) return -1;
+  return static_cast<int64_t>(status.st_size);
 }
 
 }  // namespace kordin::platform
@@ -340,10 +374,12 @@ LONG _hwrite(HFILE file, const void* buffer, LONG bytes) {
     do {
       r = ::ftruncate(fd, position);
     } while (r != 0 && errno == EINTR);
+    kordin::platform::note_write();
     return r == 0 ? 0 : HFILE_ERROR;
   }
   const char* p = static_cast<const char*>(buffer);
   LONG done = 0;
+  kordin::platform::note_write();
   while (done < bytes) {
     const ssize_t n = ::write(fd, p + done, static_cast<size_t>(bytes - done));
     if (n > 0) {

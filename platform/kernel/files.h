@@ -11,6 +11,8 @@
 // from a process-wide, thread-safe table; HFILE_ERROR (-1) reports a failure.
 #pragma once
 
+#include <cstdint>
+
 #include "kordin_win.h"
 
 namespace kordin::platform {
@@ -18,6 +20,18 @@ namespace kordin::platform {
 int file_descriptor(HFILE file);
 // The number of handles open in this process.
 int open_file_count();
+
+// Reads `bytes` at `offset` without moving the handle's position (one system call where _llseek
+// and _lread take two: the record reads of navigation use it). Returns the bytes read (fewer at
+// the end of the file), or (UINT)HFILE_ERROR.
+UINT read_at(HFILE file, int64_t offset, void* buffer, UINT bytes);
+
+// The file's size in bytes, or -1 for a handle that is not open.
+int64_t file_size(HFILE file);
+
+// A number that changes whenever this process writes, cuts or creates any file: what was read
+// before is known to be unchanged by this process while it stays the same.
+uint64_t write_generation();
 
 // The descriptor the byte-range lock primitives use for `file`, -1 when it is not open.
 // For a handle opened read-only this is a second descriptor of the same file opened for

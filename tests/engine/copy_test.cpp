@@ -21,9 +21,7 @@ TEST_F(CopyTest, CopiesTheRecordsInViewInKeyOrderWithoutDeletedOnes) {
       .write(file("fruit.dbf"));
   ASSERT_EQ(KDUSEDBF(file("fruit.dbf").c_str()), 1);
   indexes_.order(1, "NAME");
-  indexes_.filter(1, [](int area) {
-    return engine::field_number(engine::find_field_in(area, "QTY", false)) > 0;
-  });
+  ASSERT_EQ(KDFILTER("QTY > 0"), -1);
   KDGO(4);
   EXPECT_EQ(KDCOPY(file("copy.dbf").c_str()), -1);
   EXPECT_EQ(KDRECNO(), 4);

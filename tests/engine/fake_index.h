@@ -1,11 +1,9 @@
 // A stand-in for the index layer in the engine's own tests: an "index" on one character field
-// of a table, kept as a sorted list rebuilt from the file whenever it is positioned, and a
-// filter that passes the records a predicate accepts. Enough for navigation in key order,
-// relations and filtered views, without NTX files.
+// of a table, kept as a sorted list rebuilt from the file whenever it is positioned. Enough for
+// navigation in key order and relations, without NTX files. The filter layer is the real one.
 #pragma once
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "engine/navigation.h"
 #include "engine/record_io.h"
 #include "engine/relations.h"
+#include "expr/filter_layer.h"
 
 namespace kordin::testing {
 
@@ -37,19 +36,11 @@ class FakeIndexes {
     relation.skip = navigation.index_skip;
     relation.record_key = [](int d, std::string* key) { return *key = at(d).buffer_key(), true; };
     engine::set_relation_index(relation);
-    engine::FilterNavigation filter;
-    filter.filtered_top = [](engine::WorkArea& a) { return settle(a, engine::go_top(a), 1); };
-    filter.filtered_skip = [](engine::WorkArea& a, int32_t k) {
-      return settle(a, engine::skip_records(a, k), k < 0 ? -1 : 1);
-    };
-    engine::set_filter_navigation(filter);
-    engine::set_relation_filter_test([](engine::WorkArea& a) { return passes(a) ? 1 : 0; });
+    expr::install_filter_layer();
   }
   ~FakeIndexes() {
     engine::set_index_navigation({});
     engine::set_relation_index({});
-    engine::set_filter_navigation({});
-    engine::set_relation_filter_test(nullptr);
   }
   FakeIndexes(const FakeIndexes&) = delete;
   FakeIndexes& operator=(const FakeIndexes&) = delete;
@@ -58,12 +49,6 @@ class FakeIndexes {
   void order(int number, const char* field) {
     state().indexes.push_back(Index{number - 1, field, {}, 0});
     engine::work_area_at(number - 1)->selected_index = static_cast<int16_t>(state().indexes.size() - 1);
-  }
-  // Sets a filter on work area `number`: records for which `accept` (given the area) is true.
-  void filter(int number, std::function<bool(int area)> accept) {
-    engine::WorkArea* area = engine::work_area_at(number - 1);
-    area->filter = &state();
-    state().filters.push_back({number - 1, std::move(accept)});
   }
 
  private:
@@ -113,32 +98,14 @@ class FakeIndexes {
       return keys[at].first.compare(0, key.size(), key) == 0 ? 1 : 2;
     }
   };
-  struct Filter {
-    int area;
-    std::function<bool(int)> accept;
-  };
   struct State {
     std::vector<Index> indexes;
-    std::vector<Filter> filters;
   };
   static State& state() {
     static State s;
     return s;
   }
   static Index& at(int descriptor) { return state().indexes[static_cast<size_t>(descriptor)]; }
-  static bool passes(engine::WorkArea& area) {
-    // The newest filter of the area counts.
-    const auto& filters = state().filters;
-    for (auto f = filters.rbegin(); f != filters.rend(); ++f) {
-      if (engine::work_area_at(f->area) == &area) return f->accept(f->area);
-    }
-    return true;
-  }
-  // Moves on in `step` direction past records the filter refuses.
-  static int settle(engine::WorkArea& area, int moved, int step) {
-    while (moved == engine::kMoved && !passes(area)) moved = engine::skip_records(area, step);
-    return moved;
-  }
 };
 
 }  // namespace kordin::testing

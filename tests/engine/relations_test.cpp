@@ -76,15 +76,17 @@ TEST_F(RelationsTest, TwoLevelsFollowEveryParentMove) {
 
 TEST_F(RelationsTest, AFilteredChildTakesTheFirstMatchThatPasses) {
   relate_two_levels();
-  indexes_.filter(2, [](int area) {
-    return engine::field_number(engine::find_field_in(area, "AMOUNT", false)) > 0;
-  });
+  KDSELECTDBF(2);
+  ASSERT_EQ(KDFILTER("AMOUNT > 0"), -1);
+  KDSELECTDBF(3);
   ASSERT_EQ(KDGO(1), -1);
   EXPECT_EQ(order(), "O3");  // O2 matches first but has no amount
   EXPECT_EQ(part(), "BOLT");
   ASSERT_EQ(KDGO(3), -1);
   EXPECT_EQ(order(), "O1");
-  indexes_.filter(2, [](int) { return false; });
+  KDSELECTDBF(2);
+  ASSERT_EQ(KDFILTER("AMOUNT > 100"), -1);
+  KDSELECTDBF(3);
   ASSERT_EQ(KDGO(1), -1);
   EXPECT_TRUE(at_end(2));
   EXPECT_TRUE(at_end(1));

@@ -153,7 +153,9 @@ TEST_P(PageFillTest, FillsAndSplitsTheRoot) {
   EXPECT_EQ(walk_backwards(number - 1), expected);
   EXPECT_EQ(KDTESTNTX(number), -1);
   KDCLOSENTX(number);
-  if (file_size != 0) EXPECT_EQ(bytes_of("fill.ntx").size(), file_size);
+  if (file_size != 0) {
+    EXPECT_EQ(bytes_of("fill.ntx").size(), file_size);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PageFillTest,
@@ -250,6 +252,15 @@ TEST_F(BuildIndexTest, NotifiesTheGaugeWindowWithoutMeters) {
   g_heard.clear();
   ASSERT_GT(KDCREATENTX("gone", "NAME"), 0);
   EXPECT_TRUE(g_heard.empty()) << "the window no longer exists";
+}
+
+// With meters on the build runs inside the progress dialog (nobody at the headless desktop).
+TEST_F(BuildIndexTest, WithMetersTheBuildRunsInTheProgressDialog) {
+  KDSETMETERS(-1);
+  const int16_t number = KDCREATENTX("metered", "NAME");
+  ASSERT_GT(number, 0) << ::testing::PrintToString(errors());
+  EXPECT_EQ(walk_number(number), expected_order(kRecords, [&](int r) { return name_of(records_[r]); }));
+  EXPECT_EQ(KDTESTNTX(number), -1);
 }
 
 // With the ANSI setting off table text is OEM: UPPER() works on the ANSI form of the name,

@@ -65,14 +65,23 @@ class KeyMaintenanceTest : public IndexTest {
     return records;
   }
 
-  // The record numbers of the index walked by Perl's XBase::Index.
-  std::vector<uint32_t> perl_order(const std::string& name, char type) {
+  // The record numbers of the index walked by Perl's XBase::Index, then the record each seek
+  // key lands on there (0 past the end).
+  std::vector<uint32_t> perl_order(const std::string& name, char type,
+                                   const std::vector<std::string>& seeks = {}) {
     const std::string script = file("order.pl");
     std::ofstream(script) << "use XBase::Index;\n"
-                             "my $i = XBase::Index->new($ARGV[0], type => $ARGV[1]) or die;\n"
+                             "my ($file, $type, @seeks) = @ARGV;\n"
+                             "my $i = XBase::Index->new($file, type => $type) or die;\n"
                              "$i->prepare_select;\n"
-                             "while (my ($k, $v) = $i->fetch) { print \"$v\\n\"; }\n";
-    const std::string command = "perl " + script + " " + file(name) + " " + type;
+                             "while (my ($k, $v) = $i->fetch) { print \"$v\\n\"; }\n"
+                             "for my $s (@seeks) {\n"
+                             "  $i->prepare_select_eq($s);\n"
+                             "  my ($k, $v) = $i->fetch;\n"
+                             "  print((defined $v ? $v : 0), \"\\n\");\n"
+                             "}\n";
+    std::string command = "perl " + script + " " + file(name) + " " + type;
+    for (const std::string& key : seeks) command += " " + key;
     std::vector<uint32_t> records;
     FILE* out = popen(command.c_str(), "r");
     if (out == nullptr) return records;
@@ -126,6 +135,12 @@ TEST_F(KeyMaintenanceTest, WritesAndAppendsKeepEveryIndexInOrder) {
     ASSERT_NO_FATAL_FAILURE(change(record, people[static_cast<size_t>(record - 1)]));
   }
   const auto names = order_by(people, [](const Person& p) { return p.name; });
+  const std::vector<std::string> seeks = {"A", "N1", "N35", "N5", "N59", "ZZ"};
+  std::vector<uint32_t> names_and_seeks = names;
+  for (const std::string& key : seeks) {
+    const bool found = seek(by_name, key) != index::kSeekPastEnd;
+    names_and_seeks.push_back(found ? index::current_record(by_name) : 0);
+  }
   const auto ages = order_by(people, [](const Person& p) { return p.age; });
   const auto dates = order_by(people, date_key);
   EXPECT_EQ(walk(by_name), names);
@@ -138,7 +153,7 @@ TEST_F(KeyMaintenanceTest, WritesAndAppendsKeepEveryIndexInOrder) {
     EXPECT_EQ(report.problem, "") << name;
     EXPECT_EQ(report.entries.size(), people.size()) << name;
   }
-  EXPECT_EQ(perl_order("name.ntx", 'C'), names);
+  EXPECT_EQ(perl_order("name.ntx", 'C', seeks), names_and_seeks);
   EXPECT_EQ(perl_order("age.ntx", 'N'), ages);
   EXPECT_EQ(perl_order("born.ntx", 'D'), dates);
 }

@@ -15,6 +15,8 @@
 namespace kordin::testing {
 namespace {
 
+using index::Geometry;
+
 struct Shape {
   int key_length;
   int half;  // 0: the sizing rule
@@ -203,6 +205,27 @@ TEST_F(KeyTreeTest, RunsOutOfRecordOrderAreHandled) {
   EXPECT_EQ(records.front(), 1u);
   EXPECT_EQ(records.back(), 3u);
   EXPECT_EQ(std::set<uint32_t>(records.begin() + 1, records.end() - 1), (std::set<uint32_t>{2, 7}));
+  EXPECT_TRUE(errors().empty());
+}
+
+// Pages of 338-byte keys hold two items and, in their last slot, room for a child only: an
+// insert that would take that slot gives it the right-most child and takes the child's slot.
+TEST_F(KeyTreeTest, TheShortLastSlotTakesTheRightMostChild) {
+  const Geometry geometry{338, 346, 2, 1};
+  uint8_t page[index::kPageSize];
+  index::format_page(page, geometry);
+  std::vector<uint8_t> item(346, 'A');
+  index::put32(item.data(), 0);
+  ASSERT_EQ(index::insert_item(page, geometry, 0, item.data()), 0);
+  index::set_item_child(page, 1, 0x1234);  // as in a branch page
+  item[8] = 'B';
+  ASSERT_EQ(index::insert_item(page, geometry, 1, item.data()), 0);
+  EXPECT_EQ(index::page_count(page), 2);
+  EXPECT_EQ(index::item_key(page, 0)[0], 'A');
+  EXPECT_EQ(index::item_key(page, 1)[0], 'B');
+  EXPECT_EQ(index::item_child(page, 2), 0x1234u);
+  EXPECT_EQ(index::slot_offset(page, 2), 8 + 2 * 346);  // the short slot
+  EXPECT_EQ(index::check_page(page, geometry), 0);
   EXPECT_TRUE(errors().empty());
 }
 

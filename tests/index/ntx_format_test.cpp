@@ -99,7 +99,7 @@ TEST_F(NtxPageErrors, AnItemPastThePageEndIsRefused) {
   const Geometry geometry = index::size_for_key_length(10);
   uint8_t page[index::kPageSize];
   index::format_page(page, geometry);
-  index::set_slot_offset(page, 1, 1020);  // the first unused slot lies past the end
+  index::set_slot_offset(page, 1, 1022);  // the first unused slot lies past the end
   uint8_t item[18] = {};
   EXPECT_EQ(index::insert_item(page, geometry, 0, item), -1);
   EXPECT_EQ(errors(), std::vector<int>{920});

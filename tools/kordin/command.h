@@ -27,5 +27,16 @@ int run_eval(const Arguments& arguments);
 int run_list_where(const Arguments& arguments);  // run_list without --where
 int run_memo(const Arguments& arguments);
 int run_import_picture(const Arguments& arguments);
+int run_create(const Arguments& arguments);
+int run_copy(const Arguments& arguments);
+int run_append(const Arguments& arguments);
+int run_delete(const Arguments& arguments);
+int run_recall(const Arguments& arguments);
+int run_zap(const Arguments& arguments);
+int run_pack(const Arguments& arguments);
+int run_index(const Arguments& arguments);
+int run_reindex(const Arguments& arguments);
+int run_seek(const Arguments& arguments);
+int run_check(const Arguments& arguments);
 
 }  // namespace kordin_tool

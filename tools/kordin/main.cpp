@@ -10,12 +10,25 @@ namespace kordin_tool {
 const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
       {"info", "FILE", "header, date, fields and record count of a table", run_info},
-      {"list", "FILE [--where EXPR]", "the records of a table (those for which EXPR is true)", run_list_where},
+      {"list", "FILE [--index NTX] [--filter EXPR] | FILE --where EXPR",
+       "the records of a table, in the index's order, those the filter (or EXPR) lets pass",
+       run_list_where},
       {"eval", "FILE EXPR [RECNO]", "an expression's value and type on a record (default the first)", run_eval},
       {"get", "FILE RECNO FIELD", "one field of one record", run_get},
       {"set", "FILE RECNO FIELD VALUE", "replaces one field of one record", run_set},
       {"memo", "FILE RECNO FIELD [--set TEXT]", "a record's memo, shown or replaced", run_memo},
       {"import-picture", "FILE RECNO FIELD BMP", "a bitmap file stored in a memo field", run_import_picture},
+      {"index", "FILE NTX EXPR [--for COND]", "builds an index (of the records for which COND is true)", run_index},
+      {"reindex", "FILE NTX...", "rebuilds the indexes of a table", run_reindex},
+      {"seek", "FILE NTX KEY", "the record of a key (or the next one)", run_seek},
+      {"check", "FILE NTX", "tests an index against its table (exit 0 when consistent)", run_check},
+      {"create", "FILE NAME:TYPE:LEN[:DEC]...", "creates a table (and its memo file)", run_create},
+      {"copy", "FILE TARGET [--structure]", "copies the records not deleted (or only the fields)", run_copy},
+      {"append", "FILE SOURCE", "appends the records of SOURCE, fields paired by name", run_append},
+      {"delete", "FILE RECNO... | FILE --range FIRST LAST", "marks records deleted (or removes a range)", run_delete},
+      {"recall", "FILE RECNO...", "marks deleted records active again", run_recall},
+      {"zap", "FILE", "removes every record", run_zap},
+      {"pack", "FILE", "removes the deleted records and compacts the memo file", run_pack},
       {"demo", "[FOLDER]", "a tour of the engine on the embedded sample table", run_demo},
   };
   return list;

@@ -1,5 +1,7 @@
-// kordin info FILE and kordin list FILE (the records, walked through the engine in natural order).
+// kordin info FILE and kordin list FILE [--index NTX] [--filter EXPR] (the records, walked
+// through the engine in natural or index order, those the filter lets pass).
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "command.h"
@@ -27,6 +29,34 @@ void print_record(const std::vector<Field>& fields, const std::string& record) {
   std::printf("\n");
 }
 
+struct ListOptions {
+  std::string file;
+  std::string index;   // empty: natural order
+  std::string filter;  // empty: every record
+};
+
+// FILE followed by --index NTX and --filter EXPR, each at most once, in any order.
+bool parse_list_options(const Arguments& arguments, ListOptions& options) {
+  if (arguments.empty()) return false;
+  options.file = arguments[0];
+  for (size_t i = 1; i < arguments.size(); i += 2) {
+    if (i + 1 >= arguments.size()) return false;
+    std::string* target = arguments[i] == "--index"    ? &options.index
+                          : arguments[i] == "--filter" ? &options.filter
+                                                       : nullptr;
+    if (target == nullptr || !target->empty() || arguments[i + 1].empty()) return false;
+    *target = arguments[i + 1];
+  }
+  return true;
+}
+
+// Opens the index and sets the filter the options ask for: false after printing the error.
+bool apply_list_options(const ListOptions& options) {
+  if (!options.index.empty() && KDUSENTX(options.index.c_str()) == 0) return false;
+  if (!options.filter.empty() && KDFILTER(options.filter.c_str()) == 0) return false;
+  return true;
+}
+
 }  // namespace
 
 int run_info(const Arguments& arguments) {
@@ -42,8 +72,14 @@ int run_info(const Arguments& arguments) {
 }
 
 int run_list(const Arguments& arguments) {
-  if (arguments.size() != 1) return 2;
-  if (!open_read_only(arguments[0])) return 1;
+  ListOptions options;
+  if (!parse_list_options(arguments, options)) return 2;
+  if (!open_read_only(options.file)) return 1;
+  if (!apply_list_options(options)) {
+    if (!print_engine_error()) std::fprintf(stderr, "kordin: the index or filter was refused\n");
+    KDCLOSE();
+    return 1;
+  }
   const std::vector<Field> fields = current_fields();
   std::printf("%6s %s", "recno", " ");
   for (const Field& f : fields) std::printf(" %-*s", f.length, f.name.c_str());

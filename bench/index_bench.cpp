@@ -1,0 +1,139 @@
+// Indexes over a million generated records with a 10-character key: building the index,
+// seeking existing keys, and walking the table in index order and in natural order. The table
+// is opened shared; lock mode 2 (no automatic record locks) unless the argument asks for 1.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "include/kordin.h"
+
+namespace {
+
+constexpr int kRecords = 1000000;
+constexpr int kKeyLength = 10;
+constexpr int kRecordLength = 1 + kKeyLength + 8;  // deletion flag, CODE C10, AMOUNT N8
+constexpr int kSeeks = 200000;
+
+std::string key_of(uint32_t value) {
+  char key[kKeyLength + 1];
+  std::snprintf(key, sizeof key, "K%09u", value);
+  return key;
+}
+
+// Keys in random order, one in twenty a duplicate of another.
+std::vector<std::string> generate_keys() {
+  std::mt19937 random(11);
+  std::vector<std::string> keys;
+  keys.reserve(kRecords);
+  for (int i = 0; i < kRecords; ++i) {
+    keys.push_back(i % 20 == 19 && i > 0 ? keys[random() % static_cast<uint32_t>(i)]
+                                         : key_of(random() % 1000000000u));
+  }
+  return keys;
+}
+
+void write_table(const std::string& path, const std::vector<std::string>& keys) {
+  const int header = 32 + 2 * 32 + 1;
+  unsigned char head[32] = {0x03, 126, 1, 1};
+  std::memcpy(head + 4, &kRecords, 4);  // little-endian
+  head[8] = header & 0xFF, head[9] = header >> 8, head[10] = kRecordLength;
+  unsigned char fields[2][32] = {{'C', 'O', 'D', 'E'}, {'A', 'M', 'O', 'U', 'N', 'T'}};
+  fields[0][11] = 'C', fields[0][16] = kKeyLength;
+  fields[1][11] = 'N', fields[1][16] = 8;
+  std::vector<char> records(static_cast<size_t>(kRecords) * kRecordLength);
+  for (int i = 0; i < kRecords; ++i) {
+    char* r = records.data() + static_cast<size_t>(i) * kRecordLength;
+    std::snprintf(r, kRecordLength + 1, " %s%8d", keys[static_cast<size_t>(i)].c_str(), i % 99991);
+  }
+  FILE* file = std::fopen(path.c_str(), "wb");
+  std::fwrite(head, 1, sizeof head, file);
+  std::fwrite(fields, 1, sizeof fields, file);
+  std::fputc('\r', file);
+  std::fwrite(records.data(), 1, records.size(), file);
+  std::fputc(0x1A, file);
+  std::fclose(file);
+}
+
+// The table, made once; the benchmarks run in its folder (the sort's temporary file goes there).
+struct Table {
+  Table() {
+    folder = std::filesystem::temp_directory_path() / "kordin_bench_index";
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    setenv("KORDIN_WININI", (folder / "kordin_bench.ini").c_str(), 1);
+    keys = generate_keys();
+    write_table((folder / "codes.dbf").string(), keys);
+    KDSETSTRING(1);
+    KDSETERRORMETHOD(1);
+    KDSETMETERS(0);
+  }
+  std::filesystem::path folder;
+  std::vector<std::string> keys;
+};
+
+Table& table() {
+  static Table t;
+  return t;
+}
+
+// Opens the table shared in the lock mode of the benchmark's argument; with the index when
+// asked (built once).
+void open(const benchmark::State& state, bool with_index) {
+  table();
+  KDSETLOCKS(state.range(0) == 1 ? -1 : 0);
+  KDUSEDBF("codes.dbf");
+  if (!with_index) return;
+  if (!std::filesystem::exists(table().folder / "CODES.NTX")) KDCREATENTX("codes", "CODE");
+  else KDUSENTX("codes");
+}
+
+void BM_BuildIndex(benchmark::State& state) {
+  open(state, false);
+  for (auto _ : state) {
+    const int16_t number = KDCREATENTX("codes", "CODE");
+    if (!number) state.SkipWithError("the build failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  KDCLOSE();
+}
+
+void BM_Seek(benchmark::State& state) {
+  open(state, true);
+  std::mt19937 random(5);
+  std::vector<const std::string*> wanted;
+  for (int i = 0; i < kSeeks; ++i) wanted.push_back(&table().keys[random() % kRecords]);
+  for (auto _ : state) {
+    int found = 0;
+    for (const std::string* key : wanted) found += KDSEEK(key->c_str()) != 0;
+    if (found != kSeeks) state.SkipWithError("a key was not found");
+  }
+  state.SetItemsProcessed(state.iterations() * kSeeks);
+  KDCLOSE();
+}
+
+void walk(benchmark::State& state, bool with_index) {
+  open(state, with_index);
+  for (auto _ : state) {
+    int records = 0;
+    for (KDTOP(); !KDEOF(); KDSKIP(1)) ++records;
+    if (records != kRecords) state.SkipWithError("the walk missed records");
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  KDCLOSE();
+}
+
+void BM_IndexOrderWalk(benchmark::State& state) { walk(state, true); }
+void BM_NaturalWalk(benchmark::State& state) { walk(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_BuildIndex)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Seek)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IndexOrderWalk)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NaturalWalk)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

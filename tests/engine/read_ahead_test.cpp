@@ -1,0 +1,83 @@
+// Reading ahead while no record locks are taken must never show a change of this process late,
+// and shows other programs' changes once the window is older than its life.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine_fixture.h"
+
+namespace kordin::testing {
+namespace {
+
+class ReadAheadTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    DbfBuilder builder({{"NAME", 'C', 8}});
+    for (int i = 1; i <= 100; ++i) builder.record({"R" + std::to_string(i)});
+    builder.write(file("t.dbf"));
+    KDSETLOCKS(0);
+  }
+  static std::string name() { return reinterpret_cast<const char*>(KDFIELDTRIM("NAME")); }
+};
+
+TEST_F(ReadAheadTest, AnotherWorkAreasWriteShowsAtOnce) {
+  const int16_t reader = KDUSEDBF(file("t").c_str());
+  const int16_t writer = KDUSEDBFAGAIN(file("t").c_str());
+  KDSELECTDBF(reader);
+  KDGO(1);
+  EXPECT_EQ(name(), "R1");
+  KDSELECTDBF(writer);
+  KDGO(2);
+  KDREPLSTRING("NAME", "CHANGED");
+  ASSERT_EQ(KDWRITE(), -1);
+  KDSELECTDBF(reader);
+  KDSKIP(1);
+  EXPECT_EQ(name(), "CHANGED");
+}
+
+TEST_F(ReadAheadTest, AnotherProgramsWriteShowsOnceTheWindowIsOld) {
+  ASSERT_NE(KDUSEDBF(file("t").c_str()), 0);
+  KDGO(1);
+  const pid_t child = fork();
+  if (child == 0) {
+    engine::reset_engine_for_tests();
+    KDSETERRORMETHOD(1);
+    KDUSEDBF(file("t").c_str());
+    KDGO(50);
+    KDREPLSTRING("NAME", "OTHER");
+    _exit(KDWRITE() == -1 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  KDGO(50);
+  EXPECT_EQ(name(), "OTHER");
+}
+
+TEST_F(ReadAheadTest, WalksBothWaysAndSeesAppends) {
+  ASSERT_NE(KDUSEDBF(file("t").c_str()), 0);
+  int forwards = 0;
+  for (KDTOP(); !KDEOF(); KDSKIP(1)) ++forwards;
+  EXPECT_EQ(forwards, 100);
+  int backwards = 0;
+  for (KDBOTTOM(); !KDBOF(); KDSKIP(-1)) {
+    EXPECT_EQ(name(), "R" + std::to_string(100 - backwards));
+    ++backwards;
+  }
+  EXPECT_EQ(backwards, 100);
+  KDBOTTOM();
+  ASSERT_EQ(KDAPPENDBLANK(), -1);
+  KDREPLSTRING("NAME", "NEW");
+  KDWRITE();
+  KDGO(100);
+  KDSKIP(1);
+  EXPECT_EQ(name(), "NEW");
+  EXPECT_EQ(KDRECNO(), 101);
+}
+
+}  // namespace
+}  // namespace kordin::testing

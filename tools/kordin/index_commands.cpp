@@ -1,0 +1,150 @@
+// kordin index, reindex, seek and check: building, rebuilding, searching and testing NTX
+// indexes. Long builds draw a progress bar on the terminal from the engine's gauge-window
+// notifications.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "command.h"
+#include "session.h"
+#include "terminal_text.h"
+
+namespace kordin_tool {
+
+namespace {
+
+constexpr int32_t kBarFromRecords = 20000;  // smaller tables build too fast to watch
+constexpr int kBarWidth = 40;
+constexpr char kGaugeClass[] = "KordinToolGauge";
+
+void draw_bar(int percent) {
+  const int filled = percent * kBarWidth / 100;
+  std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "########################################",
+               kBarWidth - filled, "", percent);
+  std::fflush(stderr);
+}
+
+// WM_KEYDOWN from the engine: wParam -percent while it works, 100 when it is done.
+LRESULT gauge_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != WM_KEYDOWN) return DefWindowProc(window, message, wparam, lparam);
+  const auto value = static_cast<intptr_t>(wparam);
+  if (value <= 0) {
+    draw_bar(static_cast<int>(-value));
+  } else {
+    draw_bar(100);
+    std::fprintf(stderr, "\n");
+  }
+  return 0;
+}
+
+// A window that hears the build's progress, for as long as it lives.
+class TerminalGauge {
+ public:
+  TerminalGauge() {
+    KDSETMETERS(0);
+    if (KDNUMRECS() < kBarFromRecords) return;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = gauge_procedure;
+    wc.lpszClassName = kGaugeClass;
+    RegisterClass(&wc);
+    window_ = CreateWindow(kGaugeClass, "", WS_OVERLAPPED, 0, 0, 1, 1, 0, 0, 0, nullptr);
+    if (window_) KDSETGAUGE(window_);
+  }
+  ~TerminalGauge() {
+    if (!window_) return;
+    KDSETGAUGE(0);
+    DestroyWindow(window_);
+  }
+  TerminalGauge(const TerminalGauge&) = delete;
+  TerminalGauge& operator=(const TerminalGauge&) = delete;
+
+ private:
+  HWND window_ = 0;
+};
+
+int16_t open_shared(const std::string& file) {
+  const int16_t area = KDUSEDBF(file.c_str());
+  if (!area && !print_engine_error()) std::fprintf(stderr, "kordin: cannot open %s\n", file.c_str());
+  return area;
+}
+
+int16_t open_index(const std::string& name) {
+  const int16_t number = KDUSENTX(name.c_str());
+  if (!number && !print_engine_error()) std::fprintf(stderr, "kordin: cannot open %s\n", name.c_str());
+  return number;
+}
+
+// Numeric keys are used as other programs write them.
+void allow_numeric_keys() { KDSETNUMNTX(-1); }
+
+int finish(bool ok) {
+  KDCLOSE();
+  return print_engine_error() || !ok ? 1 : 0;
+}
+
+}  // namespace
+
+int run_index(const Arguments& arguments) {
+  const bool conditional = arguments.size() == 5 && arguments[3] == "--for";
+  if (arguments.size() != 3 && !conditional) return 2;
+  if (!open_shared(arguments[0])) return 1;
+  int16_t number;
+  {
+    TerminalGauge gauge;
+    number = conditional ? KDCREATESUBNTX(arguments[1].c_str(), arguments[2].c_str(), arguments[4].c_str())
+                         : KDCREATENTX(arguments[1].c_str(), arguments[2].c_str());
+  }
+  if (number) std::printf("%s: %d keys\n", text_of(KDNTXNAME(number)).c_str(), KDNUMRECSSUB());
+  return finish(number != 0);
+}
+
+int run_reindex(const Arguments& arguments) {
+  if (arguments.size() < 2) return 2;
+  if (!open_shared(arguments[0])) return 1;
+  allow_numeric_keys();
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    if (!open_index(arguments[i])) return finish(false);
+  }
+  bool rebuilt;
+  {
+    TerminalGauge gauge;
+    rebuilt = KDREINDEX() != 0;
+  }
+  if (rebuilt) std::printf("rebuilt %zu index(es)\n", arguments.size() - 1);
+  return finish(rebuilt);
+}
+
+int run_seek(const Arguments& arguments) {
+  if (arguments.size() != 3) return 2;
+  if (!open_read_only(arguments[0])) return 1;
+  allow_numeric_keys();
+  if (!open_index(arguments[1])) return finish(false);
+  const bool landed = KDSEEKSOFT(arguments[2].c_str()) != 0;
+  const bool found = KDFOUND() != 0;
+  if (!landed) {
+    std::printf("not found: past the last key\n");
+    return finish(false);
+  }
+  std::string record(static_cast<size_t>(KDRECSIZE()), ' ');
+  KDRECORD(record.data());
+  std::printf("%s record %d: %s\n", found ? "found" : "not found, next is", KDRECNO(),
+              to_terminal(record.substr(1)).c_str());
+  return finish(found);
+}
+
+int run_check(const Arguments& arguments) {
+  if (arguments.size() != 2) return 2;
+  if (!open_shared(arguments[0])) return 1;
+  allow_numeric_keys();
+  const int16_t number = open_index(arguments[1]);
+  if (!number) return finish(false);
+  KDSETMETERS(0);
+  const bool consistent = KDTESTNTX(number) != 0;
+  const char* verdict = consistent        ? "consistent"
+                        : KDISSUBNTX(number) ? "not consistent: a conditional index lacks the records outside its condition"
+                                             : "NOT consistent with its table (rebuild it with reindex)";
+  std::printf("%s: %s\n", text_of(KDNTXNAME(number)).c_str(), verdict);
+  return finish(consistent);
+}
+
+}  // namespace kordin_tool
