@@ -22,10 +22,6 @@ namespace kordin::engine {
 
 namespace {
 
-// Numbers without text of their own: the message box shows only the prefix and the number.
-constexpr int kErrAppendSourceOpen = 694;
-constexpr int kErrNoFieldPair = 1420;
-
 struct FieldPair {
   int source, target;
 };

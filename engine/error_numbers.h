@@ -31,6 +31,7 @@ enum ErrorNumber : int {
   kErrFileUnlock = 670,
   kErrFileWrite = 680,
   kErrReplaceTypeMismatch = 690,
+  kErrAppendSourceOpen = 694,  // no text in any language
   kErrIncompleteExpression = 900,
   kErrIndexClose = 904,
   kErrIndexCorrupted = 908,
@@ -84,6 +85,7 @@ enum ErrorNumber : int {
   kErrNoDatabase = 1409,
   kErrNoBrowseHandles = 1412,
   kErrNoIndex = 1415,
+  kErrNoFieldPair = 1420,  // no text in any language
   kErrNoRecordsPassFilter = 1418,
   kErrMemoEditMemory = 1422,
   kErrEditOutOfSpace = 1424,

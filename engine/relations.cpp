@@ -164,19 +164,8 @@ void free_entry(RelationEntry& entry) {
   entry = RelationEntry{0, nullptr, nullptr};
 }
 
-// Closing a table frees its relations, then whatever else the close hook did before.
-void (*g_next_free_declarations)(WorkArea&) = nullptr;
-void free_at_close(WorkArea& area) {
-  free_relations(area);
-  if (g_next_free_declarations) g_next_free_declarations(area);
-}
-
 const bool kInstalled = [] {
   set_relation_follower(reposition_related);
-  CloseHooks hooks = close_hooks();
-  g_next_free_declarations = hooks.free_declarations;
-  hooks.free_declarations = free_at_close;
-  set_close_hooks(hooks);
   return true;
 }();
 

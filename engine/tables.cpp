@@ -12,6 +12,7 @@
 #include "engine/library.h"
 #include "engine/locks.h"
 #include "engine/record_io.h"
+#include "engine/relations.h"
 #include "engine/selection.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/tasks.h"
@@ -143,6 +144,7 @@ int close_current_work_area(bool* closed) {
   if (g_close_hooks.free_declarations) g_close_hooks.free_declarations(*area);
   forget_selection_of_area(index + 1);
   forget_first_alias_of_area(index + 1);
+  free_relations(*area);
   if (!area->read_only && flush_changed_record(*area) != 0) result = -1;
   free_table_blocks(*area);
   if (g_close_hooks.close_indexes && !g_close_hooks.close_indexes(*area)) result = -1;

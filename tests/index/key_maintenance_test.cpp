@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <set>
 
+#include "engine/child_process.h"
 #include "index/index_fixture.h"
 #include "index/index_lock.h"
 #include "index/ntx_builder.h"
@@ -205,6 +207,50 @@ TEST_F(KeyMaintenanceTest, AKeyThatCannotBeMadeFailsTheAppend) {
   EXPECT_EQ(KDAPPENDBLANK(), 0);
   EXPECT_EQ(errors(), (std::vector<int>{1120}));
   EXPECT_EQ(KDNUMRECS(), 0);
+}
+
+// Two programs appending to one indexed table: each sees the other's keys through the update
+// counter, and the index ends up holding every record once, in order.
+TEST_F(KeyMaintenanceTest, TwoProcessesAppendingKeepOneIndex) {
+  constexpr int kEach = 150;
+  open_people();
+  ASSERT_GE(open_empty_index("name.ntx", 10, "NAME"), 0);
+  KDCLOSE();
+  auto appender = [&](char letter) {
+    return [=, this](const ChildSide&) {
+      RetryScript keep_trying({}, 1);
+      if (KDUSEDBF(file("people.dbf").c_str()) == 0 || KDUSENTX(file("name.ntx").c_str()) == 0) {
+        return 1;
+      }
+      for (int i = 0; i < kEach; ++i) {
+        const std::string name = letter + std::to_string(1000 - i);  // descending: splits
+        if (KDAPPENDBLANK() != -1 || KDREPLSTRING("NAME", name.c_str()) != -1 ||
+            KDWRITE() != -1 || KDUNLOCK() != -1) {
+          return 2;
+        }
+      }
+      return KDCLOSE() == -1 ? 0 : 3;
+    };
+  };
+  ChildProcess a(appender('A'));
+  ChildProcess b(appender('B'));
+  ASSERT_EQ(a.finish(), 0);
+  ASSERT_EQ(b.finish(), 0);
+  const TreeReport report = check_tree(file("name.ntx"));
+  ASSERT_EQ(report.problem, "");
+  ASSERT_EQ(report.entries.size(), 2u * kEach);
+  ASSERT_GT(KDUSEDBF(file("people.dbf").c_str()), 0);
+  const int d = KDUSENTX(file("name.ntx").c_str()) - 1;
+  std::set<uint32_t> records;
+  for (size_t i = 0; i < report.entries.size(); ++i) {
+    const TreeEntry& entry = report.entries[i];
+    ASSERT_EQ(KDGO(static_cast<int32_t>(entry.record)), -1);
+    EXPECT_EQ(text(KDFIELD("NAME")), entry.key);  // every key names its own record
+    records.insert(entry.record);
+  }
+  EXPECT_EQ(records.size(), 2u * kEach);
+  EXPECT_EQ(walk(d).size(), 2u * kEach);
+  EXPECT_TRUE(errors().empty());
 }
 
 }  // namespace

@@ -229,5 +229,37 @@ TEST_F(KeyTreeTest, TheShortLastSlotTakesTheRightMostChild) {
   EXPECT_TRUE(errors().empty());
 }
 
+// Updates of a damaged file stop with the reader's numbered error, never a crash or a hang.
+TEST_F(KeyTreeTest, DamagedPagesStopUpdatesWithNumberedErrors) {
+  struct Case {
+    const char* what;
+    int error;
+  };
+  for (const Case& c : {Case{"beyond the end", 924}, Case{"the root itself", 908},
+                        Case{"count", 930}}) {
+    SCOPED_TRACE(c.what);
+    NtxBuilder builder(10, "KEY");
+    builder.tree(numbered_entries(120, 10));
+    const uint32_t root = builder.bytes()[4] | (builder.bytes()[5] << 8);
+    uint8_t* page = builder.page_bytes(root);
+    const uint32_t first_slot = page[2] | (page[3] << 8);
+    const uint32_t child = page[first_slot] | (page[first_slot + 1] << 8);
+    if (c.error == 924) builder.put32(root + first_slot, 200 * 1024);
+    if (c.error == 908) builder.put32(root + first_slot, root);
+    if (c.error == 930) builder.put16(child, 51);
+    path_ = file("damaged.ntx");
+    length_ = 10;
+    builder.write(path_);
+    const int d = open_file(path_);
+    ASSERT_GE(d, 0);
+    EXPECT_EQ(insert(d, "K0001", 500), index::kKeyFailed);
+    EXPECT_EQ(remove(d, "K0002", 2), index::kKeyFailed);
+    const std::vector<int> reported = errors();
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported[0], c.error);
+    index::close_index(d);
+  }
+}
+
 }  // namespace
 }  // namespace kordin::testing

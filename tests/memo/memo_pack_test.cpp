@@ -137,7 +137,7 @@ TEST_F(MemoPackTest, AFullDiskLeavesTheOldMemoFileAndItsReferences) {
     const rlimit limit{1500, 1500};
     setrlimit(RLIMIT_FSIZE, &limit);
   });
-  EXPECT_EQ(packed, 0);  // the records were
+  EXPECT_EQ(packed, 0);  // the records were packed
   EXPECT_EQ(memo_bytes(), before);
   ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
   expect_memos_intact();

@@ -16,6 +16,7 @@ namespace {
 constexpr int32_t kBarFromRecords = 20000;  // smaller tables build too fast to watch
 constexpr int kBarWidth = 40;
 constexpr char kGaugeClass[] = "KordinToolGauge";
+constexpr int32_t kMaxTestedRecords = 524032;  // the index test's record bitmap stays under 64 KB
 
 void draw_bar(int percent) {
   const int filled = percent * kBarWidth / 100;
@@ -139,6 +140,10 @@ int run_check(const Arguments& arguments) {
   const int16_t number = open_index(arguments[1]);
   if (!number) return finish(false);
   KDSETMETERS(0);
+  if (KDNUMRECS() > kMaxTestedRecords) {
+    std::fprintf(stderr, "kordin: the index test covers tables of up to %d records\n", kMaxTestedRecords);
+    return finish(false);
+  }
   const bool consistent = KDTESTNTX(number) != 0;
   const char* verdict = consistent        ? "consistent"
                         : KDISSUBNTX(number) ? "not consistent: a conditional index lacks the records outside its condition"
