@@ -44,11 +44,8 @@ void print_value(const std::string& expression) {
 }
 
 bool parse_record_number(const std::string& text, int32_t& number) {
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (end == text.c_str() || *end != '\0' || value <= 0 || value > INT32_MAX) return false;
-  number = static_cast<int32_t>(value);
-  return true;
+  number = record_number_argument(text);
+  return number != 0;
 }
 
 void print_heading(const std::vector<Field>& fields) {

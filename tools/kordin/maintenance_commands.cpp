@@ -13,12 +13,6 @@ namespace kordin_tool {
 namespace {
 
 // A positive number, 0 when the text is not one.
-int32_t number_argument(const std::string& text) {
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  return (end && *end == '\0' && value > 0 && value <= INT32_MAX) ? static_cast<int32_t>(value) : 0;
-}
-
 // NAME:TYPE:LENGTH[:DECIMALS] as KDCREATEDBF's 16 characters; empty when it is not one.
 std::string field_text(const std::string& spec) {
   std::vector<std::string> parts;
@@ -60,7 +54,7 @@ int mark_records(const Arguments& arguments, bool deleted) {
   if (!open_writable(arguments[0])) return 1;
   bool done = true;
   for (size_t i = 1; i < arguments.size() && done; ++i) {
-    const int32_t record = number_argument(arguments[i]);
+    const int32_t record = record_number_argument(arguments[i]);
     if (!record) return KDCLOSEALL(), 2;
     done = KDGO(record) != 0 && (deleted ? KDDELETEREC() : KDRECALL()) != 0;
     if (!done && !print_engine_error()) std::fprintf(stderr, "kordin: no record %d\n", record);
@@ -103,7 +97,7 @@ int run_append(const Arguments& arguments) {
 
 int run_delete(const Arguments& arguments) {
   if (arguments.size() == 4 && arguments[1] == "--range") {
-    const int32_t first = number_argument(arguments[2]), last = number_argument(arguments[3]);
+    const int32_t first = record_number_argument(arguments[2]), last = record_number_argument(arguments[3]);
     if (!first || !last) return 2;
     if (!open_writable(arguments[0])) return 1;
     const bool done = KDDELETERANGE(first, last) != 0;

@@ -17,13 +17,6 @@ int run_import_picture(const Arguments& arguments);
 
 namespace {
 
-// The record number argument, 0 when it is not a positive number.
-int32_t record_argument(const std::string& text) {
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  return (end && *end == '\0' && value > 0 && value <= INT32_MAX) ? static_cast<int32_t>(value) : 0;
-}
-
 // Opens the table and goes to the record; false after printing why not.
 bool open_at_record(const std::string& file, int32_t record, bool writable) {
   if (writable ? KDUSEDBF(file.c_str()) == 0 : open_read_only(file) == 0) {
@@ -67,7 +60,7 @@ void print_memo(const std::string& field) {
 int run_memo(const Arguments& arguments) {
   const bool set = arguments.size() == 5 && arguments[3] == "--set";
   if (arguments.size() != 3 && !set) return 2;
-  const int32_t record = record_argument(arguments[1]);
+  const int32_t record = record_number_argument(arguments[1]);
   if (record == 0) return 2;
   if (!open_at_record(arguments[0], record, set)) return 1;
   const std::string& field = arguments[2];
@@ -84,7 +77,7 @@ int run_memo(const Arguments& arguments) {
 
 int run_import_picture(const Arguments& arguments) {
   if (arguments.size() != 4) return 2;
-  const int32_t record = record_argument(arguments[1]);
+  const int32_t record = record_number_argument(arguments[1]);
   if (record == 0) return 2;
   if (!open_at_record(arguments[0], record, true)) return 1;
   const bool stored = KDPICTUREIMPORT(arguments[3].c_str(), arguments[2].c_str()) != 0;

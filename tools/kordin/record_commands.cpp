@@ -13,13 +13,6 @@ namespace kordin_tool {
 
 namespace {
 
-// A record number argument: 0 when it is not a positive decimal number.
-int32_t record_number(const std::string& text) {
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  return (end && *end == '\0' && value > 0 && value <= INT32_MAX) ? static_cast<int32_t>(value) : 0;
-}
-
 // Terminal text (UTF-8) in the table's character set: the inverse of to_terminal; characters
 // the table's set lacks become '?'.
 std::string from_terminal(const std::string& utf8) {
@@ -79,7 +72,7 @@ bool replace_field(const std::string& field, const std::string& value) {
 
 int run_get(const Arguments& arguments) {
   if (arguments.size() != 3) return 2;
-  const int32_t number = record_number(arguments[1]);
+  const int32_t number = record_number_argument(arguments[1]);
   if (number == 0) return 2;
   if (!open_at(arguments[0], number, false)) return 1;
   const std::string value = text_of(KDFIELD(arguments[2].c_str()));
@@ -91,7 +84,7 @@ int run_get(const Arguments& arguments) {
 
 int run_set(const Arguments& arguments) {
   if (arguments.size() != 4) return 2;
-  const int32_t number = record_number(arguments[1]);
+  const int32_t number = record_number_argument(arguments[1]);
   if (number == 0) return 2;
   if (!open_at(arguments[0], number, true)) return 1;
   const bool replaced = replace_field(arguments[2], arguments[3]);

@@ -1,6 +1,8 @@
 #include "session.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace kordin_tool {
@@ -44,6 +46,14 @@ std::vector<Field> current_fields() {
     fields.push_back(field);
   }
   return fields;
+}
+
+int32_t record_number_argument(const std::string& text) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return (end != text.c_str() && *end == '\0' && value > 0 && value <= INT32_MAX)
+             ? static_cast<int32_t>(value)
+             : 0;
 }
 
 int16_t open_read_only(const std::string& file) {

@@ -28,6 +28,9 @@ struct Field {
 };
 std::vector<Field> current_fields();
 
+// A record number argument: 0 when it is not a positive decimal number.
+int32_t record_number_argument(const std::string& text);
+
 // Opens a table read-only; 0 after printing the engine's error.
 int16_t open_read_only(const std::string& file);
 
