@@ -1,6 +1,8 @@
 #include "engine/tables.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/aliases.h"
 #include "engine/dbf_header.h"
@@ -22,6 +24,12 @@ namespace kordin::engine {
 namespace {
 
 CloseHooks g_close_hooks;
+
+// Built on first use: layers add their steps from their installers.
+std::vector<CloseStep>& close_steps() {
+  static std::vector<CloseStep> steps;
+  return steps;
+}
 
 bool same_name(std::string_view a, const char* b) { return equal_ignoring_case(a, b); }
 
@@ -141,7 +149,7 @@ int close_current_work_area(bool* closed) {
   WorkArea* area = current_work_area();
   if (!area || area->owner_task != GetCurrentTask()) return 0;
   int result = 0;
-  if (g_close_hooks.free_declarations) g_close_hooks.free_declarations(*area);
+  for (CloseStep step : close_steps()) step(*area);
   forget_selection_of_area(index + 1);
   forget_first_alias_of_area(index + 1);
   free_relations(*area);
@@ -159,6 +167,11 @@ int close_current_work_area(bool* closed) {
 }
 
 void set_close_hooks(const CloseHooks& hooks) { g_close_hooks = hooks; }
+
+void add_close_step(CloseStep step) {
+  std::vector<CloseStep>& steps = close_steps();
+  if (std::find(steps.begin(), steps.end(), step) == steps.end()) steps.push_back(step);
+}
 const CloseHooks& close_hooks() { return g_close_hooks; }
 
 void close_every_table_for_tests() {

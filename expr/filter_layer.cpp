@@ -10,13 +10,9 @@ namespace kordin::expr {
 
 namespace {
 
-// The close hook holds one function: the one set before ours still runs, after ours.
-void (*g_other_declarations)(engine::WorkArea& area) = nullptr;
-
 void free_filter_declarations(engine::WorkArea& area) {
   reset_filter(area);
   forget_locate(area);
-  if (g_other_declarations != nullptr) g_other_declarations(area);
 }
 
 }  // namespace
@@ -29,12 +25,7 @@ void install_filter_layer() {
   navigation.count_passing = count_passing;
   engine::set_filter_navigation(navigation);
 
-  engine::CloseHooks close = engine::close_hooks();
-  if (close.free_declarations != free_filter_declarations) {
-    g_other_declarations = close.free_declarations;
-    close.free_declarations = free_filter_declarations;
-    engine::set_close_hooks(close);
-  }
+  engine::add_close_step(free_filter_declarations);
 }
 
 namespace {

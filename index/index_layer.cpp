@@ -1,11 +1,15 @@
 #include "index/index_layer.h"
 
+#include <string>
+#include <string_view>
+
 #include "engine/layers.h"
 
 #include "engine/error_report.h"
 #include "engine/locks.h"
 #include "engine/navigation.h"
 #include "engine/record_write.h"
+#include "engine/relations.h"
 #include "engine/tables.h"
 #include "index/descriptor.h"
 #include "index/index_keys.h"
@@ -33,6 +37,23 @@ bool describe_index(int descriptor, int16_t* number, const char** file_name) {
   if (entry == nullptr) return false;
   *number = static_cast<int16_t>(descriptor + 1);
   *file_name = entry->file_name;
+  return true;
+}
+
+// What relations ask of an index: seek the parent's key text, read and move the current key,
+// the key of the child's current record.
+int relation_seek(int descriptor, std::string_view text, std::string* key) {
+  std::string bytes;
+  if (!search_key(descriptor, text, bytes)) return kSeekFailed;
+  if (key) *key = bytes;
+  return index_seek(descriptor, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool relation_record_key(int descriptor, std::string* key) {
+  const IndexDescriptor* entry = descriptor_at(descriptor);
+  uint8_t bytes[kMaxKeyLength];
+  if (entry == nullptr || !record_key(descriptor, bytes)) return false;
+  key->assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(entry->geometry.key_length));
   return true;
 }
 
@@ -74,6 +95,13 @@ void install_index_layer() {
   engine::set_close_hooks(close);
 
   engine::set_index_describer(describe_index);
+
+  engine::RelationIndex relations;
+  relations.seek = relation_seek;
+  relations.key_record = key_record;
+  relations.skip = index_skip;
+  relations.record_key = relation_record_key;
+  engine::set_relation_index(relations);
 }
 
 namespace {
