@@ -46,16 +46,12 @@ int16_t write_current_blob(const FieldArgument& argument, const void* data, uint
 // Places a packed bitmap on the clipboard, which then owns it; false (the block freed) when
 // the clipboard cannot take it.
 bool put_on_clipboard(HWND window, HGLOBAL dib) {
-#ifdef CF_DIB
   if (OpenClipboard(window)) {
     EmptyClipboard();
     const bool placed = SetClipboardData(CF_DIB, dib) != 0;
     CloseClipboard();
     if (placed) return true;
   }
-#else
-  (void)window;
-#endif
   GlobalFree(dib);
   return false;
 }

@@ -155,7 +155,6 @@ TEST_F(BlobTest, PictureGoesToTheClipboardAsAPackedBitmap) {
   const std::vector<uint8_t> bmp = bitmap_file();
   write_file(file("logo.bmp"), bmp);
   ASSERT_EQ(-1, KDPICTUREIMPORT(file("logo.bmp").c_str(), "NOTES"));
-#ifdef CF_DIB
   ASSERT_EQ(-1, KDPICTUREREAD(0, "NOTES"));
   ASSERT_TRUE(OpenClipboard(0));
   const HGLOBAL dib = GetClipboardData(CF_DIB);
@@ -163,9 +162,6 @@ TEST_F(BlobTest, PictureGoesToTheClipboardAsAPackedBitmap) {
   const std::vector<uint8_t> held = block_bytes(dib);
   CloseClipboard();
   EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 14, bmp.end()), held);
-#else
-  GTEST_SKIP() << "the platform has no clipboard yet";
-#endif
 }
 
 TEST_F(BlobTest, ImportFailuresAreReported) {
