@@ -10,8 +10,7 @@ namespace kordin_tool {
 const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
       {"info", "FILE", "header, date, fields and record count of a table", run_info},
-      {"list", "FILE [--index NTX] [--filter EXPR] | FILE --where EXPR",
-       "the records of a table, in the index's order, those the filter (or EXPR) lets pass",
+      {"list", "FILE [--index NTX] [--filter EXPR]", "the records, in an index's order, that pass",
        run_list_where},
       {"eval", "FILE EXPR [RECNO]", "an expression's value and type on a record (default the first)", run_eval},
       {"get", "FILE RECNO FIELD", "one field of one record", run_get},
