@@ -47,9 +47,13 @@ bool window_valid(const WorkArea& area) {
          now_microseconds() - area.read_ahead_time < kReadAheadLifeMicroseconds;
 }
 
+int32_t records_per_window(const WorkArea& area) {
+  return std::max<int32_t>(1, static_cast<int32_t>(kReadAheadBytes) / area.record_length);
+}
+
 // Reads the window that holds record n: from n on, or ending at n when the walk goes backwards.
 bool fill_window(WorkArea& area, int32_t n) {
-  const int32_t per_window = std::max<int32_t>(1, static_cast<int32_t>(kReadAheadBytes) / area.record_length);
+  const int32_t per_window = records_per_window(area);
   if (!area.read_ahead) {
     area.read_ahead = static_cast<char*>(
         allocate_block(static_cast<uint32_t>(per_window) * static_cast<uint32_t>(area.record_length)));
@@ -66,18 +70,28 @@ bool fill_window(WorkArea& area, int32_t n) {
   return record_read_ahead(area, n);
 }
 
-// Record n from the window (filled when needed) into the stored copy; false when the file does
-// not hold it in full.
-bool read_through_window(WorkArea& area, int32_t n) {
-  if (!record_read_ahead(area, n) && !fill_window(area, n)) return false;
-  const size_t at = static_cast<size_t>(n - area.read_ahead_first) * static_cast<size_t>(area.record_length);
-  std::memcpy(stored_copy(area), area.read_ahead + at, static_cast<size_t>(area.record_length));
-  return true;
-}
-
 bool read_from_file(WorkArea& area, int32_t n) {
   const UINT length = static_cast<UINT>(area.record_length);
   return platform::read_at(area.table_file, record_position(area, n), stored_copy(area), length) == length;
+}
+
+// A window pays for itself only when the walk stays near the current record; a jump (a seek,
+// a step in index order) would read a window's worth of bytes for one record.
+bool near_current(const WorkArea& area, int32_t n) {
+  const int64_t distance = static_cast<int64_t>(n) - area.record_number;
+  return distance <= records_per_window(area) && -distance <= records_per_window(area);
+}
+
+// Record n from the window (filled when needed) or, after a jump, from the file into the stored
+// copy; false when the file does not hold it in full.
+bool read_through_window(WorkArea& area, int32_t n) {
+  if (!record_read_ahead(area, n)) {
+    if (!near_current(area, n)) return read_from_file(area, n);
+    if (!fill_window(area, n)) return false;
+  }
+  const size_t at = static_cast<size_t>(n - area.read_ahead_first) * static_cast<size_t>(area.record_length);
+  std::memcpy(stored_copy(area), area.read_ahead + at, static_cast<size_t>(area.record_length));
+  return true;
 }
 
 }  // namespace

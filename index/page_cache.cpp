@@ -1,9 +1,11 @@
 #include "index/page_cache.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "index/branch_pages.h"
 #include "index/page_io.h"
 
 namespace kordin::index {
@@ -14,6 +16,24 @@ namespace {
 int g_victim = -1;
 
 engine::SlotTable& pool() { return engine::engine().page_buffers; }
+
+// The pool's records reached directly, for the chain walks every seek and release makes (the
+// checked accessors cost more than the walk). Valid until the pool grows.
+struct PoolView {
+  uint8_t* records;
+  int size;
+  int count;
+  PageBuffer* at(int buffer) const {
+    if (buffer < 0 || buffer >= count) return nullptr;
+    return reinterpret_cast<PageBuffer*>(records + static_cast<ptrdiff_t>(buffer) * size);
+  }
+};
+
+PoolView pool_view() {
+  const engine::SlotTable& table = pool();
+  if (!table.exists()) return {nullptr, 0, 0};
+  return {table.first_record(), table.size(), table.count()};
+}
 
 // No free record, and no room to grow within the slot table's 64 KB.
 bool pool_exhausted() {
@@ -132,24 +152,29 @@ void cache_buffer(IndexDescriptor& descriptor, int buffer) {
 }
 
 int take_cached(IndexDescriptor& descriptor, uint32_t address) {
-  int steps = pool().count();
-  for (int buffer = descriptor.cache_head; buffer >= 0 && steps-- > 0;
-       buffer = buffer_at(buffer)->next) {
-    if (buffer_at(buffer)->address == address) {
+  const PoolView view = pool_view();
+  int steps = view.count;
+  for (int buffer = descriptor.cache_head; steps-- > 0;) {
+    const PageBuffer* entry = view.at(buffer);
+    if (entry == nullptr) break;
+    if (entry->address == address) {
       unlink_cached(descriptor, buffer);
       return buffer;
     }
+    buffer = entry->next;
   }
   return -1;
 }
 
 int write_dirty_pages(IndexDescriptor& descriptor) {
+  // Every release walks the whole path and cache (writing a page does not move the pool).
+  const PoolView view = pool_view();
   int result = 0;
   for (int head : {static_cast<int>(descriptor.current_page), static_cast<int>(descriptor.cache_head)}) {
-    int steps = pool().count();
-    for (int buffer = head; buffer >= 0 && steps-- > 0; buffer = buffer_at(buffer)->next) {
-      PageBuffer& entry = *buffer_at(buffer);
-      if (entry.dirty && write_page(descriptor, entry) != 0) result = -1;
+    int steps = view.count;
+    for (PageBuffer* entry = view.at(head); entry != nullptr && steps-- > 0;
+         entry = view.at(entry->next)) {
+      if (entry->dirty && write_page(descriptor, *entry) != 0) result = -1;
     }
   }
   return result;
@@ -157,6 +182,7 @@ int write_dirty_pages(IndexDescriptor& descriptor) {
 
 int drop_pages(IndexDescriptor& descriptor, bool discard) {
   const int result = discard ? 0 : write_dirty_pages(descriptor);
+  forget_branch_pages(descriptor.file);
   for (int16_t* head : {&descriptor.current_page, &descriptor.cache_head}) {
     int steps = pool().count();
     while (*head >= 0 && steps-- > 0) {

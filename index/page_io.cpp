@@ -5,8 +5,10 @@
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "index/branch_pages.h"
 #include "index/ntx_page.h"
 #include "kordin_win.h"
+#include "platform/kernel/files.h"
 
 namespace kordin::index {
 
@@ -17,10 +19,9 @@ using engine::report_error;
 constexpr int kSeekFromStart = 0;
 constexpr int kSeekFromEnd = 2;
 
+// One positional read: the header and every page are read on nearly every seek and skip.
 bool read_at(IndexDescriptor& descriptor, uint32_t offset, void* bytes, UINT count) {
-  return _llseek(descriptor.file, static_cast<LONG>(offset), kSeekFromStart) ==
-             static_cast<LONG>(offset) &&
-         _lread(descriptor.file, bytes, count) == count;
+  return platform::read_at(descriptor.file, offset, bytes, count) == count;
 }
 
 bool write_at(IndexDescriptor& descriptor, uint32_t offset, const void* bytes, UINT count) {
@@ -51,6 +52,7 @@ bool inside_file(IndexDescriptor& descriptor, uint32_t address) {
 }  // namespace
 
 int read_header(IndexDescriptor& descriptor) {
+  forget_branch_pages(descriptor.file);  // a new file on a handle another file had
   if (reread_header(descriptor) != 0) return -1;
   if (!header_is_valid(descriptor.header)) return fail(engine::kErrNotNtx, descriptor);
   descriptor.geometry = header_geometry(descriptor.header);
@@ -66,6 +68,7 @@ int reread_header(IndexDescriptor& descriptor) {
 }
 
 int write_header(IndexDescriptor& descriptor) {
+  forget_branch_pages(descriptor.file);  // a new or rebuilt file
   uint8_t page[kPageSize] = {};
   std::memcpy(page, descriptor.header, kHeaderCopySize);
   if (!write_at(descriptor, 0, page, kPageSize)) return fail(engine::kErrFileWrite, descriptor);
@@ -93,11 +96,16 @@ int32_t index_file_length(IndexDescriptor& descriptor) {
 int read_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer) {
   if (!plausible_address(address)) return fail(engine::kErrIndexCorrupted, descriptor);
   if (!inside_file(descriptor, address)) return fail(engine::kErrIndexRead, descriptor);
-  if (!read_at(descriptor, address, buffer.page, kPageSize)) {
-    return fail(engine::kErrFileRead, descriptor);
+  // Kept copies are trusted only under the lock that checked the update counter.
+  const bool locked = descriptor.lock_held != 0;
+  if (!(locked && copy_branch_page(descriptor.file, address, buffer.page))) {
+    if (!read_at(descriptor, address, buffer.page, kPageSize)) {
+      return fail(engine::kErrFileRead, descriptor);
+    }
+    const int problem = check_page(buffer.page, descriptor.geometry);
+    if (problem != 0) return fail(problem, descriptor);
+    if (locked && !page_is_leaf(buffer.page)) keep_branch_page(descriptor.file, address, buffer.page);
   }
-  const int problem = check_page(buffer.page, descriptor.geometry);
-  if (problem != 0) return fail(problem, descriptor);
   buffer.address = address;
   buffer.position = 0;
   buffer.dirty = 0;
@@ -105,6 +113,7 @@ int read_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer)
 }
 
 int write_page(IndexDescriptor& descriptor, PageBuffer& buffer) {
+  forget_branch_page(descriptor.file, buffer.address);
   if (!write_at(descriptor, buffer.address, buffer.page, kPageSize)) {
     return fail(engine::kErrFileWrite, descriptor);
   }
