@@ -13,6 +13,7 @@
 #include "expr/compiled_block.h"
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
+#include "bench/bench_table.h"
 #include "include/kordin.h"
 
 namespace {
@@ -33,22 +34,12 @@ std::vector<char> generate_records() {
   return records;
 }
 
-// Header, two field descriptors, terminator, records, end mark.
 void write_table(const std::string& path, const std::vector<char>& records) {
-  const int header = 32 + 2 * 32 + 1;
-  unsigned char head[32] = {0x03, 126, 1, 1};
-  std::memcpy(head + 4, &kRecords, 4);  // little-endian
-  head[8] = header & 0xFF, head[9] = header >> 8, head[10] = kRecordLength;
-  unsigned char fields[2][32] = {{'N', 'A', 'M', 'E'}, {'B', 'A', 'L', 'A', 'N', 'C', 'E'}};
-  fields[0][11] = 'C', fields[0][16] = 20;
-  fields[1][11] = 'N', fields[1][16] = 10, fields[1][17] = 2;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  std::fwrite(head, 1, sizeof head, file);
-  std::fwrite(fields, 1, sizeof fields, file);
-  std::fputc('\r', file);
-  std::fwrite(records.data(), 1, records.size(), file);
-  std::fputc(0x1A, file);
-  std::fclose(file);
+  kordin::bench::write_bench_table(path, {{"NAME", 'C', 20}, {"BALANCE", 'N', 10, 2}}, kRecords,
+                                   [&records](int i, char* r) {
+                                     const char* record = records.data() + static_cast<size_t>(i) * kRecordLength;
+                                     std::memcpy(r, record + 1, kRecordLength - 1);
+                                   });
 }
 
 struct Table {

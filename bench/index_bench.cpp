@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_table.h"
 #include "include/kordin.h"
 
 namespace {
@@ -39,25 +40,10 @@ std::vector<std::string> generate_keys() {
 }
 
 void write_table(const std::string& path, const std::vector<std::string>& keys) {
-  const int header = 32 + 2 * 32 + 1;
-  unsigned char head[32] = {0x03, 126, 1, 1};
-  std::memcpy(head + 4, &kRecords, 4);  // little-endian
-  head[8] = header & 0xFF, head[9] = header >> 8, head[10] = kRecordLength;
-  unsigned char fields[2][32] = {{'C', 'O', 'D', 'E'}, {'A', 'M', 'O', 'U', 'N', 'T'}};
-  fields[0][11] = 'C', fields[0][16] = kKeyLength;
-  fields[1][11] = 'N', fields[1][16] = 8;
-  std::vector<char> records(static_cast<size_t>(kRecords) * kRecordLength);
-  for (int i = 0; i < kRecords; ++i) {
-    char* r = records.data() + static_cast<size_t>(i) * kRecordLength;
-    std::snprintf(r, kRecordLength + 1, " %s%8d", keys[static_cast<size_t>(i)].c_str(), i % 99991);
-  }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  std::fwrite(head, 1, sizeof head, file);
-  std::fwrite(fields, 1, sizeof fields, file);
-  std::fputc('\r', file);
-  std::fwrite(records.data(), 1, records.size(), file);
-  std::fputc(0x1A, file);
-  std::fclose(file);
+  kordin::bench::write_bench_table(
+      path, {{"CODE", 'C', kKeyLength}, {"AMOUNT", 'N', 8}}, kRecords, [&keys](int i, char* r) {
+        std::snprintf(r, kRecordLength, "%s%8d", keys[static_cast<size_t>(i)].c_str(), i % 99991);
+      });
 }
 
 // The table, made once; the benchmarks run in its folder (the sort's temporary file goes there).
