@@ -85,9 +85,7 @@ std::string base_name(std::string_view name, bool keep_path, bool keep_extension
     if (point != std::string_view::npos) part = part.substr(0, point);
   }
   if (!keep_path) part = part.substr(0, std::min(part.size(), kBaseNameLength));
-  std::string result(part);
-  while (!result.empty() && result.back() == ' ') result.pop_back();
-  return result;
+  return std::string(trim_right(part));
 }
 
 HFILE unique_temporary_file(std::string& name) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/error_numbers.h"
+#include "support/dbf_builder.h"
+#include "support/temp_folder.h"
 #include "platform/kernel/files.h"
 
 namespace kordin::engine::testing {
@@ -32,31 +34,20 @@ std::vector<uint8_t> pattern(size_t n) {
 
 class LargeIoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    take_reported_errors();
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string unique = std::to_string(std::random_device{}());
-    dir_ = std::filesystem::temp_directory_path() / ("kordin_large_io_" + test + "_" + unique);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { take_reported_errors(); }
 
-  std::string path(const char* name) const { return (dir_ / name).string(); }
+  std::string path(const char* name) const { return folder_.file(name); }
   void write_file(const char* name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(path(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    kordin::testing::write_file(path(name), bytes);
   }
   std::vector<uint8_t> read_file(const char* name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return kordin::testing::read_file(path(name));
   }
   HFILE open(const char* name, UINT mode) const {
     OFSTRUCT info{};
     return OpenFile(path(name).c_str(), &info, mode);
   }
-  std::filesystem::path dir_;
+  kordin::testing::TempFolder folder_;
 };
 
 TEST_F(LargeIoTest, ReadLargeCrossesPiecesAndStopsAtTheEnd) {

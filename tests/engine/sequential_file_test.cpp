@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/error_numbers.h"
+#include "support/dbf_builder.h"
+#include "support/temp_folder.h"
 #include "platform/kernel/files.h"
 
 namespace kordin::engine::testing {
@@ -31,29 +33,16 @@ std::vector<uint8_t> pattern(size_t n, int seed = 0) {
 
 class SequentialFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    take_reported_errors();
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string unique = std::to_string(std::random_device{}());
-    dir_ = std::filesystem::temp_directory_path() / ("kordin_sequential_" + test + "_" + unique);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
+  void SetUp() override { take_reported_errors(); }
   void TearDown() override {
     if (file_ != HFILE_ERROR) _lclose(file_);
-    std::filesystem::remove_all(dir_);
   }
 
-  std::string path() const { return (dir_ / "DATA.BIN").string(); }
+  std::string path() const { return folder_.file("DATA.BIN"); }
   void write_file(const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(path(), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    kordin::testing::write_file(path(), bytes);
   }
-  std::vector<uint8_t> read_file() const {
-    std::ifstream in(path(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::vector<uint8_t> read_file() const { return kordin::testing::read_file(path()); }
   uintmax_t file_size() const { return std::filesystem::file_size(path()); }
   void open(UINT mode) {
     OFSTRUCT info{};
@@ -62,7 +51,7 @@ class SequentialFileTest : public ::testing::Test {
   }
   LONG file_position() const { return _llseek(file_, 0, 1); }
 
-  std::filesystem::path dir_;
+  kordin::testing::TempFolder folder_;
   HFILE file_ = HFILE_ERROR;
   SequentialFile sequential_;
 };
