@@ -1,6 +1,7 @@
 // Indexes over a million generated records with a 10-character key: building the index,
-// seeking existing keys, and walking the table in index order and in natural order. The table
-// is opened shared; lock mode 2 (no automatic record locks) unless the argument asks for 1.
+// seeking existing keys, appending with the index open, and walking the table in index order
+// and in natural order. The table is opened shared; lock mode 2 (no automatic record locks)
+// unless the argument asks for 1.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@ constexpr int kRecords = 1000000;
 constexpr int kKeyLength = 10;
 constexpr int kRecordLength = 1 + kKeyLength + 8;  // deletion flag, CODE C10, AMOUNT N8
 constexpr int kSeeks = 200000;
+constexpr int kAppends = 100000;
 
 std::string key_of(uint32_t value) {
   char key[kKeyLength + 1];
@@ -114,6 +116,33 @@ void walk(benchmark::State& state, bool with_index) {
   KDCLOSE();
 }
 
+// Appends 100,000 records with random keys to a copy of the table with its index open.
+void BM_AppendWithIndex(benchmark::State& state) {
+  open(state, true);
+  KDCLOSE();
+  namespace fs = std::filesystem;
+  const fs::path folder = table().folder;
+  std::mt19937 random(23);
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::copy_file(folder / "codes.dbf", folder / "added.dbf", fs::copy_options::overwrite_existing);
+    fs::copy_file(folder / "CODES.NTX", folder / "added.ntx", fs::copy_options::overwrite_existing);
+    KDSETLOCKS(state.range(0) == 1 ? -1 : 0);
+    KDUSEDBF("added.dbf");
+    KDUSENTX("added.ntx");
+    state.ResumeTiming();
+    for (int i = 0; i < kAppends; ++i) {
+      KDAPPENDBLANK();
+      KDREPLSTRING("CODE", key_of(random() % 1000000000u).c_str());
+      KDWRITE();
+    }
+    state.PauseTiming();
+    KDCLOSE();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kAppends);
+}
+
 void BM_IndexOrderWalk(benchmark::State& state) { walk(state, true); }
 void BM_NaturalWalk(benchmark::State& state) { walk(state, false); }
 
@@ -122,4 +151,5 @@ void BM_NaturalWalk(benchmark::State& state) { walk(state, false); }
 BENCHMARK(BM_BuildIndex)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Seek)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_IndexOrderWalk)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendWithIndex)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NaturalWalk)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -168,6 +168,19 @@ int lock_index(int descriptor, int retry_seconds) {
   return g_index_hooks.lock_index(descriptor, retry_seconds);
 }
 
+int check_index(int descriptor, int retry_seconds, bool walking) {
+  if (!g_index_hooks.check_index) return lock_index(descriptor, retry_seconds);
+  return g_index_hooks.check_index(descriptor, retry_seconds, walking);
+}
+
+bool holds_index_lock(const WorkArea& area) {
+  if (!g_index_hooks.index_locked) return area.first_index >= 0;
+  for (int i = area.first_index; i >= 0; i = next_index(i)) {
+    if (g_index_hooks.index_locked(i)) return true;
+  }
+  return false;
+}
+
 int release_index(int descriptor) {
   if (descriptor >= 0) {
     return g_index_hooks.release_index ? g_index_hooks.release_index(descriptor) : 0;

@@ -77,11 +77,19 @@ struct IndexLockHooks {
   int (*lock_index)(int descriptor, int retry_seconds) = nullptr;  // 0, -1, -2
   int (*release_index)(int descriptor) = nullptr;                   // 0 or -1
   void (*discard_pages)(int descriptor) = nullptr;
+  // Makes what is held of the index current before a read, locking only when it must; a
+  // walk may go on with what it read a moment ago. 0, -1, -2.
+  int (*check_index)(int descriptor, int retry_seconds, bool walking) = nullptr;
+  bool (*index_locked)(int descriptor) = nullptr;  // this program holds the index lock
 };
 void set_index_lock_hooks(const IndexLockHooks& hooks);
 
 // Locks one index descriptor: 0, -1 or -2.
 int lock_index(int descriptor, int retry_seconds);
+// Makes one index descriptor current before a read (index_lock.h): 0, -1 or -2.
+int check_index(int descriptor, int retry_seconds, bool walking);
+// True when the work area holds the lock of one of its indexes.
+bool holds_index_lock(const WorkArea& area);
 // Releases one index descriptor, or with -1 every index of the current work area: 0 or -1.
 int release_index(int descriptor);
 // Releases every index lock of the work area: 0 or -1.

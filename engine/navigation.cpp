@@ -69,6 +69,16 @@ int go_end(WorkArea& area, bool first) {
   return index_order(area) ? index_end(area, first) : natural_end(area, first);
 }
 
+// 1 when the selected index's current key names the record and no other program has changed
+// the index since, 0 when it does not, negative when the index cannot be checked.
+int key_names_record(WorkArea& area, int32_t record, bool walking) {
+  const int descriptor = area.selected_index;
+  if (g_index.index_key_record(descriptor) != record) return 0;
+  const int checked = check_index(descriptor, engine().lock_retry_time, walking);
+  if (checked != kLockGranted) return checked;
+  return g_index.index_key_record(descriptor) == record ? 1 : 0;
+}
+
 // Skipping in key order (the index layer counts the keys moved).
 int skip_indexed(WorkArea& area, int32_t k) {
   if (area.eof) {
@@ -84,7 +94,7 @@ int skip_indexed(WorkArea& area, int32_t k) {
   }
   if (k == 0) return kMoved;
   area.bof = 0;
-  const int positioned = index_position(area, area.record_number);
+  const int positioned = index_position(area, area.record_number, true);
   if (positioned != 0) return positioned;
   const int32_t skipped = g_index.index_skip(area.selected_index, k);
   if (skipped == k) return read_record(area, g_index.index_key_record(area.selected_index), true);
@@ -109,17 +119,12 @@ bool index_order(const WorkArea& area) {
          g_index.index_skip && g_index.index_key_record && g_index.index_find_entry;
 }
 
-int index_position(WorkArea& area, int32_t record) {
-  const int descriptor = area.selected_index;
-  if (g_index.index_key_record(descriptor) == record) {
-    // The key still names the record unless another program changed the index meanwhile.
-    const int locked = lock_index(descriptor, engine().lock_retry_time);
-    if (locked != kLockGranted) return locked;
-    if (g_index.index_key_record(descriptor) == record) return 0;
-  }
+int index_position(WorkArea& area, int32_t record, bool walking) {
+  const int named = key_names_record(area, record, walking);
+  if (named != 0) return named > 0 ? 0 : named;
   const int read = read_record(area, record, true);
   if (read != kMoved) return read;
-  return g_index.index_find_entry(descriptor, record);
+  return g_index.index_find_entry(area.selected_index, record);
 }
 
 int go_to_record(WorkArea& area, int32_t n) {
@@ -136,8 +141,9 @@ int go_to_record(WorkArea& area, int32_t n) {
   area.eof = 0;
   const int read = read_record(area, n, true);
   if (read != kMoved || !index_order(area)) return read;
-  index_position(area, n);
-  if (area.first_index >= 0 && lock_test(area, n) == 0) release_index_locks(area);
+  // The record was just read: the index finds its entry from the key it holds.
+  if (key_names_record(area, n, false) == 0) g_index.index_find_entry(area.selected_index, n);
+  if (holds_index_lock(area) && lock_test(area, n) == 0) release_index_locks(area);
   return read;
 }
 

@@ -28,7 +28,8 @@ void set_index_navigation(const IndexNavigation& hooks);
 bool index_order(const WorkArea& area);
 
 // Positions the selected index on the entry of record r: 0, -3 (not in the index), -1, -2.
-int index_position(WorkArea& area, int32_t record);
+// A step of a walk (`walking`) may trust what the index showed a moment ago.
+int index_position(WorkArea& area, int32_t record, bool walking = false);
 
 // The filter layer: moves that skip records failing the work area's filter, with the result
 // codes of the unfiltered moves, and the number of records passing it.

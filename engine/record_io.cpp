@@ -1,7 +1,6 @@
 #include "engine/record_io.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -13,6 +12,7 @@
 #include "engine/locks.h"
 #include "engine/memory_block.h"
 #include "engine/navigation.h"
+#include "engine/read_stamp.h"
 #include "engine/record_write.h"
 #include "engine/task_settings.h"
 #include "platform/kernel/charset.h"
@@ -23,19 +23,10 @@ namespace kordin::engine {
 namespace {
 
 // Navigation without record locks reads a window of records at a time instead of one system
-// call a record. What another program writes meanwhile shows once the window is older than
-// its life, as it would have shown a moment later without it; anything this process writes
-// ends the window at once.
+// call a record, and reuses it for as long as read_stamp.h allows.
 constexpr uint32_t kReadAheadBytes = 32768;
-constexpr int64_t kReadAheadLifeMicroseconds = 50000;
 
 char* stored_copy(WorkArea& area) { return area.record_buffers; }
-
-int64_t now_microseconds() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 int64_t record_position(const WorkArea& area, int32_t n) {
   return static_cast<int64_t>(header_length(area)) +
@@ -43,8 +34,7 @@ int64_t record_position(const WorkArea& area, int32_t n) {
 }
 
 bool window_valid(const WorkArea& area) {
-  return area.read_ahead_count > 0 && area.read_ahead_generation == platform::write_generation() &&
-         now_microseconds() - area.read_ahead_time < kReadAheadLifeMicroseconds;
+  return area.read_ahead_count > 0 && stamp_fresh(area.read_ahead_stamp);
 }
 
 int32_t records_per_window(const WorkArea& area) {
@@ -61,8 +51,7 @@ bool fill_window(WorkArea& area, int32_t n) {
   }
   const bool backwards = area.read_ahead_count > 0 && n < area.read_ahead_first;
   const int32_t first = backwards ? std::max<int32_t>(1, n - per_window + 1) : n;
-  area.read_ahead_generation = platform::write_generation();
-  area.read_ahead_time = now_microseconds();
+  area.read_ahead_stamp = stamp_now();
   const UINT wanted = static_cast<UINT>(per_window) * static_cast<UINT>(area.record_length);
   const UINT got = platform::read_at(area.table_file, record_position(area, first), area.read_ahead, wanted);
   area.read_ahead_first = first;
@@ -126,7 +115,7 @@ int read_stored_record(WorkArea& area, int32_t n, bool fresh) {
     return -1;
   }
   const UINT length = static_cast<UINT>(area.record_length);
-  const bool windowed = !fresh && engine().lock_mode == 2;
+  const bool windowed = !fresh && reuse_allowed(area);
   if (!(windowed ? read_through_window(area, n) : read_from_file(area, n))) {
     report_error(kErrFileRead, area.file_name);
     return -1;
@@ -138,7 +127,7 @@ int read_stored_record(WorkArea& area, int32_t n, bool fresh) {
 int read_record(WorkArea& area, int32_t n, bool relations) {
   EngineState& state = engine();
   // Index locks are not kept across a read of a record nobody holds.
-  if (area.first_index >= 0 && lock_test(area, n) == 0) release_index_locks(area);
+  if (holds_index_lock(area) && lock_test(area, n) == 0) release_index_locks(area);
   if (state.lock_mode == 1) {
     const int locked = lock_target(area, n, state.lock_retry_time);
     if (locked != kLockGranted) return locked;

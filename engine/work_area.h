@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/read_stamp.h"
 #include "kordin_types.h"
 
 namespace kordin::engine {
@@ -42,12 +43,11 @@ struct WorkArea {
   uint8_t header_copy[kHeaderCopySize];
   int16_t open_again;               // opened with KDUSEDBFAGAIN
   // Records read ahead while no record locks are taken (record_io.cpp): the block, the first
-  // record it holds and how many, and the write generation and time of the read.
+  // record it holds and how many, and when it was read.
   char* read_ahead;
   int32_t read_ahead_first;
   int32_t read_ahead_count;
-  uint64_t read_ahead_generation;
-  int64_t read_ahead_time;
+  ReadStamp read_ahead_stamp;       // when the window was read
 
   // Everything from here to the end is reset to 0 when a table is opened.
   int16_t found;                    // result of the last seek

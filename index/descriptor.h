@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/read_stamp.h"
 #include "engine/work_area.h"
 #include "index/ntx_header.h"
 #include "index/ntx_layout.h"
@@ -18,6 +19,7 @@ namespace kordin::index {
 constexpr int kIndexNameSize = 80;  // full upper-case path, 79 characters and NUL
 constexpr int kCacheLimit = 20;     // cached pages an index keeps before it becomes a victim
 constexpr int kNoPage = -1;
+constexpr int kCacheSlots = 128;    // twice the most buffers the page pool can hold
 
 struct IndexDescriptor {
   int16_t previous;             // slot links: the work area's chain
@@ -38,6 +40,11 @@ struct IndexDescriptor {
   int16_t cache_limit;
   int16_t lock_held;
   uint16_t known_version;
+  int16_t unlocked_reads;       // 0 not yet asked; 1 the file is on a local disk, where reads
+                                // need no lock while the update counter holds; 2 they do
+  engine::ReadStamp checked;    // when the index was last found current
+  int16_t unwritten_pages;      // a release could not write every changed page
+  int16_t cached_by_address[kCacheSlots];  // the cache chain's buffers (+ 1) by page address
   int32_t file_length;          // 0 until first needed
   Geometry geometry;            // from the header
   uint8_t header[kHeaderCopySize];

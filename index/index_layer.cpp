@@ -57,6 +57,15 @@ bool relation_record_key(int descriptor, std::string* key) {
   return true;
 }
 
+int check_for_reading(int descriptor, int retry_seconds, bool walking) {
+  return check_index(descriptor, walking ? Reading::walk : Reading::exact, retry_seconds);
+}
+
+bool index_locked(int descriptor) {
+  const IndexDescriptor* entry = descriptor_at(descriptor);
+  return entry != nullptr && entry->lock_held != 0;
+}
+
 }  // namespace
 
 int find_record_entry(int descriptor, int32_t record) {
@@ -83,6 +92,8 @@ void install_index_layer() {
   locks.lock_index = lock_index;
   locks.release_index = release_index;
   locks.discard_pages = discard_pages;
+  locks.check_index = check_for_reading;
+  locks.index_locked = index_locked;
   engine::set_index_lock_hooks(locks);
 
   engine::KeyMaintenance keys;

@@ -1,37 +1,100 @@
 #include "index/index_lock.h"
 
+#include <cstring>
+
 #include "engine/locks.h"
 #include "index/page_cache.h"
 #include "index/page_io.h"
+#include "platform/kernel/files.h"
 
 namespace kordin::index {
+
+namespace {
+
+// Locks, re-reads the header and drops what another program's change made stale; `moved`
+// tells whether it did.
+int lock_and_reload(IndexDescriptor& entry, int retry_seconds, bool* moved) {
+  *moved = false;
+  const int locked = engine::try_lock(entry.file, engine::kIndexLockRange, retry_seconds);
+  if (locked != engine::kLockGranted) return locked;
+  if (reread_header(entry) != 0) {
+    engine::unlock_range(entry.file, engine::kIndexLockRange);
+    return -1;
+  }
+  entry.lock_held = 1;
+  entry.checked = engine::stamp_now();
+  const uint16_t version = header_version(entry.header);
+  if (version != entry.known_version) {
+    // Another program changed the file: nothing we hold of it can be trusted.
+    *moved = true;
+    entry.known_version = version;
+    entry.file_length = 0;
+    if (drop_pages(entry, false) != 0) return -1;
+  }
+  return 0;
+}
+
+bool on_local_disk(IndexDescriptor& entry) {
+  if (entry.unlocked_reads == 0) entry.unlocked_reads = platform::file_is_local(entry.file) ? 1 : 2;
+  return entry.unlocked_reads == 1;
+}
+
+// The header as the file holds it now, without the lock, is the one we hold.
+bool header_unchanged(IndexDescriptor& entry) {
+  uint8_t head[kFreeListOffset + 4];
+  if (platform::read_at(entry.file, 0, head, sizeof head) != sizeof head) return false;
+  return std::memcmp(head, entry.header, sizeof head) == 0;
+}
+
+bool walk_may_go_on(const IndexDescriptor& entry) {
+  const engine::WorkArea* area = descriptor_area(entry);
+  return area != nullptr && engine::reuse_allowed(*area) && engine::stamp_fresh(entry.checked);
+}
+
+}  // namespace
 
 int lock_index(int descriptor, int retry_seconds) {
   IndexDescriptor* entry = descriptor_at(descriptor);
   if (entry == nullptr) return -1;
   if (entry->lock_held || descriptor_read_only(*entry)) return 0;
-  const int locked = engine::try_lock(entry->file, engine::kIndexLockRange, retry_seconds);
-  if (locked != engine::kLockGranted) return locked;
-  if (reread_header(*entry) != 0) {
-    engine::unlock_range(entry->file, engine::kIndexLockRange);
-    return -1;
-  }
-  entry->lock_held = 1;
-  const uint16_t version = header_version(entry->header);
-  if (version != entry->known_version) {
-    // Another program changed the file: nothing we hold of it can be trusted.
-    entry->known_version = version;
-    entry->file_length = 0;
-    if (drop_pages(*entry, false) != 0) return -1;
-  }
+  bool moved;
+  return lock_and_reload(*entry, retry_seconds, &moved);
+}
+
+bool reads_without_lock(const IndexDescriptor& descriptor) {
+  return !descriptor.lock_held && !descriptor_read_only(descriptor);
+}
+
+int check_index(int descriptor, Reading reading, int retry_seconds) {
+  IndexDescriptor* entry = descriptor_at(descriptor);
+  if (entry == nullptr) return -1;
+  if (!reads_without_lock(*entry)) return 0;
+  if (!on_local_disk(*entry)) return lock_index(descriptor, retry_seconds);
+  if (reading == Reading::walk && walk_may_go_on(*entry)) return 0;
+  // Anything but the header we hold, even with the counter unmoved, is settled under the lock.
+  if (!header_unchanged(*entry)) return lock_index(descriptor, retry_seconds);
+  entry->checked = engine::stamp_now();
   return 0;
+}
+
+int lock_for_page_read(int descriptor) {
+  IndexDescriptor* entry = descriptor_at(descriptor);
+  if (entry == nullptr) return -1;
+  if (!reads_without_lock(*entry)) return 0;
+  bool moved;
+  const int locked = lock_and_reload(*entry, 0, &moved);
+  if (locked != 0) return locked;
+  return moved ? kIndexChanged : 0;
 }
 
 int release_index(int descriptor) {
   IndexDescriptor* entry = descriptor_at(descriptor);
   if (entry == nullptr) return -1;
   if (descriptor_read_only(*entry)) return 0;
+  // Pages change only under the lock: without it only those a release failed to write remain.
+  if (!entry->lock_held && !entry->unwritten_pages) return 0;
   int result = write_dirty_pages(*entry);
+  entry->unwritten_pages = result != 0 ? 1 : 0;
   if (!entry->lock_held) return result;
   const uint16_t version = header_version(entry->header);
   if (version != entry->known_version) {

@@ -1,6 +1,13 @@
 // The index lock: one byte at 1,000,000,000 of the NTX file (engine/locks.h), and the update
 // counter in the header that tells a program, when it locks, whether another one changed the
 // file since it last looked.
+//
+// Reading needs no lock on a local disk: a program that changes the index holds the lock while
+// it writes its pages and moves the counter with the header written last, so while the counter
+// has not moved, every page this program holds is the file's (or, during another program's
+// update, what the file held before it). A read checks the counter first (check_index) and
+// takes the lock only when a page must come from the file (lock_for_page_read). Network file
+// systems show another computer's writes only after a lock, so there every read locks.
 #pragma once
 
 #include "engine/work_area.h"
@@ -8,11 +15,33 @@
 
 namespace kordin::index {
 
+// Returned when another program changed the index while a read went on without the lock:
+// everything held of the index was dropped, and the read starts over (under the lock).
+constexpr int kIndexChanged = -3;
+
+// What a read asks of the check before it: a seek or a move to either end sees every change
+// another program completed; a step of a walk in progress may go on with what the index showed
+// a moment ago (engine/read_stamp.h), as natural-order walks do.
+enum class Reading { exact, walk };
+
 // Locks the index unless it is locked already or its table is read-only. Re-reads the
 // header; when its version moved, the cached pages and the path are written back and dropped
 // and the file length is forgotten. Returns 0, -2 when another program holds the lock, or -1
 // after 610 or 640.
 int lock_index(int descriptor, int retry_seconds = 0);
+
+// Makes sure what this program holds of the index is current before a read: under the lock,
+// and for a read-only table (which never locks), there is nothing to do; on a local disk an
+// unmoved update counter is enough; otherwise the index is locked. 0, -2 or -1 as lock_index.
+int check_index(int descriptor, Reading reading, int retry_seconds = 0);
+
+// A read that went on without the lock needs a page from the file: locks the index. 0 when
+// nothing had changed (or the lock was held already), kIndexChanged when the counter had
+// moved, else -2 or -1 as lock_index.
+int lock_for_page_read(int descriptor);
+
+// True when a read must lock before it takes a page from the file.
+bool reads_without_lock(const IndexDescriptor& descriptor);
 
 // Writes the changed pages, and the header when its version moved, then unlocks: 0 or -1.
 int release_index(int descriptor);

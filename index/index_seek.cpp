@@ -25,33 +25,18 @@ bool current_matches(int descriptor, const uint8_t* key, size_t compared,
   return item != nullptr && index_compare(item + kKeyOffset, key, compared, weights) == 0;
 }
 
-}  // namespace
-
-const uint8_t* current_item(int descriptor) {
-  const IndexDescriptor* entry = descriptor_at(descriptor);
-  const PageBuffer* current = entry ? current_buffer(*entry) : nullptr;
-  if (current == nullptr) return nullptr;
-  if (current->position < 0 || current->position >= page_count(current->page)) return nullptr;
-  return page_item(current->page, current->position);
-}
-
-uint32_t current_record(int descriptor) {
-  const uint8_t* item = current_item(descriptor);
-  return item ? get32(item + kRecordOffset) : 0;
-}
-
-int index_seek(int descriptor, const uint8_t* key, size_t length) {
-  const int locked = lock_index(descriptor);
-  if (locked != 0) return locked == kWalkBusy ? kSeekBusy : kSeekFailed;
+// The seek itself, from the root: a seek result, or kIndexChanged.
+int seek_from_root(int descriptor, const uint8_t* key, size_t length) {
   IndexDescriptor& entry = *descriptor_at(descriptor);
   const int key_length = entry.geometry.key_length;
   const size_t compared = std::min(length, static_cast<size_t>(key_length));
   const uint16_t* weights = index_collation();
   release_path(entry);
   for (;;) {
-    if (load_page(descriptor, Side::left) != 0) {
-      release_path(entry);
-      return kSeekFailed;
+    const int loaded = load_page(descriptor, Side::left);
+    if (loaded != 0) {
+      release_path(*descriptor_at(descriptor));
+      return loaded == kIndexChanged ? kIndexChanged : loaded == kWalkBusy ? kSeekBusy : kSeekFailed;
     }
     PageBuffer& current = *current_buffer(entry);
     current.position = static_cast<int16_t>(search_page(current.page, key, compared, weights));
@@ -70,6 +55,30 @@ int index_seek(int descriptor, const uint8_t* key, size_t length) {
   while (entry.current_page != ancestor) pop_page(entry);
   const PageBuffer& page = *buffer_at(ancestor);
   return compare_result(item_key(page.page, page.position), key, compared, key_length, weights);
+}
+
+}  // namespace
+
+const uint8_t* current_item(int descriptor) {
+  const IndexDescriptor* entry = descriptor_at(descriptor);
+  const PageBuffer* current = entry ? current_buffer(*entry) : nullptr;
+  if (current == nullptr) return nullptr;
+  if (current->position < 0 || current->position >= page_count(current->page)) return nullptr;
+  return page_item(current->page, current->position);
+}
+
+uint32_t current_record(int descriptor) {
+  const uint8_t* item = current_item(descriptor);
+  return item ? get32(item + kRecordOffset) : 0;
+}
+
+int index_seek(int descriptor, const uint8_t* key, size_t length) {
+  const int checked = check_index(descriptor, Reading::exact);
+  if (checked != 0) return checked == kWalkBusy ? kSeekBusy : kSeekFailed;
+  for (;;) {  // once more after a change seen on the way down: the lock is held then
+    const int found = seek_from_root(descriptor, key, length);
+    if (found != kIndexChanged) return found;
+  }
 }
 
 int index_seek_record(int descriptor, const uint8_t* key, size_t length, uint32_t record) {

@@ -94,9 +94,10 @@ int drop_empty_leaf(int descriptor) {
 }  // namespace
 
 int delete_key(int descriptor, const uint8_t* key, uint32_t record) {
-  IndexDescriptor* found_entry = descriptor_at(descriptor);
-  if (found_entry == nullptr) return kKeyFailed;
-  IndexDescriptor& entry = *found_entry;
+  if (descriptor_at(descriptor) == nullptr) return kKeyFailed;
+  const int locked = lock_for_update(descriptor);
+  if (locked != 0) return locked;
+  IndexDescriptor& entry = *descriptor_at(descriptor);
   const size_t length = static_cast<size_t>(entry.geometry.key_length);
   const int found = index_seek_record(descriptor, key, length, record);
   if (found == kSeekFailed || found == kSeekBusy) return found;

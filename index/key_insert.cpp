@@ -5,11 +5,13 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "expr/filter.h"
+#include "index/index_lock.h"
 #include "index/index_seek.h"
 #include "index/key_order.h"
 #include "index/ntx_page.h"
 #include "index/page_io.h"
 #include "index/page_path.h"
+#include "index/tree_walk.h"
 
 namespace kordin::index {
 
@@ -160,6 +162,11 @@ int insert_into_path(int descriptor, Item item) {
 
 }  // namespace
 
+int lock_for_update(int descriptor) {
+  const int locked = lock_index(descriptor);
+  return locked == 0 ? 0 : locked == kWalkBusy ? kKeyBusy : kKeyFailed;
+}
+
 void mark_update(int descriptor) {
   IndexDescriptor& entry = *descriptor_at(descriptor);
   set_header_version(entry.header, static_cast<uint16_t>(entry.known_version + 1));
@@ -187,7 +194,9 @@ int insert_key(int descriptor, const uint8_t* key, uint32_t record) {
 int insert_entry(int descriptor, const uint8_t* key, uint32_t record) {
   IndexDescriptor* entry = descriptor_at(descriptor);
   if (entry == nullptr) return kKeyFailed;
-  const size_t length = static_cast<size_t>(entry->geometry.key_length);
+  const int locked = lock_for_update(descriptor);
+  if (locked != 0) return locked;
+  const size_t length = static_cast<size_t>(descriptor_at(descriptor)->geometry.key_length);
   const int found = index_seek_record(descriptor, key, length, record);
   if (found == kSeekExact) return kKeyPresent;
   if (found == kSeekFailed || found == kSeekBusy) return found;

@@ -26,6 +26,10 @@ int insert_key(int descriptor, const uint8_t* key, uint32_t record);
 // The same without the condition: for an entry known to belong (a re-inserted separator).
 int insert_entry(int descriptor, const uint8_t* key, uint32_t record);
 
+// Locks the index for an update (reads may go without the lock; changes never do): 0,
+// kKeyBusy or kKeyFailed.
+int lock_for_update(int descriptor);
+
 // Marks an update: the header's version becomes the known version + 1.
 void mark_update(int descriptor);
 

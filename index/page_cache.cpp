@@ -1,11 +1,13 @@
 #include "index/page_cache.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <cstring>
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
-#include "index/branch_pages.h"
+#include "index/page_copies.h"
 #include "index/page_io.h"
 
 namespace kordin::index {
@@ -66,9 +68,56 @@ int next_open_index(int index) {
   return first_index_after_area(descriptor->work_area);
 }
 
-// Unlinks a buffer from the index's cache chain, keeping head, tail and count right.
+static_assert(kCacheSlots >= 2 * (engine::kSlotTableLimit / engine::kPageBufferRecordSize),
+              "the address table of a cache has room for every buffer of the pool twice over");
+
+// The cache chain's buffers by address: open addressing with linear probing, so that a page
+// is found without walking the chain. Entries are buffer + 1; 0 is empty.
+size_t home_slot(uint32_t address) {
+  return static_cast<size_t>(((address / kPageSize) * 2654435761u) >> 25) % kCacheSlots;
+}
+
+size_t next_slot(size_t slot) { return (slot + 1) % kCacheSlots; }
+
+uint32_t slot_address(const IndexDescriptor& descriptor, size_t slot) {
+  return buffer_at(descriptor.cached_by_address[slot] - 1)->address;
+}
+
+// The slot holding `address`, or the empty slot where it would go.
+size_t find_slot(const IndexDescriptor& descriptor, uint32_t address) {
+  size_t slot = home_slot(address);
+  while (descriptor.cached_by_address[slot] != 0 && slot_address(descriptor, slot) != address) {
+    slot = next_slot(slot);
+  }
+  return slot;
+}
+
+void note_cached(IndexDescriptor& descriptor, int buffer) {
+  descriptor.cached_by_address[find_slot(descriptor, buffer_at(buffer)->address)] =
+      static_cast<int16_t>(buffer + 1);
+}
+
+// Takes the address out, moving later entries of its run back so that no lookup stops short.
+void forget_cached(IndexDescriptor& descriptor, uint32_t address) {
+  size_t hole = find_slot(descriptor, address);
+  if (descriptor.cached_by_address[hole] == 0) return;
+  descriptor.cached_by_address[hole] = 0;
+  for (size_t slot = next_slot(hole); descriptor.cached_by_address[slot] != 0; slot = next_slot(slot)) {
+    const size_t home = home_slot(slot_address(descriptor, slot));
+    // The entry may fill the hole unless its home lies cyclically in (hole, slot].
+    const bool stays = hole < slot ? (home > hole && home <= slot) : (home > hole || home <= slot);
+    if (stays) continue;
+    descriptor.cached_by_address[hole] = descriptor.cached_by_address[slot];
+    descriptor.cached_by_address[slot] = 0;
+    hole = slot;
+  }
+}
+
+// Unlinks a buffer from the index's cache chain, keeping head, tail, count and the address
+// table right.
 void unlink_cached(IndexDescriptor& descriptor, int buffer) {
   const PageBuffer& entry = *buffer_at(buffer);
+  forget_cached(descriptor, entry.address);
   if (descriptor.cache_head == buffer) descriptor.cache_head = entry.next;
   if (descriptor.cache_tail == buffer) descriptor.cache_tail = entry.previous;
   pool().unlink(buffer);
@@ -149,21 +198,14 @@ void cache_buffer(IndexDescriptor& descriptor, int buffer) {
   }
   descriptor.cache_head = static_cast<int16_t>(buffer);
   ++descriptor.cache_count;
+  note_cached(descriptor, buffer);
 }
 
 int take_cached(IndexDescriptor& descriptor, uint32_t address) {
-  const PoolView view = pool_view();
-  int steps = view.count;
-  for (int buffer = descriptor.cache_head; steps-- > 0;) {
-    const PageBuffer* entry = view.at(buffer);
-    if (entry == nullptr) break;
-    if (entry->address == address) {
-      unlink_cached(descriptor, buffer);
-      return buffer;
-    }
-    buffer = entry->next;
-  }
-  return -1;
+  const int16_t entry = descriptor.cached_by_address[find_slot(descriptor, address)];
+  if (entry == 0) return -1;
+  unlink_cached(descriptor, entry - 1);
+  return entry - 1;
 }
 
 int write_dirty_pages(IndexDescriptor& descriptor) {
@@ -182,7 +224,7 @@ int write_dirty_pages(IndexDescriptor& descriptor) {
 
 int drop_pages(IndexDescriptor& descriptor, bool discard) {
   const int result = discard ? 0 : write_dirty_pages(descriptor);
-  forget_branch_pages(descriptor.file);
+  forget_pages(descriptor.file);
   for (int16_t* head : {&descriptor.current_page, &descriptor.cache_head}) {
     int steps = pool().count();
     while (*head >= 0 && steps-- > 0) {
@@ -194,6 +236,7 @@ int drop_pages(IndexDescriptor& descriptor, bool discard) {
   }
   descriptor.cache_tail = kNoPage;
   descriptor.cache_count = 0;
+  std::fill(std::begin(descriptor.cached_by_address), std::end(descriptor.cached_by_address), 0);
   return result;
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
-#include "index/branch_pages.h"
+#include "index/page_copies.h"
 #include "index/ntx_page.h"
 #include "kordin_win.h"
 #include "platform/kernel/files.h"
@@ -16,7 +16,6 @@ namespace {
 
 using engine::report_error;
 
-constexpr int kSeekFromStart = 0;
 constexpr int kSeekFromEnd = 2;
 
 // One positional read: the header and every page are read on nearly every seek and skip.
@@ -25,9 +24,7 @@ bool read_at(IndexDescriptor& descriptor, uint32_t offset, void* bytes, UINT cou
 }
 
 bool write_at(IndexDescriptor& descriptor, uint32_t offset, const void* bytes, UINT count) {
-  return _llseek(descriptor.file, static_cast<LONG>(offset), kSeekFromStart) ==
-             static_cast<LONG>(offset) &&
-         _lwrite(descriptor.file, bytes, count) == count;
+  return platform::write_at(descriptor.file, offset, bytes, count) == count;
 }
 
 int fail(int number, const IndexDescriptor& descriptor) {
@@ -52,7 +49,7 @@ bool inside_file(IndexDescriptor& descriptor, uint32_t address) {
 }  // namespace
 
 int read_header(IndexDescriptor& descriptor) {
-  forget_branch_pages(descriptor.file);  // a new file on a handle another file had
+  forget_pages(descriptor.file);  // a new file on a handle another file had
   if (reread_header(descriptor) != 0) return -1;
   if (!header_is_valid(descriptor.header)) return fail(engine::kErrNotNtx, descriptor);
   descriptor.geometry = header_geometry(descriptor.header);
@@ -68,7 +65,7 @@ int reread_header(IndexDescriptor& descriptor) {
 }
 
 int write_header(IndexDescriptor& descriptor) {
-  forget_branch_pages(descriptor.file);  // a new or rebuilt file
+  forget_pages(descriptor.file);  // a new or rebuilt file
   uint8_t page[kPageSize] = {};
   std::memcpy(page, descriptor.header, kHeaderCopySize);
   if (!write_at(descriptor, 0, page, kPageSize)) return fail(engine::kErrFileWrite, descriptor);
@@ -96,15 +93,16 @@ int32_t index_file_length(IndexDescriptor& descriptor) {
 int read_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer) {
   if (!plausible_address(address)) return fail(engine::kErrIndexCorrupted, descriptor);
   if (!inside_file(descriptor, address)) return fail(engine::kErrIndexRead, descriptor);
-  // Kept copies are trusted only under the lock that checked the update counter.
-  const bool locked = descriptor.lock_held != 0;
-  if (!(locked && copy_branch_page(descriptor.file, address, buffer.page))) {
+  // A read-only table never checks the update counter, so it keeps no copies; the others
+  // read only after the check, and keep what they read under the lock.
+  const bool checked = !descriptor_read_only(descriptor);
+  if (!(checked && copy_kept_page(descriptor.file, address, buffer.page))) {
     if (!read_at(descriptor, address, buffer.page, kPageSize)) {
       return fail(engine::kErrFileRead, descriptor);
     }
     const int problem = check_page(buffer.page, descriptor.geometry);
     if (problem != 0) return fail(problem, descriptor);
-    if (locked && !page_is_leaf(buffer.page)) keep_branch_page(descriptor.file, address, buffer.page);
+    if (checked && descriptor.lock_held) keep_page(descriptor.file, address, buffer.page);
   }
   buffer.address = address;
   buffer.position = 0;
@@ -113,10 +111,11 @@ int read_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer)
 }
 
 int write_page(IndexDescriptor& descriptor, PageBuffer& buffer) {
-  forget_branch_page(descriptor.file, buffer.address);
   if (!write_at(descriptor, buffer.address, buffer.page, kPageSize)) {
+    forget_page(descriptor.file, buffer.address);
     return fail(engine::kErrFileWrite, descriptor);
   }
+  keep_page(descriptor.file, buffer.address, buffer.page);
   buffer.dirty = 0;
   return 0;
 }

@@ -2,7 +2,9 @@
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "index/index_lock.h"
 #include "index/ntx_page.h"
+#include "index/page_copies.h"
 #include "index/page_io.h"
 
 namespace kordin::index {
@@ -29,13 +31,21 @@ uint32_t next_address(const IndexDescriptor& descriptor) {
   return item_child(current->page, current->position);
 }
 
+// The page from the cache, from the kept copies, or from the file, which a read without the
+// lock may only take under it. Returns the buffer, -1 after an error, -2 when the lock is
+// busy, or kIndexChanged.
 int fetch_page(int descriptor, uint32_t address) {
-  IndexDescriptor& entry = *descriptor_at(descriptor);
-  int buffer = take_cached(entry, address);
+  IndexDescriptor* entry = descriptor_at(descriptor);
+  int buffer = take_cached(*entry, address);
   if (buffer >= 0) return buffer;
+  if (reads_without_lock(*entry) && !page_is_kept(entry->file, address)) {
+    const int locked = lock_for_page_read(descriptor);
+    if (locked != 0) return locked;
+    entry = descriptor_at(descriptor);
+  }
   buffer = take_buffer(descriptor);
   if (buffer < 0) return -1;
-  if (read_page(entry, address, *buffer_at(buffer)) != 0) {
+  if (read_page(*descriptor_at(descriptor), address, *buffer_at(buffer)) != 0) {
     give_back_buffer(buffer);
     return -1;
   }
@@ -75,7 +85,7 @@ int load_page(int descriptor, Side side) {
     return -1;
   }
   const int buffer = fetch_page(descriptor, address);
-  if (buffer < 0) return -1;
+  if (buffer < 0) return buffer;
   if (entry.current_page >= 0) pool().link_before(entry.current_page, buffer);
   entry.current_page = static_cast<int16_t>(buffer);
   PageBuffer& page = *buffer_at(buffer);
@@ -93,7 +103,7 @@ int descend(int descriptor, Side side) {
     const int loaded = load_page(descriptor, side);
     if (loaded < 0) {
       release_path(*descriptor_at(descriptor));  // no half-built path stays behind
-      return -1;
+      return loaded;
     }
     if (loaded == 1) return 0;
     if (page_is_leaf(current_buffer(*descriptor_at(descriptor))->page)) return 0;

@@ -26,12 +26,14 @@ void release_path(IndexDescriptor& descriptor);
 
 // Loads the next page of a descent: the root when the path is empty, else the child of the
 // current item. Its position is 0 from the left; from the right the count in a branch and the
-// last key in a leaf. Returns 0, 1 when the current page is a leaf, or -1 after an error (908
-// for a branch item without a child or a page already on the path; a read error).
+// last key in a leaf. Returns 0, 1 when the current page is a leaf, -1 after an error (908
+// for a branch item without a child or a page already on the path; a read error), or, for a
+// read without the lock that had to take it (index_lock.h), -2 when it is busy and
+// kIndexChanged when another program changed the index (the path is gone then).
 int load_page(int descriptor, Side side);
 
-// Descends from the current item (or the root) to a leaf along `side`: 0, or -1 after an error
-// (the index then has no position).
+// Descends from the current item (or the root) to a leaf along `side`: 0, or what load_page
+// failed with (the index then has no position).
 int descend(int descriptor, Side side);
 
 }  // namespace kordin::index

@@ -1,10 +1,12 @@
 #include "index/tree_walk.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "index/index_lock.h"
+#include "index/index_seek.h"
 #include "index/ntx_page.h"
 #include "index/page_path.h"
 
@@ -13,12 +15,43 @@ namespace kordin::index {
 namespace {
 
 int walk_to_end(int descriptor, Side side) {
-  const int locked = lock_index(descriptor);
-  if (locked != 0) return locked;
-  IndexDescriptor& entry = *descriptor_at(descriptor);
-  release_path(entry);
-  if (descend(descriptor, side) != 0) return kWalkFailed;
-  return page_count(current_buffer(entry)->page) == 0 ? kEmptyIndex : kOnKey;
+  const int checked = check_index(descriptor, Reading::exact);
+  if (checked != 0) return checked;
+  for (;;) {  // once more after a change seen on the way down: the lock is held then
+    release_path(*descriptor_at(descriptor));
+    const int descended = descend(descriptor, side);
+    if (descended == kIndexChanged) continue;
+    if (descended != 0) return descended == kWalkBusy ? kWalkBusy : kWalkFailed;
+    return page_count(current_buffer(*descriptor_at(descriptor))->page) == 0 ? kEmptyIndex : kOnKey;
+  }
+}
+
+// Where a skip started, to find it again should another program change the index under it.
+struct StartingEntry {
+  bool on_key = false;
+  uint32_t record = 0;
+  uint8_t key[kMaxKeyLength];
+};
+
+StartingEntry remember_start(int descriptor) {
+  StartingEntry start;
+  const uint8_t* item = current_item(descriptor);
+  if (item == nullptr) return start;
+  start.on_key = true;
+  start.record = get32(item + kRecordOffset);
+  std::memcpy(start.key, item + kKeyOffset,
+              static_cast<size_t>(descriptor_at(descriptor)->geometry.key_length));
+  return start;
+}
+
+// Back on the starting entry, or on the key after it when it is gone: 0 or -1.
+int return_to_start(int descriptor, const StartingEntry& start) {
+  if (!start.on_key) {
+    release_path(*descriptor_at(descriptor));
+    return 0;
+  }
+  const auto length = static_cast<size_t>(descriptor_at(descriptor)->geometry.key_length);
+  return index_seek_record(descriptor, start.key, length, start.record) < 0 ? -1 : 0;
 }
 
 // The nearest page above the current one whose position still has a key on `side`: below its
@@ -35,8 +68,10 @@ int ancestor_with_key(const IndexDescriptor& entry, Side side) {
 }
 
 // A descent into a subtree must end on a key: an empty page below the root is damage.
+// 0, or what the descent failed with.
 int descend_to_key(int descriptor, Side side) {
-  if (descend(descriptor, side) != 0) return -1;
+  const int descended = descend(descriptor, side);
+  if (descended != 0) return descended;
   IndexDescriptor& entry = *descriptor_at(descriptor);
   if (page_count(current_buffer(entry)->page) == 0) {
     engine::report_error(engine::kErrIndexCorrupted, entry.file_name);
@@ -45,14 +80,16 @@ int descend_to_key(int descriptor, Side side) {
   return 0;
 }
 
-// Moves up to `wanted` keys forwards; returns how many (0 at the last key), -1 after an error.
+// Moves up to `wanted` keys forwards; returns how many (0 at the last key), or what a descent
+// failed with.
 int32_t step_forwards(int descriptor, int32_t wanted) {
   IndexDescriptor& entry = *descriptor_at(descriptor);
   PageBuffer& current = *current_buffer(entry);
   const int count = page_count(current.page);
   if (!page_is_leaf(current.page)) {
     ++current.position;
-    return descend_to_key(descriptor, Side::left) == 0 ? 1 : -1;
+    const int descended = descend_to_key(descriptor, Side::left);
+    return descended == 0 ? 1 : descended;
   }
   const int room = count - 1 - current.position;
   if (room > 0) {
@@ -70,7 +107,8 @@ int32_t step_backwards(int descriptor, int32_t wanted) {
   IndexDescriptor& entry = *descriptor_at(descriptor);
   PageBuffer& current = *current_buffer(entry);
   if (!page_is_leaf(current.page)) {
-    return descend_to_key(descriptor, Side::right) == 0 ? 1 : -1;
+    const int descended = descend_to_key(descriptor, Side::right);
+    return descended == 0 ? 1 : descended;
   }
   if (current.position > 0) {
     const int32_t step = std::min<int32_t>(current.position, wanted);
@@ -96,17 +134,12 @@ int ensure_position(int descriptor) {
   return kOnKey;
 }
 
-}  // namespace
-
-int index_top(int descriptor) { return walk_to_end(descriptor, Side::left); }
-
-int index_bottom(int descriptor) { return walk_to_end(descriptor, Side::right); }
-
-int32_t index_skip(int descriptor, int32_t n) {
-  if (descriptor_at(descriptor) == nullptr || lock_index(descriptor) != 0) return -n;
+// Skips n keys from the position: 0 with the keys moved in `moved`, kIndexChanged, or -1.
+int skip_keys(int descriptor, int32_t n, int32_t* moved_keys) {
+  *moved_keys = 0;
   const int positioned = ensure_position(descriptor);
   if (positioned == kEmptyIndex || n == 0) return 0;
-  if (positioned != kOnKey) return -n;
+  if (positioned != kOnKey) return -1;
   const bool forwards = n > 0;
   // The count of a backward skip is kept positive; -2^31 cannot be negated.
   const int64_t wanted = forwards ? int64_t{n} : -int64_t{n};
@@ -115,11 +148,38 @@ int32_t index_skip(int descriptor, int32_t n) {
     const int32_t left = static_cast<int32_t>(std::min<int64_t>(wanted - moved, INT32_MAX));
     const int32_t step = forwards ? step_forwards(descriptor, left)
                                   : step_backwards(descriptor, left);
-    if (step < 0) return -n;
+    if (step == kIndexChanged) return kIndexChanged;
+    if (step < 0) return -1;
     if (step == 0) break;
     moved += step;
   }
-  return static_cast<int32_t>(forwards ? moved : -moved);
+  *moved_keys = static_cast<int32_t>(forwards ? moved : -moved);
+  return 0;
+}
+
+}  // namespace
+
+int index_top(int descriptor) { return walk_to_end(descriptor, Side::left); }
+
+int index_bottom(int descriptor) { return walk_to_end(descriptor, Side::right); }
+
+int32_t index_skip(int descriptor, int32_t n) {
+  if (descriptor_at(descriptor) == nullptr) return -n;
+  // Taken before the check, which drops the path when another program changed the index.
+  const StartingEntry start = remember_start(descriptor);
+  if (check_index(descriptor, Reading::walk) != 0) return -n;
+  if (start.on_key && current_item(descriptor) == nullptr && return_to_start(descriptor, start) != 0) {
+    return -n;
+  }
+  int32_t moved = 0;
+  int skipped = skip_keys(descriptor, n, &moved);
+  if (skipped == kIndexChanged) {
+    // Another program changed the index while the walk went on without the lock, which is
+    // held now: skip again from where the walk started (or the key after it, if it is gone).
+    if (return_to_start(descriptor, start) != 0) return -n;
+    skipped = skip_keys(descriptor, n, &moved);
+  }
+  return skipped == 0 ? moved : -n;
 }
 
 }  // namespace kordin::index

@@ -21,8 +21,10 @@ int index_top(int descriptor);
 int index_bottom(int descriptor);
 
 // Moves n keys forwards (n > 0) or backwards, stopping at the first or last key. Without a
-// position it starts at the first key; after the last key of a leaf at the last key. Returns
-// the signed number of keys moved, -n after an error.
+// position it starts at the first key; after the last key of a leaf at the last key. When
+// another program changed the index, the skip starts from the same entry found again (or the
+// key after it, if the entry is gone). Returns the signed number of keys moved, -n after an
+// error.
 int32_t index_skip(int descriptor, int32_t n);
 
 }  // namespace kordin::index

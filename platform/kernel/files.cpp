@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -239,6 +241,54 @@ UINT read_at(HFILE file, int64_t offset, void* buffer, UINT bytes) {
     }
   }
   return done;
+}
+
+UINT write_at(HFILE file, int64_t offset, const void* buffer, UINT bytes) {
+  const int fd = fd_of(file);
+  if (fd < 0 || offset < 0 || (buffer == nullptr && bytes > 0)) return static_cast<UINT>(HFILE_ERROR);
+  note_write();
+  const char* p = static_cast<const char*>(buffer);
+  UINT done = 0;
+  while (done < bytes) {
+    const ssize_t n = ::pwrite(fd, p + done, bytes - done, static_cast<off_t>(offset + done));
+    if (n > 0) {
+      done += static_cast<UINT>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n == 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
+      break;  // the disk is full: the short count tells
+    } else {
+      return done > 0 ? done : static_cast<UINT>(HFILE_ERROR);
+    }
+  }
+  return done;
+}
+
+bool file_is_local(HFILE file) {
+  // The magic numbers of the file systems on the machine's own disks and in its memory.
+  static constexpr uint64_t kLocal[] = {
+      0xEF53,      // ext2, ext3, ext4
+      0x58465342,  // xfs
+      0x9123683E,  // btrfs
+      0x01021994,  // tmpfs
+      0x794C7630,  // overlay
+      0x2FC12FC1,  // zfs
+      0xF2F52010,  // f2fs
+      0xCA451A4E,  // bcachefs
+      0x52654973,  // reiserfs
+      0x3153464A,  // jfs
+      0x4D44,      // vfat
+      0x2011BAB0,  // exfat
+      0x5346544E,  // ntfs
+      0x4244,      // hfs
+      0x482B,      // hfs+
+      0x858458F6,  // ramfs
+  };
+  const int fd = fd_of(file);
+  struct statfs status;
+  if (fd < 0 || ::fstatfs(fd, &status) != 0) return false;
+  const auto type = static_cast<uint64_t>(static_cast<uint32_t>(status.f_type));
+  return std::find(std::begin(kLocal), std::end(kLocal), type) != std::end(kLocal);
 }
 
 uint64_t write_generation() { return g_write_generation.load(std::memory_order_relaxed); }

@@ -26,6 +26,15 @@ int open_file_count();
 // the end of the file), or (UINT)HFILE_ERROR.
 UINT read_at(HFILE file, int64_t offset, void* buffer, UINT bytes);
 
+// Writes `bytes` at `offset` without moving the handle's position. Returns the bytes written
+// (fewer when the disk is full), or (UINT)HFILE_ERROR.
+UINT write_at(HFILE file, int64_t offset, const void* buffer, UINT bytes);
+
+// True when the file lies on a local disk, where every program reads what another wrote the
+// moment the write returns. Network file systems hand out what they cached until a lock makes
+// them look again; unknown file systems count as network ones.
+bool file_is_local(HFILE file);
+
 // The file's size in bytes, or -1 for a handle that is not open.
 int64_t file_size(HFILE file);
 

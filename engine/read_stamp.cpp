@@ -1,0 +1,34 @@
+#include "engine/read_stamp.h"
+
+#include <chrono>
+
+#include "engine/engine_state.h"
+#include "engine/work_area.h"
+#include "platform/kernel/files.h"
+
+namespace kordin::engine {
+
+namespace {
+
+constexpr int64_t kLifeMicroseconds = 50000;
+
+int64_t now_microseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+ReadStamp stamp_now() { return {now_microseconds(), platform::write_generation()}; }
+
+bool stamp_fresh(const ReadStamp& stamp) {
+  return stamp.generation == platform::write_generation() &&
+         now_microseconds() - stamp.microseconds < kLifeMicroseconds;
+}
+
+bool reuse_allowed(const WorkArea& area) {
+  return engine().lock_mode == 2 && area.lock_state == kNoLock && area.locked_record == 0;
+}
+
+}  // namespace kordin::engine

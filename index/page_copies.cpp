@@ -1,0 +1,165 @@
+#include "index/page_copies.h"
+
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "index/ntx_layout.h"
+
+namespace kordin::index {
+
+namespace {
+
+// 32 MB: every page of an index of about a million short keys.
+constexpr uint32_t kBudgetPages = 32768;
+constexpr uint32_t kNone = UINT32_MAX;
+
+struct Copy {
+  HFILE file = 0;
+  uint32_t address = 0;
+  uint32_t newer = kNone;  // the use list, newest first
+  uint32_t older = kNone;
+  uint8_t page[kPageSize];
+};
+
+class PageCopies {
+ public:
+  bool copy(HFILE file, uint32_t address, uint8_t* page) {
+    const uint32_t slot = find(file, address);
+    if (slot == kNone) return false;
+    std::memcpy(page, copies_[slot].page, kPageSize);
+    touch(slot);
+    return true;
+  }
+
+  bool has(HFILE file, uint32_t address) const { return find(file, address) != kNone; }
+
+  void keep(HFILE file, uint32_t address, const uint8_t* page) {
+    uint32_t slot = find(file, address);
+    if (slot == kNone) {
+      slot = take_slot();
+      Copy& entry = copies_[slot];
+      entry.file = file;
+      entry.address = address;
+      std::vector<uint32_t>& slots = slots_of(file);
+      const size_t number = address / kPageSize;
+      if (number >= slots.size()) slots.resize(number + 1, kNone);
+      slots[number] = slot;
+      link_newest(slot);
+    } else {
+      touch(slot);
+    }
+    std::memcpy(copies_[slot].page, page, kPageSize);
+  }
+
+  void forget(HFILE file, uint32_t address) {
+    const uint32_t slot = find(file, address);
+    if (slot != kNone) release(slot);
+  }
+
+  void forget_file(HFILE file) {
+    if (file < 0 || static_cast<size_t>(file) >= files_.size()) return;
+    std::vector<uint32_t>& slots = files_[static_cast<size_t>(file)];
+    for (const uint32_t slot : slots) {
+      if (slot != kNone) free_slot(slot);
+    }
+    std::vector<uint32_t>().swap(slots);
+  }
+
+ private:
+  // Page number -> slot, kNone where nothing is kept; one table a file handle.
+  std::vector<uint32_t>& slots_of(HFILE file) {
+    const auto index = static_cast<size_t>(file);
+    if (index >= files_.size()) files_.resize(index + 1);
+    return files_[index];
+  }
+
+  uint32_t find(HFILE file, uint32_t address) const {
+    if (file < 0 || static_cast<size_t>(file) >= files_.size()) return kNone;
+    const std::vector<uint32_t>& slots = files_[static_cast<size_t>(file)];
+    const size_t number = address / kPageSize;
+    return number < slots.size() ? slots[number] : kNone;
+  }
+
+  // A free slot: a new one within the budget, else the copy used longest ago.
+  uint32_t take_slot() {
+    if (!free_.empty()) {
+      const uint32_t slot = free_.back();
+      free_.pop_back();
+      return slot;
+    }
+    if (copies_.size() < kBudgetPages) {
+      copies_.emplace_back();
+      return static_cast<uint32_t>(copies_.size() - 1);
+    }
+    const uint32_t oldest = oldest_;
+    release(oldest);
+    free_.pop_back();
+    return oldest;
+  }
+
+  // Drops the slot from its file's table and makes it free.
+  void release(uint32_t slot) {
+    const Copy& entry = copies_[slot];
+    const auto index = static_cast<size_t>(entry.file);
+    if (index < files_.size() && entry.address / kPageSize < files_[index].size()) {
+      files_[index][entry.address / kPageSize] = kNone;
+    }
+    free_slot(slot);
+  }
+
+  void free_slot(uint32_t slot) {
+    unlink(slot);
+    free_.push_back(slot);
+  }
+
+  void unlink(uint32_t slot) {
+    Copy& entry = copies_[slot];
+    (entry.newer == kNone ? newest_ : copies_[entry.newer].older) = entry.older;
+    (entry.older == kNone ? oldest_ : copies_[entry.older].newer) = entry.newer;
+    entry.newer = entry.older = kNone;
+  }
+
+  void link_newest(uint32_t slot) {
+    Copy& entry = copies_[slot];
+    entry.older = newest_;
+    entry.newer = kNone;
+    (newest_ == kNone ? oldest_ : copies_[newest_].newer) = slot;
+    newest_ = slot;
+  }
+
+  void touch(uint32_t slot) {
+    if (slot == newest_) return;
+    unlink(slot);
+    link_newest(slot);
+  }
+
+  std::deque<Copy> copies_;  // grows a copy at a time; slots never move
+  std::vector<uint32_t> free_;
+  std::vector<std::vector<uint32_t>> files_;
+  uint32_t newest_ = kNone;
+  uint32_t oldest_ = kNone;
+};
+
+PageCopies& copies() {
+  static PageCopies* kept = new PageCopies;  // never destroyed: files may close at exit
+  return *kept;
+}
+
+}  // namespace
+
+bool copy_kept_page(HFILE file, uint32_t address, uint8_t* page) {
+  return copies().copy(file, address, page);
+}
+
+bool page_is_kept(HFILE file, uint32_t address) { return copies().has(file, address); }
+
+void keep_page(HFILE file, uint32_t address, const uint8_t* page) {
+  copies().keep(file, address, page);
+}
+
+void forget_page(HFILE file, uint32_t address) { copies().forget(file, address); }
+
+void forget_pages(HFILE file) { copies().forget_file(file); }
+
+}  // namespace kordin::index

@@ -1,0 +1,34 @@
+// Copies of index pages kept beyond the page buffers. The buffers hold a few dozen pages; a
+// seek passes the same branch pages again and again, and the leaves of a million keys fill
+// some thirty thousand pages, so a program seeking at random would otherwise read nearly every
+// page it needs from the file.
+//
+// A copy is as good as the file while the file's update counter holds: copies are made of
+// pages read under the index lock and of pages this program writes, used only while the index
+// is known to be current (index_lock.h), and all forgotten when the counter moves, when the
+// file is rebuilt and when it is closed. All files share one budget; the copy used longest ago
+// makes room.
+#pragma once
+
+#include <cstdint>
+
+#include "kordin_types.h"
+
+namespace kordin::index {
+
+// Copies the kept page at `address` of `file` into `page`: false when none is kept.
+bool copy_kept_page(HFILE file, uint32_t address, uint8_t* page);
+
+// True when a copy of the page at `address` of `file` is kept.
+bool page_is_kept(HFILE file, uint32_t address);
+
+// Keeps (or replaces) the copy of a page as the file now holds it.
+void keep_page(HFILE file, uint32_t address, const uint8_t* page);
+
+// The file no longer holds what the copy says (a write that failed).
+void forget_page(HFILE file, uint32_t address);
+
+// Forgets every copy of the file's pages.
+void forget_pages(HFILE file);
+
+}  // namespace kordin::index
