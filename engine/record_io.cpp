@@ -98,11 +98,19 @@ int32_t record_count(WorkArea& area) {
   return count;
 }
 
+int64_t record_offset(WorkArea& area, int32_t n) {
+  const int64_t position = record_position(area, n);
+  if (n <= 0 || position > INT32_MAX) {
+    report_error(kErrFilePosition, std::to_string(n));
+    return -1;
+  }
+  return position;
+}
+
 int position_file_at_record(WorkArea& area, int32_t n) {
-  const int64_t position = static_cast<int64_t>(header_length(area)) +
-                           (static_cast<int64_t>(n) - 1) * area.record_length;
-  if (position < 0 || position > INT32_MAX ||
-      _llseek(area.table_file, static_cast<LONG>(position), 0) != position) {
+  const int64_t position = record_offset(area, n);
+  if (position < 0) return -1;
+  if (_llseek(area.table_file, static_cast<LONG>(position), 0) != position) {
     report_error(kErrFilePosition, std::to_string(n));
     return -1;
   }
@@ -110,10 +118,7 @@ int position_file_at_record(WorkArea& area, int32_t n) {
 }
 
 int read_stored_record(WorkArea& area, int32_t n, bool fresh) {
-  if (n <= 0 || record_position(area, n) > INT32_MAX) {
-    report_error(kErrFilePosition, std::to_string(n));
-    return -1;
-  }
+  if (record_offset(area, n) < 0) return -1;
   const UINT length = static_cast<UINT>(area.record_length);
   const bool windowed = !fresh && reuse_allowed(area);
   if (!(windowed ? read_through_window(area, n) : read_from_file(area, n))) {

@@ -32,6 +32,9 @@ int32_t record_count(WorkArea& area);
 // Seeks the table file to record n: 0, or -1 after 625 (text: n).
 int position_file_at_record(WorkArea& area, int32_t n);
 
+// The file offset of record n, or -1 after 625 when no record can stand there.
+int64_t record_offset(WorkArea& area, int32_t n);
+
 // Reads record n into the current buffer, in ANSI (locking it first in lock mode 1; the
 // related tables follow when `relations`). A result code; after a failure the record number
 // and buffer are those of the last successful read.

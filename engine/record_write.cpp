@@ -22,13 +22,15 @@ KeyMaintenance g_keys;
 // Writes the buffer at record n, converted to OEM on a copy when the file holds OEM text, and
 // the end-of-file mark after it when asked: 0, or -1 after 625 or 680.
 int write_buffer(WorkArea& area, int32_t n, bool end_mark) {
-  if (position_file_at_record(area, n) != 0) return -1;
+  const int64_t offset = record_offset(area, n);
+  if (offset < 0) return -1;
   std::vector<char> bytes(area.record, area.record + area.record_length);
   if (quiet_task_settings().ansi == 0) {
     AnsiToOemBuff(bytes.data(), bytes.data(), static_cast<UINT>(bytes.size()));
   }
   if (end_mark) bytes.push_back(static_cast<char>(kEndOfFileMark));
-  if (_lwrite(area.table_file, bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size()) {
+  const UINT size = static_cast<UINT>(bytes.size());
+  if (platform::write_at(area.table_file, offset, bytes.data(), size) != size) {
     report_error(kErrFileWrite, area.file_name);
     return -1;
   }

@@ -18,6 +18,7 @@
 #include "index/open_index.h"
 #include "index/tree_walk.h"
 #include "kordin_win.h"
+#include "platform/kernel/files.h"
 
 using namespace kordin;
 using namespace kordin::index;
@@ -112,11 +113,10 @@ int16_t seek_export(const char* text, SeekKind kind) {
 
 // Reads record n straight from the table file, without locks.
 bool read_record_directly(engine::WorkArea& area, int32_t n) {
-  const LONG position = static_cast<LONG>(engine::header_length(area)) +
-                        static_cast<LONG>(n - 1) * area.record_length;
+  const int64_t offset = engine::record_offset(area, n);
+  if (offset < 0) return false;
   const UINT length = static_cast<UINT>(area.record_length);
-  if (n < 1 || _llseek(area.table_file, position, 0) != position ||
-      _lread(area.table_file, area.record, length) != length) {
+  if (platform::read_at(area.table_file, offset, area.record, length) != length) {
     engine::report_error(engine::kErrFileRead, area.file_name);
     return false;
   }
