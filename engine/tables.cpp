@@ -104,7 +104,8 @@ int find_own_table(std::string_view full_name) {
 int find_table(std::string_view full_name) {
   const EngineState& state = engine();
   for (int i = state.chain_head; i >= 0; i = state.work_areas.next(i)) {
-    if (same_name(full_name, state.work_areas.at<WorkArea>(i)->file_name)) return i;
+    const WorkArea* area = state.work_areas.at<WorkArea>(i);
+    if (area != nullptr && same_name(full_name, area->file_name)) return i;
   }
   return -1;
 }

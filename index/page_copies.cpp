@@ -32,8 +32,6 @@ class PageCopies {
     return true;
   }
 
-  bool has(HFILE file, uint32_t address) const { return find(file, address) != kNone; }
-
   void keep(HFILE file, uint32_t address, const uint8_t* page) {
     uint32_t slot = find(file, address);
     if (slot == kNone) {
@@ -151,8 +149,6 @@ PageCopies& copies() {
 bool copy_kept_page(HFILE file, uint32_t address, uint8_t* page) {
   return copies().copy(file, address, page);
 }
-
-bool page_is_kept(HFILE file, uint32_t address) { return copies().has(file, address); }
 
 void keep_page(HFILE file, uint32_t address, const uint8_t* page) {
   copies().keep(file, address, page);

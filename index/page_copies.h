@@ -19,9 +19,6 @@ namespace kordin::index {
 // Copies the kept page at `address` of `file` into `page`: false when none is kept.
 bool copy_kept_page(HFILE file, uint32_t address, uint8_t* page);
 
-// True when a copy of the page at `address` of `file` is kept.
-bool page_is_kept(HFILE file, uint32_t address);
-
 // Keeps (or replaces) the copy of a page as the file now holds it.
 void keep_page(HFILE file, uint32_t address, const uint8_t* page);
 

@@ -90,19 +90,30 @@ int32_t index_file_length(IndexDescriptor& descriptor) {
   return length;
 }
 
+bool read_kept_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer) {
+  // A read-only table never checks the update counter, so it keeps no copies; the others
+  // read only after the check.
+  if (descriptor_read_only(descriptor) || !copy_kept_page(descriptor.file, address, buffer.page)) {
+    return false;
+  }
+  buffer.address = address;
+  buffer.position = 0;
+  buffer.dirty = 0;
+  return true;
+}
+
 int read_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer) {
   if (!plausible_address(address)) return fail(engine::kErrIndexCorrupted, descriptor);
+  if (read_kept_page(descriptor, address, buffer)) return 0;
   if (!inside_file(descriptor, address)) return fail(engine::kErrIndexRead, descriptor);
-  // A read-only table never checks the update counter, so it keeps no copies; the others
-  // read only after the check, and keep what they read under the lock.
-  const bool checked = !descriptor_read_only(descriptor);
-  if (!(checked && copy_kept_page(descriptor.file, address, buffer.page))) {
-    if (!read_at(descriptor, address, buffer.page, kPageSize)) {
-      return fail(engine::kErrFileRead, descriptor);
-    }
-    const int problem = check_page(buffer.page, descriptor.geometry);
-    if (problem != 0) return fail(problem, descriptor);
-    if (checked && descriptor.lock_held) keep_page(descriptor.file, address, buffer.page);
+  if (!read_at(descriptor, address, buffer.page, kPageSize)) {
+    return fail(engine::kErrFileRead, descriptor);
+  }
+  const int problem = check_page(buffer.page, descriptor.geometry);
+  if (problem != 0) return fail(problem, descriptor);
+  // What the file gives under the lock stays good until the update counter moves.
+  if (descriptor.lock_held && !descriptor_read_only(descriptor)) {
+    keep_page(descriptor.file, address, buffer.page);
   }
   buffer.address = address;
   buffer.position = 0;

@@ -26,8 +26,12 @@ int write_header_copy(IndexDescriptor& descriptor);
 // The file length, measured once and then kept up to date by page appends; -1 after 625.
 int32_t index_file_length(IndexDescriptor& descriptor);
 
-// Reads the page at `address` into the buffer, which takes the address, position 0 and a clear
-// dirty flag. A bad address is 908, one past the end of the file 924, a short read 640, a
+// Copies the kept copy of the page at `address` (page_copies.h) into the buffer as read_page
+// does; false when none is kept.
+bool read_kept_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer);
+
+// Reads the page at `address` into the buffer (from its kept copy when there is one), which
+// takes the address, position 0 and a clear dirty flag. A bad address is 908, one past the end of the file 924, a short read 640, a
 // count above the maximum 930. Returns 0 or -1.
 int read_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer);
 

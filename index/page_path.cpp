@@ -4,7 +4,6 @@
 #include "engine/errors.h"
 #include "index/index_lock.h"
 #include "index/ntx_page.h"
-#include "index/page_copies.h"
 #include "index/page_io.h"
 
 namespace kordin::index {
@@ -35,16 +34,18 @@ uint32_t next_address(const IndexDescriptor& descriptor) {
 // lock may only take under it. Returns the buffer, -1 after an error, -2 when the lock is
 // busy, or kIndexChanged.
 int fetch_page(int descriptor, uint32_t address) {
-  IndexDescriptor* entry = descriptor_at(descriptor);
-  int buffer = take_cached(*entry, address);
+  int buffer = take_cached(*descriptor_at(descriptor), address);
   if (buffer >= 0) return buffer;
-  if (reads_without_lock(*entry) && !page_is_kept(entry->file, address)) {
-    const int locked = lock_for_page_read(descriptor);
-    if (locked != 0) return locked;
-    entry = descriptor_at(descriptor);
-  }
   buffer = take_buffer(descriptor);
   if (buffer < 0) return -1;
+  if (read_kept_page(*descriptor_at(descriptor), address, *buffer_at(buffer))) return buffer;
+  if (reads_without_lock(*descriptor_at(descriptor))) {
+    const int locked = lock_for_page_read(descriptor);
+    if (locked != 0) {
+      give_back_buffer(buffer);
+      return locked;
+    }
+  }
   if (read_page(*descriptor_at(descriptor), address, *buffer_at(buffer)) != 0) {
     give_back_buffer(buffer);
     return -1;
