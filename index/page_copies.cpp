@@ -15,20 +15,23 @@ constexpr uint32_t kBudgetPages = 32768;
 constexpr uint32_t kNone = UINT32_MAX;
 
 struct Copy {
-  HFILE file = 0;
+  HFILE file = -1;          // -1: the slot is free
   uint32_t address = 0;
-  uint32_t newer = kNone;  // the use list, newest first
-  uint32_t older = kNone;
+  bool used = false;        // read since the clock hand last passed
   uint8_t page[kPageSize];
 };
 
+// Room is made the way of a clock: the hand passes over the copies, sparing (once) those used
+// since it last passed, and takes the first that was not. Unlike a list of uses, a hit touches
+// nothing but its own copy.
 class PageCopies {
  public:
   bool copy(HFILE file, uint32_t address, uint8_t* page) {
     const uint32_t slot = find(file, address);
     if (slot == kNone) return false;
-    std::memcpy(page, copies_[slot].page, kPageSize);
-    touch(slot);
+    Copy& entry = copies_[slot];
+    std::memcpy(page, entry.page, kPageSize);
+    entry.used = true;
     return true;
   }
 
@@ -43,11 +46,10 @@ class PageCopies {
       const size_t number = address / kPageSize;
       if (number >= slots.size()) slots.resize(number + 1, kNone);
       slots[number] = slot;
-      link_newest(slot);
-    } else {
-      touch(slot);
     }
-    std::memcpy(copies_[slot].page, page, kPageSize);
+    Copy& entry = copies_[slot];
+    entry.used = true;
+    std::memcpy(entry.page, page, kPageSize);
   }
 
   void forget(HFILE file, uint32_t address) {
@@ -79,7 +81,7 @@ class PageCopies {
     return number < slots.size() ? slots[number] : kNone;
   }
 
-  // A free slot: a new one within the budget, else the copy used longest ago.
+  // A free slot: a new one within the budget, else the one the clock hand gives up.
   uint32_t take_slot() {
     if (!free_.empty()) {
       const uint32_t slot = free_.back();
@@ -90,10 +92,17 @@ class PageCopies {
       copies_.emplace_back();
       return static_cast<uint32_t>(copies_.size() - 1);
     }
-    const uint32_t oldest = oldest_;
-    release(oldest);
-    free_.pop_back();
-    return oldest;
+    for (;;) {
+      hand_ = (hand_ + 1) % static_cast<uint32_t>(copies_.size());
+      Copy& entry = copies_[hand_];
+      if (entry.used) {
+        entry.used = false;
+        continue;
+      }
+      release(hand_);
+      free_.pop_back();
+      return hand_;
+    }
   }
 
   // Drops the slot from its file's table and makes it free.
@@ -107,36 +116,15 @@ class PageCopies {
   }
 
   void free_slot(uint32_t slot) {
-    unlink(slot);
+    copies_[slot].file = -1;
+    copies_[slot].used = false;
     free_.push_back(slot);
-  }
-
-  void unlink(uint32_t slot) {
-    Copy& entry = copies_[slot];
-    (entry.newer == kNone ? newest_ : copies_[entry.newer].older) = entry.older;
-    (entry.older == kNone ? oldest_ : copies_[entry.older].newer) = entry.newer;
-    entry.newer = entry.older = kNone;
-  }
-
-  void link_newest(uint32_t slot) {
-    Copy& entry = copies_[slot];
-    entry.older = newest_;
-    entry.newer = kNone;
-    (newest_ == kNone ? oldest_ : copies_[newest_].newer) = slot;
-    newest_ = slot;
-  }
-
-  void touch(uint32_t slot) {
-    if (slot == newest_) return;
-    unlink(slot);
-    link_newest(slot);
   }
 
   std::deque<Copy> copies_;  // grows a copy at a time; slots never move
   std::vector<uint32_t> free_;
   std::vector<std::vector<uint32_t>> files_;
-  uint32_t newest_ = kNone;
-  uint32_t oldest_ = kNone;
+  uint32_t hand_ = 0;
 };
 
 PageCopies& copies() {

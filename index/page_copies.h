@@ -6,8 +6,8 @@
 // A copy is as good as the file while the file's update counter holds: copies are made of
 // pages read under the index lock and of pages this program writes, used only while the index
 // is known to be current (index_lock.h), and all forgotten when the counter moves, when the
-// file is rebuilt and when it is closed. All files share one budget; the copy used longest ago
-// makes room.
+// file is rebuilt and when it is closed. All files share one budget; copies not used for a
+// while make room.
 #pragma once
 
 #include <cstdint>
