@@ -11,12 +11,21 @@
 #include "index/ntx_page.h"
 #include "index/page_cache.h"
 #include "index/page_io.h"
+#include "platform/kernel/files.h"
 
 namespace kordin::testing {
 namespace {
 
 class UnlockedReadsTest : public IndexTest {
  protected:
+  void SetUp() override {
+    IndexTest::SetUp();
+    const HFILE probe = _lcreat(file("probe.dat").c_str(), 0);
+    const bool local = probe != HFILE_ERROR && platform::file_is_local(probe);
+    _lclose(probe);
+    if (!local) GTEST_SKIP() << "reads lock on every file system but a local disk";
+  }
+
   // About 80 pages: the root is a branch.
   int open_numbered(const std::string& name) {
     path_ = file(name);

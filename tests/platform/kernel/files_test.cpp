@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -369,12 +370,52 @@ TEST_F(FilesTest, ReadsAndWritesWholeBuffersAndStopAtTheEnd) {
   EXPECT_EQ(_lclose(h), 0);
 }
 
+// Positional reads and writes leave the handle's position where it was.
+TEST_F(FilesTest, PositionalReadsAndWritesKeepThePosition) {
+  const HFILE h = _lcreat(path("at.dat").c_str(), 0);
+  ASSERT_NE(h, HFILE_ERROR);
+  ASSERT_EQ(_lwrite(h, "0123456789", 10), 10u);
+  const uint64_t generation = kordin::platform::write_generation();
+  EXPECT_EQ(kordin::platform::write_at(h, 12, "AB", 2), 2u);  // past the end: the gap is zeros
+  EXPECT_NE(kordin::platform::write_generation(), generation);
+  EXPECT_EQ(_llseek(h, 0, 1), 10);
+  char back[14] = {};
+  EXPECT_EQ(kordin::platform::read_at(h, 0, back, sizeof back), 14u);
+  EXPECT_EQ(std::string(back, 14), std::string("0123456789\0\0AB", 14));
+  EXPECT_EQ(kordin::platform::read_at(h, 13, back, 5), 1u);  // stops at the end
+  EXPECT_EQ(kordin::platform::write_at(h, -1, "A", 1), static_cast<UINT>(HFILE_ERROR));
+  EXPECT_EQ(_lclose(h), 0);
+  EXPECT_EQ(kordin::platform::write_at(h, 0, "A", 1), static_cast<UINT>(HFILE_ERROR));
+}
+
+// A file in the test's folder lies on this machine's disk; /proc is no disk at all and counts
+// as a file system that must be asked through a lock.
+TEST_F(FilesTest, LocalDisksAreToldFromOtherFileSystems) {
+  const HFILE h = _lcreat(path("here.dat").c_str(), 0);
+  ASSERT_NE(h, HFILE_ERROR);
+  struct statfs status;
+  ASSERT_EQ(::statfs(path("here.dat").c_str(), &status), 0);
+  const bool local = kordin::platform::file_is_local(h);
+  EXPECT_EQ(_lclose(h), 0);
+  if (!local) {
+    GTEST_SKIP() << "the test folder's file system (" << std::hex << status.f_type
+                 << ") is not known as a local one";
+  }
+  OFSTRUCT of;
+  const HFILE proc = OpenFile("/proc/self/status", &of, OF_READ | OF_SHARE_DENY_NONE);
+  ASSERT_NE(proc, HFILE_ERROR);
+  EXPECT_FALSE(kordin::platform::file_is_local(proc));
+  EXPECT_EQ(_lclose(proc), 0);
+  EXPECT_FALSE(kordin::platform::file_is_local(proc));  // closed
+}
+
 TEST_F(FilesTest, DiskFullGivesTheShortCount) {
   OFSTRUCT of;
   const HFILE h = OpenFile("/dev/full", &of, OF_WRITE | OF_SHARE_DENY_NONE);
   if (h == HFILE_ERROR) GTEST_SKIP() << "no /dev/full";
   EXPECT_EQ(_lwrite(h, "abc", 3), 0u);
   EXPECT_EQ(_hwrite(h, "abc", 3), 0);
+  EXPECT_EQ(kordin::platform::write_at(h, 0, "abc", 3), 0u);
   EXPECT_EQ(_lclose(h), 0);
 }
 
