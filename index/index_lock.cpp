@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/engine_state.h"
 #include "engine/locks.h"
 #include "index/page_cache.h"
 #include "index/page_io.h"
@@ -81,8 +82,9 @@ int lock_for_page_read(int descriptor) {
   IndexDescriptor* entry = descriptor_at(descriptor);
   if (entry == nullptr) return -1;
   if (!reads_without_lock(*entry)) return 0;
+  // Another program's update is short: wait for it as any lock waits.
   bool moved;
-  const int locked = lock_and_reload(*entry, 0, &moved);
+  const int locked = lock_and_reload(*entry, engine::engine().lock_retry_time, &moved);
   if (locked != 0) return locked;
   return moved ? kIndexChanged : 0;
 }

@@ -35,9 +35,9 @@ int lock_index(int descriptor, int retry_seconds = 0);
 // unmoved update counter is enough; otherwise the index is locked. 0, -2 or -1 as lock_index.
 int check_index(int descriptor, Reading reading, int retry_seconds = 0);
 
-// A read that went on without the lock needs a page from the file: locks the index. 0 when
-// nothing had changed (or the lock was held already), kIndexChanged when the counter had
-// moved, else -2 or -1 as lock_index.
+// A read that went on without the lock needs a page from the file: locks the index, waiting
+// up to the lock retry time. 0 when nothing had changed (or the lock was held already),
+// kIndexChanged when the counter had moved, else -2 or -1 as lock_index.
 int lock_for_page_read(int descriptor);
 
 // True when a read must lock before it takes a page from the file.

@@ -253,5 +253,61 @@ TEST_F(KeyMaintenanceTest, TwoProcessesAppendingKeepOneIndex) {
   EXPECT_TRUE(errors().empty());
 }
 
+// A program reading without the lock while another appends: every walk it makes is in key
+// order and without an error, whatever the writer is in the middle of, and once the writer is
+// done every key is there.
+TEST_F(KeyMaintenanceTest, AReaderWithoutTheLockFollowsAWriter) {
+  constexpr int kRecords = 400;
+  open_people();
+  ASSERT_GE(open_empty_index("name.ntx", 10, "NAME"), 0);
+  KDCLOSE();
+  ChildProcess writer([this](const ChildSide& side) {
+    RetryScript keep_trying({}, 1);
+    if (KDUSEDBF(file("people.dbf").c_str()) == 0 || KDUSENTX(file("name.ntx").c_str()) == 0) {
+      return 1;
+    }
+    side.ready();
+    side.wait_release();
+    for (int i = 0; i < kRecords; ++i) {
+      const std::string name = "N" + std::to_string(100000 - 7 * i % 1000 * 100 - i);
+      if (KDAPPENDBLANK() != -1 || KDREPLSTRING("NAME", name.c_str()) != -1 ||
+          KDWRITE() != -1 || KDUNLOCK() != -1) {
+        return 2;
+      }
+    }
+    return KDCLOSE() == -1 ? 0 : 3;
+  });
+  ASSERT_TRUE(writer.wait_ready());
+  RetryScript keep_trying({}, 1);
+  KDSETLOCKS(0);
+  ASSERT_GT(KDUSEDBF(file("people.dbf").c_str()), 0);
+  const int16_t number = KDUSENTX(file("name.ntx").c_str());
+  ASSERT_GT(number, 0);
+  writer.release();
+  int walks = 0;
+  size_t seen = 0;
+  while (seen < static_cast<size_t>(kRecords) && walks < 100000) {
+    ++walks;
+    std::string previous;
+    seen = 0;
+    // KDTOP gives up at once while the writer holds the index lock; skips retry.
+    if (KDTOP() == 0 && !KDEOF()) continue;
+    for (; !KDEOF(); KDSKIP(1)) {
+      const auto* item = static_cast<const char*>(VBNTXKEY(static_cast<int16_t>(number - 1)));
+      ASSERT_NE(item, nullptr) << "walk " << walks;
+      const std::string key(item + 8, 10);
+      ASSERT_LE(previous, key) << "walk " << walks;
+      previous = key;
+      ++seen;
+    }
+    ASSERT_TRUE(errors().empty()) << "walk " << walks;
+  }
+  ASSERT_EQ(writer.finish(), 0);
+  EXPECT_GT(walks, 1);
+  EXPECT_EQ(KDTESTNTX(number), -1);  // consistent
+  EXPECT_EQ(walk(number - 1).size(), static_cast<size_t>(kRecords));
+  EXPECT_TRUE(errors().empty());
+}
+
 }  // namespace
 }  // namespace kordin::testing
