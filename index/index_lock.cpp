@@ -82,11 +82,15 @@ int lock_for_page_read(int descriptor) {
   IndexDescriptor* entry = descriptor_at(descriptor);
   if (entry == nullptr) return -1;
   if (!reads_without_lock(*entry)) return 0;
-  // Another program's update is short: wait for it as any lock waits.
   bool moved;
-  const int locked = lock_and_reload(*entry, engine::engine().lock_retry_time, &moved);
-  if (locked != 0) return locked;
-  return moved ? kIndexChanged : 0;
+  const int locked = lock_and_reload(*entry, 0, &moved);
+  if (locked == engine::kLockBusy) return kReadAgain;
+  if (locked != 0) return -1;
+  return moved ? kReadAgain : 0;
+}
+
+int lock_to_read_again(int descriptor) {
+  return lock_index(descriptor, engine::engine().lock_retry_time);
 }
 
 int release_index(int descriptor) {

@@ -15,9 +15,11 @@
 
 namespace kordin::index {
 
-// Returned when another program changed the index while a read went on without the lock:
-// everything held of the index was dropped, and the read starts over (under the lock).
-constexpr int kIndexChanged = -3;
+// Returned when a read that went on without the lock needs a page from the file and cannot
+// simply go on: another program holds the lock, or changed the index (everything held of it
+// was dropped then). The read takes the lock with lock_to_read_again, waiting as any lock
+// waits, and starts over. Waits happen there, where the read holds nothing of the pool.
+constexpr int kReadAgain = -3;
 
 // What a read asks of the check before it: a seek or a move to either end sees every change
 // another program completed; a step of a walk in progress may go on with what the index showed
@@ -35,10 +37,13 @@ int lock_index(int descriptor, int retry_seconds = 0);
 // unmoved update counter is enough; otherwise the index is locked. 0, -2 or -1 as lock_index.
 int check_index(int descriptor, Reading reading, int retry_seconds = 0);
 
-// A read that went on without the lock needs a page from the file: locks the index, waiting
-// up to the lock retry time. 0 when nothing had changed (or the lock was held already),
-// kIndexChanged when the counter had moved, else -2 or -1 as lock_index.
+// A read that went on without the lock needs a page from the file: locks the index without
+// waiting. 0 when nothing had changed (or the lock was held already), kReadAgain when the
+// lock is busy or the counter had moved, -1 after an error.
 int lock_for_page_read(int descriptor);
+
+// Locks the index for a read to start over, waiting up to the lock retry time: 0, -2 or -1.
+int lock_to_read_again(int descriptor);
 
 // True when a read must lock before it takes a page from the file.
 bool reads_without_lock(const IndexDescriptor& descriptor);

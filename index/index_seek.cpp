@@ -25,7 +25,7 @@ bool current_matches(int descriptor, const uint8_t* key, size_t compared,
   return item != nullptr && index_compare(item + kKeyOffset, key, compared, weights) == 0;
 }
 
-// The seek itself, from the root: a seek result, or kIndexChanged.
+// The seek itself, from the root: a seek result, or kReadAgain.
 int seek_from_root(int descriptor, const uint8_t* key, size_t length) {
   IndexDescriptor& entry = *descriptor_at(descriptor);
   const int key_length = entry.geometry.key_length;
@@ -36,7 +36,7 @@ int seek_from_root(int descriptor, const uint8_t* key, size_t length) {
     const int loaded = load_page(descriptor, Side::left);
     if (loaded != 0) {
       release_path(*descriptor_at(descriptor));
-      return loaded == kIndexChanged ? kIndexChanged : loaded == kWalkBusy ? kSeekBusy : kSeekFailed;
+      return loaded == kReadAgain ? kReadAgain : kSeekFailed;
     }
     PageBuffer& current = *current_buffer(entry);
     current.position = static_cast<int16_t>(search_page(current.page, key, compared, weights));
@@ -75,9 +75,11 @@ uint32_t current_record(int descriptor) {
 int index_seek(int descriptor, const uint8_t* key, size_t length) {
   const int checked = check_index(descriptor, Reading::exact);
   if (checked != 0) return checked == kWalkBusy ? kSeekBusy : kSeekFailed;
-  for (;;) {  // once more after a change seen on the way down: the lock is held then
+  for (;;) {  // at most once more: under the lock nothing makes a read start over
     const int found = seek_from_root(descriptor, key, length);
-    if (found != kIndexChanged) return found;
+    if (found != kReadAgain) return found;
+    const int locked = lock_to_read_again(descriptor);
+    if (locked != 0) return locked == kWalkBusy ? kSeekBusy : kSeekFailed;
   }
 }
 

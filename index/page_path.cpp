@@ -31,8 +31,7 @@ uint32_t next_address(const IndexDescriptor& descriptor) {
 }
 
 // The page from the cache, from the kept copies, or from the file, which a read without the
-// lock may only take under it. Returns the buffer, -1 after an error, -2 when the lock is
-// busy, or kIndexChanged.
+// lock may only take under it. Returns the buffer, -1 after an error, or kReadAgain.
 int fetch_page(int descriptor, uint32_t address) {
   int buffer = take_cached(*descriptor_at(descriptor), address);
   if (buffer >= 0) return buffer;

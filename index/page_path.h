@@ -28,8 +28,7 @@ void release_path(IndexDescriptor& descriptor);
 // current item. Its position is 0 from the left; from the right the count in a branch and the
 // last key in a leaf. Returns 0, 1 when the current page is a leaf, -1 after an error (908
 // for a branch item without a child or a page already on the path; a read error), or, for a
-// read without the lock that had to take it (index_lock.h), -2 when it is busy and
-// kIndexChanged when another program changed the index (the path is gone then).
+// read without the lock that had to take it, kReadAgain (index_lock.h; the path may be gone).
 int load_page(int descriptor, Side side);
 
 // Descends from the current item (or the root) to a leaf along `side`: 0, or what load_page

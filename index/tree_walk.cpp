@@ -17,11 +17,15 @@ namespace {
 int walk_to_end(int descriptor, Side side) {
   const int checked = check_index(descriptor, Reading::exact);
   if (checked != 0) return checked;
-  for (;;) {  // once more after a change seen on the way down: the lock is held then
+  for (;;) {  // at most once more: under the lock nothing makes a read start over
     release_path(*descriptor_at(descriptor));
     const int descended = descend(descriptor, side);
-    if (descended == kIndexChanged) continue;
-    if (descended != 0) return descended == kWalkBusy ? kWalkBusy : kWalkFailed;
+    if (descended == kReadAgain) {
+      const int locked = lock_to_read_again(descriptor);
+      if (locked != 0) return locked;
+      continue;
+    }
+    if (descended != 0) return kWalkFailed;
     return page_count(current_buffer(*descriptor_at(descriptor))->page) == 0 ? kEmptyIndex : kOnKey;
   }
 }
@@ -134,7 +138,7 @@ int ensure_position(int descriptor) {
   return kOnKey;
 }
 
-// Skips n keys from the position: 0 with the keys moved in `moved`, kIndexChanged, or -1.
+// Skips n keys from the position: 0 with the keys moved in `moved`, kReadAgain, or -1.
 int skip_keys(int descriptor, int32_t n, int32_t* moved_keys) {
   *moved_keys = 0;
   const int positioned = ensure_position(descriptor);
@@ -148,7 +152,7 @@ int skip_keys(int descriptor, int32_t n, int32_t* moved_keys) {
     const int32_t left = static_cast<int32_t>(std::min<int64_t>(wanted - moved, INT32_MAX));
     const int32_t step = forwards ? step_forwards(descriptor, left)
                                   : step_backwards(descriptor, left);
-    if (step == kIndexChanged) return kIndexChanged;
+    if (step == kReadAgain) return kReadAgain;
     if (step < 0) return -1;
     if (step == 0) break;
     moved += step;
@@ -173,10 +177,10 @@ int32_t index_skip(int descriptor, int32_t n) {
   }
   int32_t moved = 0;
   int skipped = skip_keys(descriptor, n, &moved);
-  if (skipped == kIndexChanged) {
-    // Another program changed the index while the walk went on without the lock, which is
-    // held now: skip again from where the walk started (or the key after it, if it is gone).
-    if (return_to_start(descriptor, start) != 0) return -n;
+  if (skipped == kReadAgain) {
+    // The walk went on without the lock and needs it now: under it, skip again from where the
+    // walk started (or the key after it, should another program have taken that away).
+    if (lock_to_read_again(descriptor) != 0 || return_to_start(descriptor, start) != 0) return -n;
     skipped = skip_keys(descriptor, n, &moved);
   }
   return skipped == 0 ? moved : -n;
