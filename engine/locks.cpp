@@ -37,6 +37,7 @@ int next_index(int descriptor) { return engine().index_descriptors.next(descript
 
 int unlock_whole_file(WorkArea& area) {
   flush_changed_record(area);
+  area.stored_as_written = 0;
   const int result = unlock_range(area.table_file, kWholeFileRange);
   area.lock_state = kNoLock;
   area.locked_record = 0;
@@ -54,6 +55,7 @@ int unlock_append(WorkArea& area) {
 
 int unlock_record(WorkArea& area) {
   flush_changed_record(area);
+  area.stored_as_written = 0;
   const int result = unlock_range(area.table_file, record_lock_range(area.locked_record));
   area.locked_record = 0;
   return result;

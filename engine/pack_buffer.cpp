@@ -25,6 +25,7 @@ MoveBuffer::MoveBuffer(WorkArea& area) {
   }
   // The stored copy and the current buffer lie end to end.
   data_ = area.record_buffers;
+  area.stored_as_written = 0;
   records_ = 2;
 }
 

@@ -118,6 +118,7 @@ int position_file_at_record(WorkArea& area, int32_t n) {
 }
 
 int read_stored_record(WorkArea& area, int32_t n, bool fresh) {
+  area.stored_as_written = 0;
   if (record_offset(area, n) < 0) return -1;
   const UINT length = static_cast<UINT>(area.record_length);
   const bool windowed = !fresh && reuse_allowed(area);

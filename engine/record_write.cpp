@@ -45,6 +45,12 @@ void restore_end(WorkArea& area, int32_t n) {
   _lwrite(area.table_file, &mark, 1);
 }
 
+// The stored copy becomes the record as just written, under the record's lock.
+void keep_as_written(WorkArea& area, int32_t n) {
+  std::memcpy(area.record_buffers, area.record, static_cast<size_t>(area.record_length));
+  area.stored_as_written = n;
+}
+
 bool buffer_unchanged(const WorkArea& area) {
   const size_t length = static_cast<size_t>(area.record_length);
   return std::memcmp(area.record_buffers, area.record, length) == 0;
@@ -64,7 +70,9 @@ int write_record(WorkArea& area, int32_t n) {
     if (locked != kLockGranted) return locked;
   }
   if (area.first_index >= 0) {
-    if (read_stored_record(area, n, true) != 0) return -1;
+    // What this work area wrote under the lock it still holds is what the file holds.
+    const bool stored_known = area.stored_as_written == n && holds_lock(area, n);
+    if (!stored_known && read_stored_record(area, n, true) != 0) return -1;
     if (buffer_unchanged(area)) return 0;
     if (g_keys.keys_on_write) {
       const int keys = g_keys.keys_on_write(area, n);
@@ -72,7 +80,9 @@ int write_record(WorkArea& area, int32_t n) {
     }
   }
   area.record_number = n;
-  return write_buffer(area, n, false);
+  if (write_buffer(area, n, false) != 0) return -1;
+  keep_as_written(area, n);
+  return 0;
 }
 
 int append_record(WorkArea& area) {
@@ -110,6 +120,7 @@ int append_record(WorkArea& area) {
     area.eof = 1;
     return -1;
   }
+  keep_as_written(area, n);
   return 0;
 }
 

@@ -72,6 +72,9 @@ struct WorkArea {
   int16_t browse_options[4];
   char* browse_font_face;
   int16_t browse_settings[7];
+  // The record whose stored copy holds what this work area itself wrote there while holding
+  // the record locked (record_write.cpp), so a write need not read it back; 0 none.
+  int32_t stored_as_written;
 };
 
 // The cached record count lives in the header copy: -1 means unknown.

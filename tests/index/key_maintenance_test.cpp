@@ -209,6 +209,39 @@ TEST_F(KeyMaintenanceTest, AKeyThatCannotBeMadeFailsTheAppend) {
   EXPECT_EQ(KDNUMRECS(), 0);
 }
 
+// Writes of a record this work area appended and still holds locked take its old key from what
+// they wrote; once the lock is given up, another program's change is read back before the next
+// write, so its key is the one taken out.
+TEST_F(KeyMaintenanceTest, WritesOfARecordHeldSinceItsAppendMoveItsOneEntry) {
+  KDSETLOCKS(0);
+  open_people();
+  ASSERT_GE(open_empty_index("name.ntx", 10, "NAME"), 0);
+  ASSERT_EQ(KDAPPENDBLANK(), -1);
+  for (const char* name : {"ALICE", "BOB", "CAROL"}) {
+    KDREPLSTRING("NAME", name);
+    ASSERT_EQ(KDWRITE(), -1);
+  }
+  ASSERT_EQ(KDUNLOCK(), -1);
+  ChildProcess other([this](const ChildSide&) {
+    if (KDUSEDBF(file("people.dbf").c_str()) == 0 || KDUSENTX(file("name.ntx").c_str()) == 0) {
+      return 1;
+    }
+    return KDGO(1) == -1 && KDREPLSTRING("NAME", "DAVE") == -1 && KDWRITE() == -1 &&
+                   KDCLOSE() == -1
+               ? 0
+               : 2;
+  });
+  ASSERT_EQ(other.finish(), 0);
+  KDREPLSTRING("NAME", "EVE");
+  ASSERT_EQ(KDWRITE(), -1);
+  ASSERT_EQ(KDUNLOCK(), -1);
+  const TreeReport report = check_tree(file("name.ntx"));
+  ASSERT_EQ(report.problem, "");
+  ASSERT_EQ(report.entries.size(), 1u);
+  EXPECT_EQ(report.entries[0].key, "EVE       ");
+  EXPECT_TRUE(errors().empty());
+}
+
 // Two programs appending to one indexed table: each sees the other's keys through the update
 // counter, and the index ends up holding every record once, in order.
 TEST_F(KeyMaintenanceTest, TwoProcessesAppendingKeepOneIndex) {
