@@ -136,9 +136,7 @@ void BM_AppendWithIndex(benchmark::State& state) {
       KDREPLSTRING("CODE", key_of(random() % 1000000000u).c_str());
       KDWRITE();
     }
-    state.PauseTiming();
-    KDCLOSE();
-    state.ResumeTiming();
+    KDCLOSE();  // counted: the changed pages still held reach the file here
   }
   state.SetItemsProcessed(state.iterations() * kAppends);
 }

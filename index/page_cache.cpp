@@ -129,7 +129,7 @@ int evict_oldest(IndexDescriptor& victim) {
   const int oldest = victim.cache_tail;
   if (oldest < 0) return -1;
   PageBuffer& buffer = *buffer_at(oldest);
-  if (buffer.dirty && write_page(victim, buffer) != 0) return -2;
+  if (buffer.dirty && park_or_write_page(victim, buffer) != 0) return -2;
   unlink_cached(victim, oldest);
   return oldest;
 }
@@ -219,6 +219,7 @@ int write_dirty_pages(IndexDescriptor& descriptor) {
       if (entry->dirty && write_page(descriptor, *entry) != 0) result = -1;
     }
   }
+  if (write_parked(descriptor) != 0) result = -1;
   return result;
 }
 

@@ -44,7 +44,8 @@ void cache_buffer(IndexDescriptor& descriptor, int buffer);
 // Takes the cached page at `address` out of the index's cache (newest first); -1 when absent.
 int take_cached(IndexDescriptor& descriptor, uint32_t address);
 
-// Writes every dirty page of the path and the cache: 0, or -1 after 680.
+// Writes every dirty page of the path and the cache, and the parked ones (page_copies.h): 0,
+// or -1 after 680.
 int write_dirty_pages(IndexDescriptor& descriptor);
 
 // Returns every cached page and every page of the path to the pool, writing dirty ones first

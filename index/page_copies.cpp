@@ -12,12 +12,14 @@ namespace {
 
 // 32 MB: every page of an index of about a million short keys.
 constexpr uint32_t kBudgetPages = 32768;
+constexpr uint32_t kParkedPages = kBudgetPages / 2;
 constexpr uint32_t kNone = UINT32_MAX;
 
 struct Copy {
   HFILE file = -1;          // -1: the slot is free
   uint32_t address = 0;
   bool used = false;        // read since the clock hand last passed
+  bool parked = false;      // changed here, not yet in the file
   uint8_t page[kPageSize];
 };
 
@@ -26,12 +28,32 @@ struct Copy {
 // nothing but its own copy.
 class PageCopies {
  public:
-  bool copy(HFILE file, uint32_t address, uint8_t* page) {
+  bool copy(HFILE file, uint32_t address, uint8_t* page, bool* parked) {
     const uint32_t slot = find(file, address);
     if (slot == kNone) return false;
     Copy& entry = copies_[slot];
     std::memcpy(page, entry.page, kPageSize);
     entry.used = true;
+    *parked = entry.parked;
+    return true;
+  }
+
+  bool park(HFILE file, uint32_t address, const uint8_t* page) {
+    const uint32_t slot = find(file, address);
+    const bool already = slot != kNone && copies_[slot].parked;
+    if (!already && parked_count_ >= kParkedPages) return false;
+    keep(file, address, page);
+    mark_parked(find(file, address), true);
+    return true;
+  }
+
+  bool write_parked(HFILE file, const std::function<bool(uint32_t, const uint8_t*)>& write) {
+    if (file < 0 || static_cast<size_t>(file) >= files_.size()) return true;
+    for (const uint32_t slot : files_[static_cast<size_t>(file)]) {
+      if (slot == kNone || !copies_[slot].parked) continue;
+      if (!write(copies_[slot].address, copies_[slot].page)) return false;
+      mark_parked(slot, false);
+    }
     return true;
   }
 
@@ -49,6 +71,7 @@ class PageCopies {
     }
     Copy& entry = copies_[slot];
     entry.used = true;
+    mark_parked(slot, false);
     std::memcpy(entry.page, page, kPageSize);
   }
 
@@ -95,6 +118,7 @@ class PageCopies {
     for (;;) {
       hand_ = (hand_ + 1) % static_cast<uint32_t>(copies_.size());
       Copy& entry = copies_[hand_];
+      if (entry.parked) continue;  // at most half the copies: the hand finds another
       if (entry.used) {
         entry.used = false;
         continue;
@@ -116,15 +140,24 @@ class PageCopies {
   }
 
   void free_slot(uint32_t slot) {
+    mark_parked(slot, false);
     copies_[slot].file = -1;
     copies_[slot].used = false;
     free_.push_back(slot);
+  }
+
+  void mark_parked(uint32_t slot, bool parked) {
+    Copy& entry = copies_[slot];
+    if (entry.parked == parked) return;
+    entry.parked = parked;
+    parked_count_ += parked ? 1 : -1;
   }
 
   std::deque<Copy> copies_;  // grows a copy at a time; slots never move
   std::vector<uint32_t> free_;
   std::vector<std::vector<uint32_t>> files_;
   uint32_t hand_ = 0;
+  uint32_t parked_count_ = 0;
 };
 
 PageCopies& copies() {
@@ -134,8 +167,16 @@ PageCopies& copies() {
 
 }  // namespace
 
-bool copy_kept_page(HFILE file, uint32_t address, uint8_t* page) {
-  return copies().copy(file, address, page);
+bool copy_kept_page(HFILE file, uint32_t address, uint8_t* page, bool* parked) {
+  return copies().copy(file, address, page, parked);
+}
+
+bool park_page(HFILE file, uint32_t address, const uint8_t* page) {
+  return copies().park(file, address, page);
+}
+
+bool write_parked_pages(HFILE file, const std::function<bool(uint32_t, const uint8_t*)>& write) {
+  return copies().write_parked(file, write);
 }
 
 void keep_page(HFILE file, uint32_t address, const uint8_t* page) {

@@ -8,16 +8,30 @@
 // is known to be current (index_lock.h), and all forgotten when the counter moves, when the
 // file is rebuilt and when it is closed. All files share one budget; copies not used for a
 // while make room.
+//
+// A changed page that leaves the page buffers while its index is locked is parked here instead
+// of written at once: the same leaf changes again and again during a run of updates, and only
+// the last of it need reach the file, which it does when the index is released (before the
+// header, as every changed page). Parked pages never make room; at most half the budget parks.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "kordin_types.h"
 
 namespace kordin::index {
 
 // Copies the kept page at `address` of `file` into `page`: false when none is kept.
-bool copy_kept_page(HFILE file, uint32_t address, uint8_t* page);
+// `*parked` tells whether the copy is a changed page the file does not hold yet.
+bool copy_kept_page(HFILE file, uint32_t address, uint8_t* page, bool* parked);
+
+// Parks a changed page: false when no more may park (the caller writes it then).
+bool park_page(HFILE file, uint32_t address, const uint8_t* page);
+
+// Writes the parked pages of the file through `write` (address, page: true when written); a
+// page written stays as an ordinary copy. False at the first failed write.
+bool write_parked_pages(HFILE file, const std::function<bool(uint32_t, const uint8_t*)>& write);
 
 // Keeps (or replaces) the copy of a page as the file now holds it.
 void keep_page(HFILE file, uint32_t address, const uint8_t* page);
@@ -25,7 +39,7 @@ void keep_page(HFILE file, uint32_t address, const uint8_t* page);
 // The file no longer holds what the copy says (a write that failed).
 void forget_page(HFILE file, uint32_t address);
 
-// Forgets every copy of the file's pages.
+// Forgets every copy of the file's pages, parked ones too.
 void forget_pages(HFILE file);
 
 }  // namespace kordin::index

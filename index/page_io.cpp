@@ -93,12 +93,14 @@ int32_t index_file_length(IndexDescriptor& descriptor) {
 bool read_kept_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer) {
   // A read-only table never checks the update counter, so it keeps no copies; the others
   // read only after the check.
-  if (descriptor_read_only(descriptor) || !copy_kept_page(descriptor.file, address, buffer.page)) {
+  bool parked = false;
+  if (descriptor_read_only(descriptor) ||
+      !copy_kept_page(descriptor.file, address, buffer.page, &parked)) {
     return false;
   }
   buffer.address = address;
   buffer.position = 0;
-  buffer.dirty = 0;
+  buffer.dirty = parked ? 1 : 0;  // still to be written
   return true;
 }
 
@@ -119,6 +121,22 @@ int read_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer)
   buffer.position = 0;
   buffer.dirty = 0;
   return 0;
+}
+
+int write_parked(IndexDescriptor& descriptor) {
+  const HFILE file = descriptor.file;
+  const bool written = write_parked_pages(file, [file](uint32_t address, const uint8_t* page) {
+    return platform::write_at(file, address, page, kPageSize) == kPageSize;
+  });
+  return written ? 0 : fail(engine::kErrFileWrite, descriptor);
+}
+
+int park_or_write_page(IndexDescriptor& descriptor, PageBuffer& buffer) {
+  if (descriptor.lock_held && park_page(descriptor.file, buffer.address, buffer.page)) {
+    buffer.dirty = 0;
+    return 0;
+  }
+  return write_page(descriptor, buffer);
 }
 
 int write_page(IndexDescriptor& descriptor, PageBuffer& buffer) {

@@ -38,6 +38,13 @@ int read_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer)
 // Writes the buffer's page at its address and clears its dirty flag: 0, or -1 after 680.
 int write_page(IndexDescriptor& descriptor, PageBuffer& buffer);
 
+// A changed page leaving the buffers: parked (page_copies.h) while the index is locked, else
+// written. Clears the buffer's dirty flag: 0, or -1 after 680.
+int park_or_write_page(IndexDescriptor& descriptor, PageBuffer& buffer);
+
+// Writes the index's parked pages: 0, or -1 after 680.
+int write_parked(IndexDescriptor& descriptor);
+
 // A page address for a new page: the free-list head (whose first four bytes become the new
 // head), else the end of the file. Returns the address, or 0 after an error (640, 908).
 uint32_t allocate_page(IndexDescriptor& descriptor);
