@@ -28,6 +28,28 @@ namespace {
 std::atomic<uint64_t> g_write_generation{0};
 void note_write() { g_write_generation.fetch_add(1, std::memory_order_relaxed); }
 
+// Writes all `bytes` at `offset` (at the descriptor's position when it is negative), stopping
+// early only when the disk is full: the short count tells. -1 when an error wrote nothing.
+int64_t write_fully(int fd, const void* buffer, size_t bytes, int64_t offset) {
+  const char* p = static_cast<const char*>(buffer);
+  size_t done = 0;
+  while (done < bytes) {
+    const ssize_t n = offset < 0 ? ::write(fd, p + done, bytes - done)
+                                 : ::pwrite(fd, p + done, bytes - done,
+                                            static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n == 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
+      break;  // the disk is full
+    } else {
+      return done > 0 ? static_cast<int64_t>(done) : -1;
+    }
+  }
+  return static_cast<int64_t>(done);
+}
+
 // Handles start at 5, above the DOS standard handles 0 to 4, and are reused lowest first.
 constexpr int kFirstHandle = 5;
 constexpr int kLastHandle = 32767;
@@ -247,21 +269,8 @@ UINT write_at(HFILE file, int64_t offset, const void* buffer, UINT bytes) {
   const int fd = fd_of(file);
   if (fd < 0 || offset < 0 || (buffer == nullptr && bytes > 0)) return static_cast<UINT>(HFILE_ERROR);
   note_write();
-  const char* p = static_cast<const char*>(buffer);
-  UINT done = 0;
-  while (done < bytes) {
-    const ssize_t n = ::pwrite(fd, p + done, bytes - done, static_cast<off_t>(offset + done));
-    if (n > 0) {
-      done += static_cast<UINT>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n == 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
-      break;  // the disk is full: the short count tells
-    } else {
-      return done > 0 ? done : static_cast<UINT>(HFILE_ERROR);
-    }
-  }
-  return done;
+  const int64_t done = write_fully(fd, buffer, bytes, offset);
+  return done < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(done);
 }
 
 bool file_is_local(HFILE file) {
@@ -427,22 +436,9 @@ LONG _hwrite(HFILE file, const void* buffer, LONG bytes) {
     kordin::platform::note_write();
     return r == 0 ? 0 : HFILE_ERROR;
   }
-  const char* p = static_cast<const char*>(buffer);
-  LONG done = 0;
   kordin::platform::note_write();
-  while (done < bytes) {
-    const ssize_t n = ::write(fd, p + done, static_cast<size_t>(bytes - done));
-    if (n > 0) {
-      done += static_cast<LONG>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n == 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
-      break;  // the disk is full: the short count tells
-    } else {
-      return done > 0 ? done : HFILE_ERROR;
-    }
-  }
-  return done;
+  const int64_t done = kordin::platform::write_fully(fd, buffer, static_cast<size_t>(bytes), -1);
+  return done < 0 ? HFILE_ERROR : static_cast<LONG>(done);
 }
 
 UINT _lread(HFILE file, void* buffer, UINT bytes) {
