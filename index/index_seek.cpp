@@ -1,6 +1,7 @@
 #include "index/index_seek.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "index/index_lock.h"
 #include "index/key_order.h"
@@ -57,6 +58,17 @@ int seek_from_root(int descriptor, const uint8_t* key, size_t length) {
   return compare_result(item_key(page.page, page.position), key, compared, key_length, weights);
 }
 
+// The path stands on the entry (key, record) already and this program holds the lock since it
+// was built (a change just made it, say): a seek would give the same path.
+bool standing_on(int descriptor, const uint8_t* key, size_t length, uint32_t record) {
+  const IndexDescriptor* entry = descriptor_at(descriptor);
+  if (entry == nullptr || !entry->lock_held) return false;
+  const auto key_length = static_cast<size_t>(entry->geometry.key_length);
+  const uint8_t* item = current_item(descriptor);
+  return length == key_length && item != nullptr && get32(item + kRecordOffset) == record &&
+         std::memcmp(item + kKeyOffset, key, key_length) == 0;
+}
+
 }  // namespace
 
 const uint8_t* current_item(int descriptor) {
@@ -84,6 +96,7 @@ int index_seek(int descriptor, const uint8_t* key, size_t length) {
 }
 
 int index_seek_record(int descriptor, const uint8_t* key, size_t length, uint32_t record) {
+  if (standing_on(descriptor, key, length, record)) return kSeekExact;
   const int found = index_seek(descriptor, key, length);
   if (found != kSeekExact && found != kSeekPartial) return found;
   const size_t compared =
