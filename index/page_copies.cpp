@@ -49,6 +49,8 @@ class PageCopies {
 
   bool write_parked(HFILE file, const std::function<bool(uint32_t, const uint8_t*)>& write) {
     if (file < 0 || static_cast<size_t>(file) >= files_.size()) return true;
+    // Most releases have nothing parked: the file's table is walked only when something is.
+    if (parked_in_file_[static_cast<size_t>(file)] == 0) return true;
     for (const uint32_t slot : files_[static_cast<size_t>(file)]) {
       if (slot == kNone || !copies_[slot].parked) continue;
       if (!write(copies_[slot].address, copies_[slot].page)) return false;
@@ -93,7 +95,10 @@ class PageCopies {
   // Page number -> slot, kNone where nothing is kept; one table a file handle.
   std::vector<uint32_t>& slots_of(HFILE file) {
     const auto index = static_cast<size_t>(file);
-    if (index >= files_.size()) files_.resize(index + 1);
+    if (index >= files_.size()) {
+      files_.resize(index + 1);
+      parked_in_file_.resize(index + 1, 0);
+    }
     return files_[index];
   }
 
@@ -150,12 +155,15 @@ class PageCopies {
     Copy& entry = copies_[slot];
     if (entry.parked == parked) return;
     entry.parked = parked;
-    parked_count_ += parked ? 1 : -1;
+    const int change = parked ? 1 : -1;
+    parked_count_ += change;
+    parked_in_file_[static_cast<size_t>(entry.file)] += change;
   }
 
   std::deque<Copy> copies_;  // grows a copy at a time; slots never move
   std::vector<uint32_t> free_;
   std::vector<std::vector<uint32_t>> files_;
+  std::vector<uint32_t> parked_in_file_;  // parked copies a file handle, beside files_
   uint32_t hand_ = 0;
   uint32_t parked_count_ = 0;
 };
