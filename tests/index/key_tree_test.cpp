@@ -172,6 +172,25 @@ TEST_F(KeyTreeTest, FreedLeavesAreReusedBeforeTheFileGrows) {
   EXPECT_EQ(std::filesystem::file_size(path_) / 1024, pages);
 }
 
+// Changed pages pushed out of the few page buffers during a long run of updates wait, parked,
+// for the release; the file then holds every one of them and the new version.
+TEST_F(KeyTreeTest, ChangedPagesWaitForTheRelease) {
+  const int d = empty_index({338, 1});  // two keys a page: hundreds of pages
+  const auto before = std::filesystem::file_size(path_);
+  std::set<TreeEntry> model;
+  for (uint32_t r = 1; r <= 400; ++r) {
+    const std::string key = padded("K" + std::to_string(100000 + r * 7919 % 1000));
+    ASSERT_EQ(insert(d, key, r), index::kKeyDone);
+    model.insert({key, r});
+  }
+  const auto held = static_cast<uintmax_t>(index::descriptor_at(d)->file_length);
+  EXPECT_EQ(std::filesystem::file_size(path_), before);  // not one page written yet
+  EXPECT_EQ(read_file(path_)[2], 0);  // nor the header
+  ASSERT_NO_FATAL_FAILURE(expect_consistent(d, model));  // releases first
+  EXPECT_EQ(std::filesystem::file_size(path_), held);
+  EXPECT_TRUE(errors().empty());
+}
+
 // Every update stores the known version + 1 in the header once the index is released.
 TEST_F(KeyTreeTest, UpdatesAdvanceTheVersion) {
   const int d = empty_index({10, 0});
