@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
@@ -102,7 +102,8 @@ void forget_cached(IndexDescriptor& descriptor, uint32_t address) {
   size_t hole = find_slot(descriptor, address);
   if (descriptor.cached_by_address[hole] == 0) return;
   descriptor.cached_by_address[hole] = 0;
-  for (size_t slot = next_slot(hole); descriptor.cached_by_address[slot] != 0; slot = next_slot(slot)) {
+  for (size_t slot = next_slot(hole); descriptor.cached_by_address[slot] != 0;
+       slot = next_slot(slot)) {
     const size_t home = home_slot(slot_address(descriptor, slot));
     // The entry may fill the hole unless its home lies cyclically in (hole, slot].
     const bool stays = hole < slot ? (home > hole && home <= slot) : (home > hole || home <= slot);

@@ -172,9 +172,8 @@ int32_t index_skip(int descriptor, int32_t n) {
   // Taken before the check, which drops the path when another program changed the index.
   const StartingEntry start = remember_start(descriptor);
   if (check_index(descriptor, Reading::walk) != 0) return -n;
-  if (start.on_key && current_item(descriptor) == nullptr && return_to_start(descriptor, start) != 0) {
-    return -n;
-  }
+  const bool path_dropped = start.on_key && current_item(descriptor) == nullptr;
+  if (path_dropped && return_to_start(descriptor, start) != 0) return -n;
   int32_t moved = 0;
   int skipped = skip_keys(descriptor, n, &moved);
   if (skipped == kReadAgain) {

@@ -34,9 +34,9 @@ int64_t write_fully(int fd, const void* buffer, size_t bytes, int64_t offset) {
   const char* p = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < bytes) {
+    const auto at = static_cast<off_t>(offset + static_cast<int64_t>(done));
     const ssize_t n = offset < 0 ? ::write(fd, p + done, bytes - done)
-                                 : ::pwrite(fd, p + done, bytes - done,
-                                            static_cast<off_t>(offset + static_cast<int64_t>(done)));
+                                 : ::pwrite(fd, p + done, bytes - done, at);
     if (n > 0) {
       done += static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {

@@ -144,7 +144,8 @@ TEST_F(UnlockedReadsTest, AChangeFoundWhileAWalkReadsAPageStartsTheSkipOver) {
   // Another process: a write of this one would end the walk's reuse at once.
   ChildProcess child([this](const ChildSide&) {
     const int other = open_file(path_);
-    return insert(other, "K0003", 20) == index::kKeyDone && index::release_index(other) == 0 ? 0 : 1;
+    const bool done = insert(other, "K0003", 20) == index::kKeyDone;
+    return done && index::release_index(other) == 0 ? 0 : 1;
   });
   ASSERT_EQ(child.finish(), 0);
   EXPECT_EQ(index::index_skip(d, 10), 10);
