@@ -10,9 +10,10 @@ namespace kordin::index {
 
 namespace {
 
-// 32 MB: every page of an index of about a million short keys.
-constexpr uint32_t kBudgetPages = 32768;
-constexpr uint32_t kParkedPages = kBudgetPages / 2;
+// 64 MB: every page of an index of about a million short keys, twice over, so that a long run
+// of updates to it can park most of the pages it changes.
+constexpr uint32_t kBudgetPages = 65536;
+constexpr uint32_t kParkedPages = kBudgetPages / 4 * 3;
 constexpr uint32_t kNone = UINT32_MAX;
 
 struct Copy {
