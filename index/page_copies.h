@@ -12,7 +12,8 @@
 // A changed page that leaves the page buffers while its index is locked is parked here instead
 // of written at once: the same leaf changes again and again during a run of updates, and only
 // the last of it need reach the file, which it does when the index is released (before the
-// header, as every changed page). Parked pages never make room; at most three quarters of the budget park.
+// header, as every changed page). Parked pages never make room; at most three quarters of the
+// budget park.
 #pragma once
 
 #include <cstdint>
