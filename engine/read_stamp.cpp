@@ -1,9 +1,8 @@
 #include "engine/read_stamp.h"
 
-#include <chrono>
-
 #include "engine/engine_state.h"
 #include "engine/work_area.h"
+#include "platform/kernel/clock.h"
 #include "platform/kernel/files.h"
 
 namespace kordin::engine {
@@ -12,11 +11,8 @@ namespace {
 
 constexpr int64_t kLifeMicroseconds = 50000;
 
-int64_t now_microseconds() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+// Asked at every step of a walk: a clock a few milliseconds coarse is good enough for 50 ms.
+int64_t now_microseconds() { return platform::coarse_microseconds(); }
 
 }  // namespace
 

@@ -12,7 +12,7 @@ namespace kordin::engine {
 struct WorkArea;
 
 struct ReadStamp {
-  int64_t microseconds = 0;  // when the copy was read, on the steady clock
+  int64_t microseconds = 0;  // when the copy was read, on a coarse steady clock
   uint64_t generation = 0;   // the process's write generation then
 };
 
