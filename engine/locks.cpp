@@ -1,5 +1,6 @@
 #include "engine/locks.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/engine_state.h"
@@ -15,8 +16,10 @@ namespace {
 
 using platform::LockResult;
 
-// A busy range is asked for again this often while the retry time lasts.
-constexpr int kRetryPauseMilliseconds = 100;
+// A busy range is asked for again, at first soon and then at most this seldom, while the
+// retry time lasts.
+constexpr int kFirstRetryPauseMilliseconds = 1;
+constexpr int kLongestRetryPauseMilliseconds = 100;
 
 LockResult platform_lock(HFILE file, uint64_t offset, uint64_t length) {
   return platform::lock_region(file, offset, length);
@@ -65,6 +68,9 @@ int unlock_record(WorkArea& area) {
 
 int try_lock(HFILE file, LockRange range, int retry_seconds) {
   const auto start = std::chrono::steady_clock::now();
+  // Most locks are held for a moment (an update of another program): ask again soon, then
+  // less and less often.
+  int pause = kFirstRetryPauseMilliseconds;
   for (;;) {
     switch (g_layer->lock(file, range.offset, range.length)) {
       case LockResult::granted:
@@ -80,7 +86,8 @@ int try_lock(HFILE file, LockRange range, int retry_seconds) {
     if (std::chrono::steady_clock::now() - start >= std::chrono::seconds(retry_seconds)) {
       return kLockBusy;
     }
-    platform::sleep_released(kRetryPauseMilliseconds);
+    platform::sleep_released(pause);
+    pause = std::min(2 * pause, kLongestRetryPauseMilliseconds);
   }
 }
 

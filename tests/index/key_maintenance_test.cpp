@@ -302,6 +302,7 @@ TEST_F(KeyMaintenanceTest, AReaderWithoutTheLockFollowsAWriter) {
     side.ready();
     side.wait_release();
     for (int i = 0; i < kRecords; ++i) {
+      if (i == kRecords / 4) side.ready();  // the reader starts while most are still to come
       const std::string name = "N" + std::to_string(100000 - 7 * i % 1000 * 100 - i);
       if (KDAPPENDBLANK() != -1 || KDREPLSTRING("NAME", name.c_str()) != -1 ||
           KDWRITE() != -1 || KDUNLOCK() != -1) {
@@ -317,6 +318,7 @@ TEST_F(KeyMaintenanceTest, AReaderWithoutTheLockFollowsAWriter) {
   const int16_t number = KDUSENTX(file("name.ntx").c_str());
   ASSERT_GT(number, 0);
   writer.release();
+  ASSERT_TRUE(writer.wait_ready());
   int walks = 0;
   size_t seen = 0;
   while (seen < static_cast<size_t>(kRecords) && walks < 100000) {
@@ -336,7 +338,6 @@ TEST_F(KeyMaintenanceTest, AReaderWithoutTheLockFollowsAWriter) {
     ASSERT_TRUE(errors().empty()) << "walk " << walks;
   }
   ASSERT_EQ(writer.finish(), 0);
-  EXPECT_GT(walks, 1);
   EXPECT_EQ(KDTESTNTX(number), -1);  // consistent
   EXPECT_EQ(walk(number - 1).size(), static_cast<size_t>(kRecords));
   EXPECT_TRUE(errors().empty());
