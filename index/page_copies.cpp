@@ -1,7 +1,7 @@
 #include "index/page_copies.h"
 
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "index/ntx_layout.h"
@@ -15,6 +15,7 @@ namespace {
 constexpr uint32_t kBudgetPages = 65536;
 constexpr uint32_t kParkedPages = kBudgetPages / 4 * 3;
 constexpr uint32_t kNone = UINT32_MAX;
+constexpr uint32_t kChunk = 256;  // slots made at once
 
 struct Copy {
   HFILE file = -1;          // -1: the slot is free
@@ -32,7 +33,7 @@ class PageCopies {
   bool copy(HFILE file, uint32_t address, uint8_t* page, bool* parked) {
     const uint32_t slot = find(file, address);
     if (slot == kNone) return false;
-    Copy& entry = copies_[slot];
+    Copy& entry = at(slot);
     std::memcpy(page, entry.page, kPageSize);
     entry.used = true;
     *parked = entry.parked;
@@ -41,7 +42,7 @@ class PageCopies {
 
   bool park(HFILE file, uint32_t address, const uint8_t* page) {
     const uint32_t slot = find(file, address);
-    const bool already = slot != kNone && copies_[slot].parked;
+    const bool already = slot != kNone && at(slot).parked;
     if (!already && parked_count_ >= kParkedPages) return false;
     keep(file, address, page);
     mark_parked(find(file, address), true);
@@ -53,8 +54,8 @@ class PageCopies {
     // Most releases have nothing parked: the file's table is walked only when something is.
     if (parked_in_file_[static_cast<size_t>(file)] == 0) return true;
     for (const uint32_t slot : files_[static_cast<size_t>(file)]) {
-      if (slot == kNone || !copies_[slot].parked) continue;
-      if (!write(copies_[slot].address, copies_[slot].page)) return false;
+      if (slot == kNone || !at(slot).parked) continue;
+      if (!write(at(slot).address, at(slot).page)) return false;
       mark_parked(slot, false);
     }
     return true;
@@ -64,7 +65,7 @@ class PageCopies {
     uint32_t slot = find(file, address);
     if (slot == kNone) {
       slot = take_slot();
-      Copy& entry = copies_[slot];
+      Copy& entry = at(slot);
       entry.file = file;
       entry.address = address;
       std::vector<uint32_t>& slots = slots_of(file);
@@ -72,7 +73,7 @@ class PageCopies {
       if (number >= slots.size()) slots.resize(number + 1, kNone);
       slots[number] = slot;
     }
-    Copy& entry = copies_[slot];
+    Copy& entry = at(slot);
     entry.used = true;
     mark_parked(slot, false);
     std::memcpy(entry.page, page, kPageSize);
@@ -117,13 +118,13 @@ class PageCopies {
       free_.pop_back();
       return slot;
     }
-    if (copies_.size() < kBudgetPages) {
-      copies_.emplace_back();
-      return static_cast<uint32_t>(copies_.size() - 1);
+    if (made_ < kBudgetPages) {
+      if (made_ % kChunk == 0) chunks_.push_back(std::make_unique<Copy[]>(kChunk));
+      return made_++;
     }
     for (;;) {
-      hand_ = (hand_ + 1) % static_cast<uint32_t>(copies_.size());
-      Copy& entry = copies_[hand_];
+      hand_ = (hand_ + 1) % made_;
+      Copy& entry = at(hand_);
       if (entry.parked) continue;  // at most half the copies: the hand finds another
       if (entry.used) {
         entry.used = false;
@@ -137,7 +138,7 @@ class PageCopies {
 
   // Drops the slot from its file's table and makes it free.
   void release(uint32_t slot) {
-    const Copy& entry = copies_[slot];
+    const Copy& entry = at(slot);
     const auto index = static_cast<size_t>(entry.file);
     if (index < files_.size() && entry.address / kPageSize < files_[index].size()) {
       files_[index][entry.address / kPageSize] = kNone;
@@ -147,13 +148,13 @@ class PageCopies {
 
   void free_slot(uint32_t slot) {
     mark_parked(slot, false);
-    copies_[slot].file = -1;
-    copies_[slot].used = false;
+    at(slot).file = -1;
+    at(slot).used = false;
     free_.push_back(slot);
   }
 
   void mark_parked(uint32_t slot, bool parked) {
-    Copy& entry = copies_[slot];
+    Copy& entry = at(slot);
     if (entry.parked == parked) return;
     entry.parked = parked;
     const int change = parked ? 1 : -1;
@@ -161,7 +162,11 @@ class PageCopies {
     parked_in_file_[static_cast<size_t>(entry.file)] += change;
   }
 
-  std::deque<Copy> copies_;  // grows a copy at a time; slots never move
+  Copy& at(uint32_t slot) { return chunks_[slot / kChunk][slot % kChunk]; }
+  const Copy& at(uint32_t slot) const { return chunks_[slot / kChunk][slot % kChunk]; }
+
+  std::vector<std::unique_ptr<Copy[]>> chunks_;  // the slots, made a chunk at a time
+  uint32_t made_ = 0;
   std::vector<uint32_t> free_;
   std::vector<std::vector<uint32_t>> files_;
   std::vector<uint32_t> parked_in_file_;  // parked copies a file handle, beside files_
