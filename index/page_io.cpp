@@ -113,10 +113,9 @@ int read_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer)
   }
   const int problem = check_page(buffer.page, descriptor.geometry);
   if (problem != 0) return fail(problem, descriptor);
-  // What the file gives under the lock stays good until the update counter moves.
-  if (descriptor.lock_held && !descriptor_read_only(descriptor)) {
-    keep_page(descriptor.file, address, buffer.page);
-  }
+  // What the file gives under the lock (never taken for a read-only table) stays good until
+  // the update counter moves.
+  if (descriptor.lock_held) keep_page(descriptor.file, address, buffer.page);
   buffer.address = address;
   buffer.position = 0;
   buffer.dirty = 0;
