@@ -41,6 +41,7 @@ int next_index(int descriptor) { return engine().index_descriptors.next(descript
 int unlock_whole_file(WorkArea& area) {
   flush_changed_record(area);
   area.stored_as_written = 0;
+  area.appended_record = 0;
   const int result = unlock_range(area.table_file, kWholeFileRange);
   area.lock_state = kNoLock;
   area.locked_record = 0;
@@ -51,6 +52,7 @@ int unlock_whole_file(WorkArea& area) {
 int unlock_append(WorkArea& area) {
   flush_changed_record(area);
   const int result = unlock_range(area.table_file, kAppendLockRange);
+  area.appended_record = 0;
   set_cached_record_count(area, -1);
   area.lock_state = kNoLock;
   return result;
@@ -59,6 +61,7 @@ int unlock_append(WorkArea& area) {
 int unlock_record(WorkArea& area) {
   flush_changed_record(area);
   area.stored_as_written = 0;
+  area.appended_record = 0;
   const int result = unlock_range(area.table_file, record_lock_range(area.locked_record));
   area.locked_record = 0;
   return result;
@@ -124,6 +127,20 @@ int lock_target(WorkArea& area, int32_t target, int retry_seconds) {
   const int result = try_lock(area.table_file, record_lock_range(target), retry_seconds);
   if (result == kLockGranted) area.locked_record = target;
   return result;
+}
+
+int hand_over_record_lock(WorkArea& area, int32_t record, int retry_seconds) {
+  if (holds_lock(area, record)) return kLockGranted;
+  flush_changed_record(area);
+  const int result = try_lock(area.table_file, record_lock_range(record), retry_seconds);
+  if (result != kLockGranted) return result;
+  const int32_t previous = area.locked_record;
+  area.locked_record = record;
+  area.stored_as_written = 0;
+  area.appended_record = 0;
+  if (previous == 0) return kLockGranted;
+  return unlock_range(area.table_file, record_lock_range(previous)) == 0 ? kLockGranted
+                                                                         : kLockFailed;
 }
 
 int release_locks(WorkArea& area, int32_t target) {

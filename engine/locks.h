@@ -57,6 +57,9 @@ int unlock_range(HFILE file, LockRange range);
 
 // Locks `target` for the work area with the retry time; a new record lock replaces the old.
 int lock_target(WorkArea& area, int32_t target, int retry_seconds);
+// Locks record `record` and only then gives up the record lock held, so that the work area
+// holds a record lock throughout (an append keeps other engines' whole-file locks out so).
+int hand_over_record_lock(WorkArea& area, int32_t record, int retry_seconds);
 // Releases `target` of the work area (writing a changed record first). 0, or -1.
 int release_locks(WorkArea& area, int32_t target);
 // 1 when `target` is locked by this work area or by another program, 0 when free.

@@ -51,6 +51,18 @@ void keep_as_written(WorkArea& area, int32_t n) {
   area.stored_as_written = n;
 }
 
+// Whether nobody can have appended since this work area last counted the records. Programs of
+// our convention append under the append lock; another engine's appends under its whole-file
+// lock, which begins after our append byte but covers every record lock. So the cached count
+// holds under our whole-file lock, or under the append lock while the record this work area
+// appended last has stayed locked; otherwise it is counted from the file.
+bool count_is_ours(const WorkArea& area) {
+  if (area.lock_state == kFileLock) return true;
+  return area.lock_state == kAppendLock && area.appended_record != 0 &&
+         area.appended_record == area.locked_record &&
+         area.appended_record == cached_record_count(area);
+}
+
 bool buffer_unchanged(const WorkArea& area) {
   const size_t length = static_cast<size_t>(area.record_length);
   return std::memcmp(area.record_buffers, area.record, length) == 0;
@@ -98,12 +110,10 @@ int append_record(WorkArea& area) {
     const int locked = lock_target(area, kAppendRecord, retry);
     if (locked != kLockGranted) return locked;
   }
-  // Counted from the file, never from the cache: a program that appends by another
-  // convention must not lose its record to ours.
-  const int32_t count = record_count_from_file(area);
+  const int32_t count = count_is_ours(area) ? record_count(area) : record_count_from_file(area);
   if (count < 0) return -1;
   const int32_t n = count + 1;
-  const int locked = lock_target(area, n, retry);
+  const int locked = hand_over_record_lock(area, n, retry);
   if (locked != kLockGranted) {
     if (take_append) release_locks(area, kAppendRecord);
     return locked;
@@ -121,6 +131,7 @@ int append_record(WorkArea& area) {
     return -1;
   }
   keep_as_written(area, n);
+  area.appended_record = n;
   return 0;
 }
 

@@ -75,6 +75,10 @@ struct WorkArea {
   // The record whose stored copy holds what this work area itself wrote there while holding
   // the record locked (record_write.cpp), so a write need not read it back; 0 none.
   int32_t stored_as_written;
+  // The record this work area appended last and has held locked ever since, with the append
+  // lock: while both hold, no program of either locking convention can have appended, so the
+  // cached count is the file's (record_write.cpp); 0 none.
+  int32_t appended_record;
 };
 
 // The cached record count lives in the header copy: -1 means unknown.

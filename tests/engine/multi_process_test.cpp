@@ -184,6 +184,9 @@ TEST_F(MultiProcessTest, OurLocksKeepForeignProgramsOut) {
   ASSERT_EQ(KDAPPENDBLANK(), -1);  // keeps the append lock and the new record's lock
   EXPECT_EQ(foreign_lock_attempt(path, F_WRLCK, kBase + 1, kBase), 1);
   EXPECT_EQ(foreign_lock_attempt(path, F_WRLCK, kBase, 1), 1);
+  ASSERT_EQ(KDAPPENDBLANK(), -1);  // the lock moves on to record 12
+  EXPECT_EQ(foreign_lock_attempt(path, F_WRLCK, kBase + 11, 1), 0);
+  EXPECT_EQ(foreign_lock_attempt(path, F_WRLCK, kBase + 12, 1), 1);
   ASSERT_EQ(KDUNLOCK(), -1);
   EXPECT_EQ(foreign_lock_attempt(path, F_WRLCK, kBase, kBase), 0);
 }
@@ -228,6 +231,46 @@ TEST_F(MultiProcessTest, RecordsAppendedElsewhereAreSeen) {
   EXPECT_EQ(name(), "New5");
   EXPECT_EQ(KDSKIP(1), -1);
   EXPECT_EQ(KDEOF(), -1);
+}
+
+// Another engine appends under its whole-file lock, which does not cover our append byte.
+// When a move gives up our record lock but the append lock stays, it can append; our next
+// append must count its record rather than write over it.
+TEST_F(MultiProcessTest, AForeignAppendBetweenOursIsKept) {
+  const std::string path = table(10);  // NAME C4: header 65, records of 5 bytes
+  ChildProcess foreign([&](const ChildSide& side) {
+    const int fd = ::open(path.c_str(), O_RDWR);
+    if (fd < 0 || posix_lock(fd, F_WRLCK, kBase + 1, 1) != 0) return 1;
+    side.ready();
+    side.wait_release();
+    if (posix_lock(fd, F_WRLCK, kBase + 1, kBase) != 0) return 2;
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    const off_t at = 65 + (end - 65) / 5 * 5;
+    if (::pwrite(fd, " F12 \x1a", 6, at) != 6) return 3;
+    return ::close(fd) == 0 ? 0 : 4;
+  });
+  ASSERT_TRUE(foreign.wait_ready());
+  KDSETLOCKS(-1);  // moves lock the record they read and keep the append lock
+  KDLOCKRETRY(1, 0);
+  ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
+  RetryScript no;
+  ASSERT_EQ(KDAPPENDBLANK(), -1);
+  ASSERT_EQ(KDREPLSTRING("NAME", "Our1"), -1);
+  EXPECT_EQ(KDGO(1), 0) << "record 1 is held by the other program";
+  ASSERT_EQ(foreign.finish(), 0);  // it appended record 12 meanwhile
+
+  ASSERT_EQ(KDAPPENDBLANK(), -1);
+  ASSERT_EQ(KDREPLSTRING("NAME", "Our2"), -1);
+  ASSERT_EQ(KDWRITE(), -1);
+  EXPECT_EQ(KDRECNO(), 13);
+  ASSERT_EQ(KDCLOSE(), -1);
+  ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
+  std::vector<std::string> last;
+  for (int32_t record : {11, 12, 13}) {
+    KDGO(record);
+    last.push_back(name());
+  }
+  EXPECT_EQ(last, (std::vector<std::string>{"Our1", "F12 ", "Our2"}));
 }
 
 TEST_F(MultiProcessTest, TwoProcessesAppendingLoseNothing) {
