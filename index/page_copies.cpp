@@ -16,6 +16,7 @@ constexpr uint32_t kBudgetPages = 65536;
 constexpr uint32_t kParkedPages = kBudgetPages / 4 * 3;
 constexpr uint32_t kNone = UINT32_MAX;
 constexpr uint32_t kChunk = 256;  // slots made at once
+constexpr size_t kRunPages = 64;  // parked pages written at once, at most
 
 struct Copy {
   HFILE file = -1;          // -1: the slot is free
@@ -49,14 +50,22 @@ class PageCopies {
     return true;
   }
 
-  bool write_parked(HFILE file, const std::function<bool(uint32_t, const uint8_t*)>& write) {
+  bool write_parked(HFILE file, const PageRunWriter& write) {
     if (file < 0 || static_cast<size_t>(file) >= files_.size()) return true;
     // Most releases have nothing parked: the file's table is walked only when something is.
     if (parked_in_file_[static_cast<size_t>(file)] == 0) return true;
-    for (const uint32_t slot : files_[static_cast<size_t>(file)]) {
-      if (slot == kNone || !at(slot).parked) continue;
-      if (!write(at(slot).address, at(slot).page)) return false;
-      mark_parked(slot, false);
+    // The table runs in page order: pages that follow each other go out in one write.
+    const std::vector<uint32_t>& slots = files_[static_cast<size_t>(file)];
+    std::vector<uint32_t> run;
+    for (size_t number = 0; number <= slots.size(); ++number) {
+      const uint32_t slot = number < slots.size() ? slots[number] : kNone;
+      if (slot != kNone && at(slot).parked && run.size() < kRunPages) {
+        run.push_back(slot);
+        continue;
+      }
+      if (!run.empty() && !write_run(run, write)) return false;
+      run.clear();
+      if (slot != kNone && at(slot).parked) run.push_back(slot);
     }
     return true;
   }
@@ -136,6 +145,17 @@ class PageCopies {
     }
   }
 
+  bool write_run(const std::vector<uint32_t>& run, const PageRunWriter& write) {
+    run_pages_.resize(run.size() * kPageSize);
+    for (size_t i = 0; i < run.size(); ++i) {
+      std::memcpy(run_pages_.data() + i * kPageSize, at(run[i]).page, kPageSize);
+    }
+    const auto count = static_cast<uint32_t>(run.size());
+    if (!write(at(run.front()).address, run_pages_.data(), count)) return false;
+    for (const uint32_t slot : run) mark_parked(slot, false);
+    return true;
+  }
+
   // Drops the slot from its file's table and makes it free.
   void release(uint32_t slot) {
     const Copy& entry = at(slot);
@@ -170,6 +190,7 @@ class PageCopies {
   std::vector<uint32_t> free_;
   std::vector<std::vector<uint32_t>> files_;
   std::vector<uint32_t> parked_in_file_;  // parked copies a file handle, beside files_
+  std::vector<uint8_t> run_pages_;  // a run of parked pages on its way to the file
   uint32_t hand_ = 0;
   uint32_t parked_count_ = 0;
 };
@@ -189,7 +210,7 @@ bool park_page(HFILE file, uint32_t address, const uint8_t* page) {
   return copies().park(file, address, page);
 }
 
-bool write_parked_pages(HFILE file, const std::function<bool(uint32_t, const uint8_t*)>& write) {
+bool write_parked_pages(HFILE file, const PageRunWriter& write) {
   return copies().write_parked(file, write);
 }
 

@@ -30,9 +30,11 @@ bool copy_kept_page(HFILE file, uint32_t address, uint8_t* page, bool* parked);
 // Parks a changed page: false when no more may park (the caller writes it then).
 bool park_page(HFILE file, uint32_t address, const uint8_t* page);
 
-// Writes the parked pages of the file through `write` (address, page: true when written); a
-// page written stays as an ordinary copy. False at the first failed write.
-bool write_parked_pages(HFILE file, const std::function<bool(uint32_t, const uint8_t*)>& write);
+// Writes the parked pages of the file through `write`, a run of pages that follow each other in
+// the file at a time (address of the first, the pages one after another, their number: true
+// when written); a page written stays as an ordinary copy. False at the first failed write.
+using PageRunWriter = std::function<bool(uint32_t, const uint8_t*, uint32_t)>;
+bool write_parked_pages(HFILE file, const PageRunWriter& write);
 
 // Keeps (or replaces) the copy of a page as the file now holds it.
 void keep_page(HFILE file, uint32_t address, const uint8_t* page);

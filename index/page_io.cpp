@@ -124,9 +124,11 @@ int read_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer)
 
 int write_parked(IndexDescriptor& descriptor) {
   const HFILE file = descriptor.file;
-  const bool written = write_parked_pages(file, [file](uint32_t address, const uint8_t* page) {
-    return platform::write_at(file, address, page, kPageSize) == kPageSize;
-  });
+  const bool written =
+      write_parked_pages(file, [file](uint32_t address, const uint8_t* pages, uint32_t count) {
+        const UINT bytes = count * kPageSize;
+        return platform::write_at(file, address, pages, bytes) == bytes;
+      });
   return written ? 0 : fail(engine::kErrFileWrite, descriptor);
 }
 
