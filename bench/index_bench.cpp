@@ -1,9 +1,10 @@
-// Indexes over a million generated records with a 10-character key: building the index,
-// seeking existing keys, appending with the index open, and walking the table in index order
+// Indexes over a million generated records with a 10-character key: building the index
+// (beside reading and sorting the keys by hand, the floor a build approaches), seeking existing keys, appending with the index open, and walking the table in index order
 // and in natural order. The table is opened shared; lock mode 2 (no automatic record locks)
 // unless the argument asks for 1.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +92,44 @@ void BM_BuildIndex(benchmark::State& state) {
   KDCLOSE();
 }
 
+// What the build is measured against: reading the table's keys with plain file reads and
+// sorting them, with their record numbers, in memory.
+void BM_ReadAndSortKeysBaseline(benchmark::State& state) {
+  table();
+  struct Entry {
+    char key[kKeyLength];
+    uint32_t record;
+  };
+  constexpr long kHeaderLength = 32 + 2 * 32 + 1;
+  for (auto _ : state) {
+    std::vector<Entry> entries;
+    entries.reserve(kRecords);
+    FILE* file = std::fopen("codes.dbf", "rb");
+    if (!file || std::fseek(file, kHeaderLength, SEEK_SET) != 0) {
+      state.SkipWithError("the table cannot be read");
+      break;
+    }
+    std::vector<char> block(static_cast<size_t>(kRecordLength) * 4096);
+    size_t read = 0;
+    while ((read = std::fread(block.data(), kRecordLength, 4096, file)) > 0) {
+      for (size_t i = 0; i < read; ++i) {
+        Entry entry;
+        std::memcpy(entry.key, block.data() + i * kRecordLength + 1, kKeyLength);
+        entry.record = static_cast<uint32_t>(entries.size() + 1);
+        entries.push_back(entry);
+      }
+    }
+    std::fclose(file);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      const int order = std::memcmp(a.key, b.key, kKeyLength);
+      return order != 0 ? order < 0 : a.record < b.record;
+    });
+    benchmark::DoNotOptimize(entries.data());
+    if (entries.size() != static_cast<size_t>(kRecords)) state.SkipWithError("records missed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
 void BM_Seek(benchmark::State& state) {
   open(state, true);
   std::mt19937 random(5);
@@ -146,6 +185,7 @@ void BM_NaturalWalk(benchmark::State& state) { walk(state, false); }
 
 }  // namespace
 
+BENCHMARK(BM_ReadAndSortKeysBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildIndex)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Seek)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_IndexOrderWalk)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "index/key_order.h"
@@ -22,39 +24,115 @@ inline bool before(const uint8_t* left, const uint8_t* right, const SortShape& s
   return order < 0 || (order == 0 && left < right);
 }
 
-void insertion_sort(uint8_t** slots, size_t low, size_t high, const SortShape& shape) {
+struct PointerOrder {
+  const SortShape& shape;
+  bool operator()(const uint8_t* left, const uint8_t* right) const {
+    return before(left, right, shape);
+  }
+};
+
+// A pointer beside the first eight key bytes as one number. Pointers alone send every
+// comparison to two records somewhere in the data area; with the bytes beside them most
+// comparisons are settled in the array being sorted.
+struct Prefixed {
+  uint64_t prefix;
+  uint8_t* slot;
+};
+
+struct PrefixedOrder {
+  const SortShape& shape;
+  bool operator()(const Prefixed& left, const Prefixed& right) const {
+    if (left.prefix != right.prefix) return left.prefix < right.prefix;
+    return before(left.slot, right.slot, shape);
+  }
+};
+
+// The first eight key bytes, the first the most significant, so that numbers compare as the
+// bytes do; a shorter key fills with zeros, alike for every key of the run.
+uint64_t key_prefix(const uint8_t* record, const SortShape& shape) {
+  uint64_t prefix = 0;
+  for (int i = 0; i < 8; ++i) prefix = prefix << 8 | (i < shape.key_length ? record[i] : 0u);
+  return prefix;
+}
+
+template <typename T, typename Before>
+void insertion_sort(T* slots, size_t low, size_t high, const Before& before) {
   for (size_t i = low + 1; i <= high; ++i) {
-    uint8_t* moving = slots[i];
+    T moving = slots[i];
     size_t j = i;
-    for (; j > low && before(moving, slots[j - 1], shape); --j) slots[j] = slots[j - 1];
+    for (; j > low && before(moving, slots[j - 1]); --j) slots[j] = slots[j - 1];
     slots[j] = moving;
   }
 }
 
 // Orders low, middle and high so that the middle is the median; it becomes the pivot at
 // high - 1, and slots[low] <= pivot <= slots[high] bound the scans of the partition.
-uint8_t* median_of_three(uint8_t** slots, size_t low, size_t high, const SortShape& shape) {
+template <typename T, typename Before>
+T median_of_three(T* slots, size_t low, size_t high, const Before& before) {
   const size_t middle = low + (high - low) / 2;
-  if (before(slots[middle], slots[low], shape)) std::swap(slots[middle], slots[low]);
-  if (before(slots[high], slots[low], shape)) std::swap(slots[high], slots[low]);
-  if (before(slots[high], slots[middle], shape)) std::swap(slots[high], slots[middle]);
+  if (before(slots[middle], slots[low])) std::swap(slots[middle], slots[low]);
+  if (before(slots[high], slots[low])) std::swap(slots[high], slots[low]);
+  if (before(slots[high], slots[middle])) std::swap(slots[high], slots[middle]);
   std::swap(slots[middle], slots[high - 1]);
   return slots[high - 1];
 }
 
 // Returns the pivot's final place.
-size_t partition(uint8_t** slots, size_t low, size_t high, const SortShape& shape) {
-  const uint8_t* pivot = median_of_three(slots, low, high, shape);
+template <typename T, typename Before>
+size_t partition(T* slots, size_t low, size_t high, const Before& before) {
+  const T pivot = median_of_three(slots, low, high, before);
   size_t i = low;
   size_t j = high - 1;
   for (;;) {
-    while (before(slots[++i], pivot, shape)) {}
-    while (before(pivot, slots[--j], shape)) {}
+    while (before(slots[++i], pivot)) {}
+    while (before(pivot, slots[--j])) {}
     if (i >= j) break;
     std::swap(slots[i], slots[j]);
   }
   std::swap(slots[i], slots[high - 1]);
   return i;
+}
+
+template <typename T, typename Before>
+void quicksort(T* slots, size_t count, const Before& before) {
+  size_t stack[kStackDepth][2];
+  int depth = 0;
+  size_t low = 0;
+  size_t high = count - 1;
+  for (;;) {
+    if (high - low < kInsertionLimit) {
+      insertion_sort(slots, low, high, before);
+      if (depth == 0) return;
+      --depth;
+      low = stack[depth][0];
+      high = stack[depth][1];
+      continue;
+    }
+    const size_t middle = partition(slots, low, high, before);
+    // Keep the smaller side for now, the larger for later.
+    if (middle - low < high - middle) {
+      stack[depth][0] = middle + 1;
+      stack[depth][1] = high;
+      high = middle - 1;
+    } else {
+      stack[depth][0] = low;
+      stack[depth][1] = middle - 1;
+      low = middle + 1;
+    }
+    ++depth;
+  }
+}
+
+// Plain byte order only (a collation weighs bytes one at a time), and only when the memory
+// for the numbers is there: false leaves the pointers to be sorted alone.
+bool sort_with_prefixes(uint8_t** slots, size_t count, const SortShape& shape) {
+  if (shape.weights != nullptr) return false;
+  std::unique_ptr<Prefixed[]> prefixed(new (std::nothrow) Prefixed[count]);
+  if (!prefixed) return false;
+  for (size_t i = 0; i < count; ++i) prefixed[i] = {key_prefix(slots[i], shape), slots[i]};
+  quicksort(prefixed.get(), count, PrefixedOrder{shape});
+  for (size_t i = 0; i < count; ++i) slots[i] = prefixed[i].slot;
+  return true;
 }
 
 }  // namespace
@@ -76,33 +154,8 @@ int sort_key_compare(const uint8_t* left, const uint8_t* right, const SortShape&
 }
 
 void sort_run(uint8_t** slots, size_t count, const SortShape& shape) {
-  if (count < 2) return;
-  size_t stack[kStackDepth][2];
-  int depth = 0;
-  size_t low = 0;
-  size_t high = count - 1;
-  for (;;) {
-    if (high - low < kInsertionLimit) {
-      insertion_sort(slots, low, high, shape);
-      if (depth == 0) return;
-      --depth;
-      low = stack[depth][0];
-      high = stack[depth][1];
-      continue;
-    }
-    const size_t middle = partition(slots, low, high, shape);
-    // Keep the smaller side for now, the larger for later.
-    if (middle - low < high - middle) {
-      stack[depth][0] = middle + 1;
-      stack[depth][1] = high;
-      high = middle - 1;
-    } else {
-      stack[depth][0] = low;
-      stack[depth][1] = middle - 1;
-      low = middle + 1;
-    }
-    ++depth;
-  }
+  if (count < 2 || sort_with_prefixes(slots, count, shape)) return;
+  quicksort(slots, count, PointerOrder{shape});
 }
 
 }  // namespace kordin::index
