@@ -86,6 +86,69 @@ TEST_F(KordinToolTest, ErrorsAreNumberedMessagesWithAFailingExitCode) {
   EXPECT_EQ(unknown.code, 2);
 }
 
+// The index commands on a table large enough for the progress bar: build, seek, check, a change
+// made behind the index that the check catches, the rebuild that mends it, a conditional index,
+// and a listing in index order through a filter.
+TEST_F(KordinToolTest, IndexSeekCheckAndReindex) {
+  constexpr int kCount = 25000;
+  DbfBuilder builder({{"NAME", 'C', 8}, {"AGE", 'N', 3}});
+  for (int r = 1; r <= kCount; ++r) {
+    char name[9];
+    std::snprintf(name, sizeof name, "N%05d", kCount + 1 - r);  // reverse of record order
+    char age[4];
+    std::snprintf(age, sizeof age, "%3d", r % 100);
+    builder.record({name, age});
+  }
+  const std::string path = folder_.file("many.dbf");
+  builder.write(path);
+  const std::string ntx = folder_.file("name.ntx");
+  const ToolRun index = run("index " + path + " " + ntx + " NAME");
+  EXPECT_EQ(index.code, 0) << index.out;
+  EXPECT_NE(index.out.find("25000 keys"), std::string::npos) << index.out;
+  EXPECT_NE(index.out.find("] 100%"), std::string::npos) << "the progress bar: " << index.out;
+
+  struct SeekCase {
+    const char* key;
+    int code;
+    const char* shows;
+  };
+  for (const SeekCase& seek : {SeekCase{"N00001", 0, "found record 25000: N00001"},
+                               SeekCase{"N0000", 0, "found record 25000"},
+                               SeekCase{"N00001A", 1, "not found, next is record 24999: N00002"},
+                               SeekCase{"Z", 1, "past the last key"}}) {
+    const ToolRun found = run("seek " + path + " " + ntx + " " + seek.key);
+    EXPECT_EQ(found.code, seek.code) << seek.key << ": " << found.out;
+    EXPECT_NE(found.out.find(seek.shows), std::string::npos) << seek.key << ": " << found.out;
+  }
+
+  const ToolRun sound = run("check " + path + " " + ntx);
+  EXPECT_EQ(sound.code, 0) << sound.out;
+  EXPECT_NE(sound.out.find("consistent"), std::string::npos) << sound.out;
+  ASSERT_EQ(run("set " + path + " 7 NAME A").code, 0);  // the index is not open: it falls behind
+  const ToolRun behind = run("check " + path + " " + ntx);
+  EXPECT_EQ(behind.code, 1) << behind.out;
+  EXPECT_NE(behind.out.find("NOT consistent"), std::string::npos) << behind.out;
+  const ToolRun rebuilt = run("reindex " + path + " " + ntx);
+  EXPECT_EQ(rebuilt.code, 0) << rebuilt.out;
+  EXPECT_EQ(run("check " + path + " " + ntx).code, 0);
+  EXPECT_NE(run("seek " + path + " " + ntx + " A").out.find("found record 7"), std::string::npos);
+
+  const std::string young = folder_.file("young.ntx");
+  const ToolRun conditional = run("index " + path + " " + young + " NAME --for \"AGE < 2\"");
+  EXPECT_EQ(conditional.code, 0) << conditional.out;
+  EXPECT_NE(conditional.out.find("500 keys"), std::string::npos) << conditional.out;
+  const ToolRun list =
+      run("list " + path + " --index " + young + " --filter \"NAME > 'N24800'\"");
+  EXPECT_EQ(list.code, 0) << list.out;
+  const size_t first = list.out.find("N24801");
+  const size_t second = list.out.find("N24901");
+  EXPECT_NE(first, std::string::npos) << list.out;
+  EXPECT_NE(second, std::string::npos) << list.out;
+  EXPECT_LT(first, second) << "index order";
+  EXPECT_EQ(list.out.find("N24802"), std::string::npos) << "outside the index's condition";
+  EXPECT_EQ(list.out.find("N24701"), std::string::npos) << "outside the filter";
+}
+
 TEST_F(KordinToolTest, DemoRunsToTheEnd) {
   const ToolRun demo = run("demo " + folder_.file("demo"));
   EXPECT_EQ(demo.code, 0) << demo.out;
