@@ -61,7 +61,7 @@ TEST_F(KordinToolTest, SetThenGet) {
   EXPECT_EQ(run("set " + path + " 2 AGE 7").code, 0);
   const ToolRun get = run("get " + path + " 2 AGE");
   EXPECT_EQ(get.code, 0) << get.out;
-  EXPECT_NE(get.out.find("  7"), std::string::npos) << get.out;
+  EXPECT_EQ(get.out, "7\n") << "a number as a number";
 }
 
 TEST_F(KordinToolTest, EvalAndWhere) {
