@@ -23,7 +23,8 @@ std::string deleted_column(const std::vector<const TableField*>& columns) {
 void put(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 // People's view. The widths come from the headings and the first rows (held back until
-// then); later values wider than their column are cut with "…". Nothing trails a line.
+// then); later values wider than their column are cut with "…". Numbers and their headings
+// stand to the right. Nothing trails a line.
 class TableWriter : public RecordWriter {
  public:
   explicit TableWriter(const std::vector<const TableField*>& columns) : columns_(columns) {
@@ -64,16 +65,16 @@ class TableWriter : public RecordWriter {
     started_ = true;
     std::vector<std::string> headings;
     for (const TableField* field : columns_) headings.push_back(escape_controls(field->name));
-    print({"recno", " "}, headings, true);
+    print({"recno", " "}, headings);
     for (const Held& held : held_) print({std::to_string(held.number), held.deleted ? "*" : " "}, held.cells);
     held_.clear();
   }
 
-  void print(const std::vector<std::string>& lead, const std::vector<std::string>& cells, bool heading = false) {
+  void print(const std::vector<std::string>& lead, const std::vector<std::string>& cells) {
     std::string line = fit(lead[0], 6, true) + " " + lead[1];
     for (size_t i = 0; i < cells.size(); ++i) {
       line += ' ';
-      line += fit(cells[i], widths_[i], !heading && right_aligned(*columns_[i]));
+      line += fit(cells[i], widths_[i], right_aligned(*columns_[i]));
     }
     line.erase(line.find_last_not_of(' ') + 1);
     put(line + "\n");
