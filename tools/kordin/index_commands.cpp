@@ -92,7 +92,7 @@ int run_index(const Invocation& invocation) {
     const char* key = invocation.at(2).c_str();
     number = conditional ? KDCREATESUBNTX(file, key, invocation.value("for").c_str()) : KDCREATENTX(file, key);
   }
-  if (number) std::printf("%s: %d keys\n", text_of(KDNTXNAME(number)).c_str(), KDNUMRECSSUB());
+  if (number) std::printf("%s: %d keys\n", invocation.at(1).c_str(), KDNUMRECSSUB());
   return finish(number != 0);
 }
 
@@ -147,7 +147,7 @@ int run_check(const Invocation& invocation) {
   const char* verdict = consistent        ? "consistent"
                         : KDISSUBNTX(number) ? "not consistent: a conditional index lacks the records outside its condition"
                                              : "NOT consistent with its table (rebuild it with reindex)";
-  std::printf("%s: %s\n", text_of(KDNTXNAME(number)).c_str(), verdict);
+  std::printf("%s: %s\n", invocation.at(1).c_str(), verdict);
   return finish(consistent);
 }
 
