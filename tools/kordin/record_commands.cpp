@@ -62,10 +62,12 @@ int run_get(const Invocation& invocation) {
   if (!open_at(invocation, number, false, facts)) return 1;
   const TableField* field = field_named(facts, invocation.at(2));
   if (field == nullptr) {
-    KDFIELD(invocation.at(2).c_str());  // the engine's error for a field it does not have
-    if (!print_engine_error()) std::fprintf(stderr, "kordin: no field %s\n", invocation.at(2).c_str());
+    // A name the engine resolves itself (ALIAS.FIELD), or its error for one it does not have.
+    const std::string text = text_of(KDFIELDTRIM(invocation.at(2).c_str()));
     KDCLOSE();
-    return 1;
+    if (print_engine_error()) return 1;
+    std::printf("%s\n", decode(text, facts.page).c_str());
+    return 0;
   }
   std::string record(static_cast<size_t>(KDRECSIZE()), ' ');
   KDRECORD(record.data());
