@@ -121,8 +121,8 @@ TEST_F(ReadingTest, ReadingCommandsChangeNothing) {
         "memo people.dbf 1 NOTES", "list people.dbf --encoding 850"}) {
     const ToolRun result = run(command, environment);
     EXPECT_EQ(result.code, 0) << command << ": " << result.out;
+    EXPECT_EQ(snapshot(files), before) << command;
   }
-  EXPECT_EQ(snapshot(files), before);
   EXPECT_TRUE(fs::is_empty(file("home"))) << "no profile was written";
   if (geteuid() != 0) {  // the superuser writes read-only files all the same
     const ToolRun refused = run("set people.dbf 1 NAME Otto", environment);
