@@ -47,8 +47,8 @@ TableFamily table_family(uint8_t version);
 // record length and record buffers. A header is refused with 1448 (the file name as the text)
 // when its layout is foreign, when its header length cannot hold its descriptors and the
 // terminator, or when its record length is not 1 + the sum of its field lengths. Returns 0, or
-// -1 after reporting 1448 or 948; on failure the file is closed and the area's blocks are freed (the caller gives
-// the work area back).
+// -1 after reporting 1448 or 948; on failure the file is closed and the area's blocks are
+// freed (the caller gives the work area back).
 int read_header(WorkArea& area);
 
 // Stamps today's date and the record count into header bytes 1 to 7 (nothing for read-only

@@ -27,8 +27,7 @@ int32_t fpt_block_size(HFILE file) {
   return static_cast<int32_t>(size);
 }
 
-int32_t read_fpt_text(HFILE file, int64_t block, uint32_t block_size, uint32_t maximum,
-                      std::string& text) {
+int32_t read_fpt_text(HFILE file, int64_t block, uint32_t block_size, uint32_t maximum, std::string& text) {
   const int64_t offset = block * block_size;
   const int64_t end = file_length(file);
   uint8_t header[kFptBlockHeaderSize];

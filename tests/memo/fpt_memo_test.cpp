@@ -20,7 +20,8 @@ class FptMemoTest : public MemoTest {
     const bool binary = version != 0xF5;
     DbfBuilder builder({{"NAME", 'C', 10}, {"NOTES", 'M', binary ? 4 : 10}});
     builder.version(version);
-    for (size_t i = 0; i < references.size(); ++i) builder.record({"R" + std::to_string(i + 1), references[i]});
+    for (size_t i = 0; i < references.size(); ++i)
+      builder.record({"R" + std::to_string(i + 1), references[i]});
     table_ = file("fox.dbf");
     memo_ = file("fox.fpt");
     builder.write(table_);
@@ -35,8 +36,8 @@ class FptMemoTest : public MemoTest {
 
 TEST_F(FptMemoTest, VisualFoxProBinaryReferencesIn64ByteBlocks) {
   const std::string long_text = sample_text(2, 700);  // spans eleven blocks
-  write_table(0x30, {binary_reference(8), binary_reference(0), binary_reference(9), binary_reference(2)},
-              64, {{8, 1, "first memo\r\nline two"}, {9, 1, long_text}, {2, 0, "picture bytes"}});
+  write_table(0x30, {binary_reference(8), binary_reference(0), binary_reference(9), binary_reference(2)}, 64,
+              {{8, 1, "first memo\r\nline two"}, {9, 1, long_text}, {2, 0, "picture bytes"}});
   const std::vector<uint8_t> table_before = read_file(table_), memo_before = memo_bytes();
   EXPECT_EQ(KDUSEDBF(table_.c_str()), 0) << "a FoxPro table is not opened for writing";
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrFileWrite});

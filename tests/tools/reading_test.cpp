@@ -43,13 +43,16 @@ class ReadingTest : public ToolTest {
   // date under a longer heading, a logical, a number, a memo with a line end, a quote and a
   // comma; record 2 is deleted and holds a tab.
   void write_people() {
-    const std::vector<uint8_t> table =
-        DbfBuilder({{"NAME", 'C', 8}, {"BIRTHDATE", 'D', 8}, {"ACTIVE", 'L', 1}, {"SALARY", 'N', 8, 2}, {"NOTES", 'M', 10}})
-            .version(0x83)
-            .record({"M\xFCller", "19801231", "T", " 1234.50", "         1"})
-            .record({"Tab\tX", "", "F", "   -0.50", ""}, true)
-            .record({"Ann", "20000101", " ", "", ""})
-            .bytes();
+    const std::vector<uint8_t> table = DbfBuilder({{"NAME", 'C', 8},
+                                                   {"BIRTHDATE", 'D', 8},
+                                                   {"ACTIVE", 'L', 1},
+                                                   {"SALARY", 'N', 8, 2},
+                                                   {"NOTES", 'M', 10}})
+                                           .version(0x83)
+                                           .record({"M\xFCller", "19801231", "T", " 1234.50", "         1"})
+                                           .record({"Tab\tX", "", "F", "   -0.50", ""}, true)
+                                           .record({"Ann", "20000101", " ", "", ""})
+                                           .bytes();
     write_file(file("people.dbf"), with_driver(table, 0x03));
     write_file(file("people.dbt"), dbt_file({"line one\r\nsaid \"hi\", ok"}));
   }
@@ -58,7 +61,8 @@ class ReadingTest : public ToolTest {
   std::map<std::string, std::pair<std::vector<uint8_t>, fs::file_time_type>> snapshot(
       const std::vector<std::string>& names) {
     std::map<std::string, std::pair<std::vector<uint8_t>, fs::file_time_type>> state;
-    for (const std::string& name : names) state[name] = {read_file(file(name)), fs::last_write_time(file(name))};
+    for (const std::string& name : names)
+      state[name] = {read_file(file(name)), fs::last_write_time(file(name))};
     return state;
   }
 };
@@ -78,15 +82,17 @@ TEST_F(ReadingTest, ListAsCsvTsvAndJson) {
             "false\tM\xC3\xBCller\t1980-12-31\ttrue\t1234.50\tline one\\r\\nsaid \"hi\", ok\n"
             "false\tAnn\t2000-01-01\t\t\t\n");
   const ToolRun json = run("list people.dbf --format json");
-  EXPECT_EQ(json.out,
-            "[\n"
-            "{\"deleted\": false, \"NAME\": \"M\xC3\xBCller\", \"BIRTHDATE\": \"1980-12-31\", \"ACTIVE\": true, "
-            "\"SALARY\": 1234.50, \"NOTES\": \"line one\\r\\nsaid \\\"hi\\\", ok\"},\n"
-            "{\"deleted\": true, \"NAME\": \"Tab\\tX\", \"BIRTHDATE\": null, \"ACTIVE\": false, \"SALARY\": -0.50, "
-            "\"NOTES\": null},\n"
-            "{\"deleted\": false, \"NAME\": \"Ann\", \"BIRTHDATE\": \"2000-01-01\", \"ACTIVE\": null, \"SALARY\": null, "
-            "\"NOTES\": null}\n"
-            "]\n");
+  EXPECT_EQ(
+      json.out,
+      "[\n"
+      "{\"deleted\": false, \"NAME\": \"M\xC3\xBCller\", \"BIRTHDATE\": \"1980-12-31\", \"ACTIVE\": true, "
+      "\"SALARY\": 1234.50, \"NOTES\": \"line one\\r\\nsaid \\\"hi\\\", ok\"},\n"
+      "{\"deleted\": true, \"NAME\": \"Tab\\tX\", \"BIRTHDATE\": null, \"ACTIVE\": false, \"SALARY\": -0.50, "
+      "\"NOTES\": null},\n"
+      "{\"deleted\": false, \"NAME\": \"Ann\", \"BIRTHDATE\": \"2000-01-01\", \"ACTIVE\": null, \"SALARY\": "
+      "null, "
+      "\"NOTES\": null}\n"
+      "]\n");
 }
 
 // Columns by display width ("Müller" is six columns in seven bytes), headings over their
@@ -155,8 +161,10 @@ TEST_F(ReadingTest, TextInTheTablesCodePage) {
       DbfBuilder({{"\x88\x8C\x9F", 'C', 8}}).record({"\x8F\xE0\xA8\xA2\xA5\xE2"}).bytes();  // ИМЯ: Привет
   write_file(file("cyr.dbf"), with_driver(cyrillic, 0x65));
   const ToolRun cyr = run("list cyr.dbf --format csv");
-  EXPECT_EQ(cyr.out, "deleted,\xD0\x98\xD0\x9C\xD0\xAF\r\nfalse,\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n");
-  EXPECT_NE(run("info cyr.dbf").out.find("code page  866 DOS Cyrillic (language driver 0x65)"), std::string::npos);
+  EXPECT_EQ(cyr.out,
+            "deleted,\xD0\x98\xD0\x9C\xD0\xAF\r\nfalse,\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n");
+  EXPECT_NE(run("info cyr.dbf").out.find("code page  866 DOS Cyrillic (language driver 0x65)"),
+            std::string::npos);
 
   write_file(file("pl.dbf"), DbfBuilder({{"CITY", 'C', 6}}).record({"\xA3\xF3\x64\x9F"}).bytes());  // Łódź
   std::ofstream(file("pl.cpg")) << "1250\n";
@@ -171,12 +179,16 @@ TEST_F(ReadingTest, TextInTheTablesCodePage) {
 // A Visual FoxPro table: binary types decoded from the record bytes, the memo from the FPT
 // file, a type the tool does not know in hexadecimal with a note; writes are refused.
 TEST_F(ReadingTest, VisualFoxProTypesAndMemos) {
-  const std::string id("\xF9\xFF\xFF\xFF", 4);  // -7
-  const std::string price("\x40\xE2\x01\0\0\0\0\0", 8);  // 123456 ten-thousandths
+  const std::string id("\xF9\xFF\xFF\xFF", 4);                  // -7
+  const std::string price("\x40\xE2\x01\0\0\0\0\0", 8);         // 123456 ten-thousandths
   const std::string when("\x59\x68\x25\0\x80\x29\xB3\x02", 8);  // day 2451545, 45296000 ms
-  const std::string ratio("\0\0\0\0\0\0\xD0\x3F", 8);  // 0.25
+  const std::string ratio("\0\0\0\0\0\0\xD0\x3F", 8);           // 0.25
   const std::vector<uint8_t> table =
-      DbfBuilder({{"ID", 'I', 4}, {"PRICE", 'Y', 8}, {"WHEN", 'T', 8}, {"RATIO", 'B', 8}, {"NOTES", 'M', 4},
+      DbfBuilder({{"ID", 'I', 4},
+                  {"PRICE", 'Y', 8},
+                  {"WHEN", 'T', 8},
+                  {"RATIO", 'B', 8},
+                  {"NOTES", 'M', 4},
                   {"ODD", 'Q', 2}})
           .version(0x30)
           .record({id, price, when, ratio, binary_reference(8), std::string("\x01\xAB", 2)})
@@ -208,7 +220,8 @@ TEST_F(ReadingTest, KeysNamingTheirTableByAlias) {
   ASSERT_EQ(index.code, 0) << index.out;
   EXPECT_NE(run("seek ntx_char.dbf v1.ntx bb").out.find("found record 3: bb"), std::string::npos);
   EXPECT_EQ(run("check ntx_char.dbf v1.ntx").code, 0);
-  EXPECT_EQ(run("list ntx_char.dbf --index v1.ntx --format tsv").out, "deleted\tV1\nfalse\taa\nfalse\tbb\nfalse\tcc\n");
+  EXPECT_EQ(run("list ntx_char.dbf --index v1.ntx --format tsv").out,
+            "deleted\tV1\nfalse\taa\nfalse\tbb\nfalse\tcc\n");
   EXPECT_EQ(run("eval ntx_char.dbf 'ntx_char->V1 + \"!\"' 2").out, "C \"aa  !\"\n");
 }
 
@@ -229,8 +242,9 @@ TEST_F(ReadingTest, HelpForEveryCommandAndUsageErrors) {
   }
   EXPECT_GE(commands, 19);
   EXPECT_EQ(run("list people.dbf --help").code, 0) << "never a file called --help";
-  for (const char* wrong : {"list --bogus people.dbf", "list people.dbf --format xml", "info", "info a.dbf b.dbf",
-                            "list people.dbf --index", "get people.dbf one NAME", "copy people.dbf --structure=yes x"}) {
+  for (const char* wrong :
+       {"list --bogus people.dbf", "list people.dbf --format xml", "info", "info a.dbf b.dbf",
+        "list people.dbf --index", "get people.dbf one NAME", "copy people.dbf --structure=yes x"}) {
     const ToolRun result = run(wrong);
     EXPECT_EQ(result.code, 2) << wrong << ": " << result.out;
     EXPECT_NE(result.out.find("usage: kordin"), std::string::npos) << wrong << ": " << result.out;

@@ -2,12 +2,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
-
-#include <sys/wait.h>
 
 #include "support/dbf_builder.h"
 #include "support/temp_folder.h"
@@ -24,7 +23,8 @@ class ToolTest : public ::testing::Test {
   // Runs `kordin ARGUMENTS` from the test's folder; `environment` comes first on the command
   // line (the profile is the test's own unless it says otherwise).
   ToolRun run(const std::string& arguments, const std::string& environment = "") {
-    const std::string profile = environment.empty() ? "KORDIN_WININI=" + folder_.file("win.ini") : environment;
+    const std::string profile =
+        environment.empty() ? "KORDIN_WININI=" + folder_.file("win.ini") : environment;
     const std::string command = "cd '" + folder_.path().string() + "' && " + profile +
                                 " KORDIN_DISPLAY=headless " KORDIN_TOOL " " + arguments + " 2>&1";
     ToolRun result{-1, {}};

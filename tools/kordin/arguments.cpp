@@ -7,7 +7,9 @@ namespace kordin_tool {
 namespace {
 
 // "--x" and "--x=..." are options; "-" alone and negative numbers ("-5") are arguments.
-bool is_option(const std::string& argument) { return argument.size() > 2 && argument.compare(0, 2, "--") == 0; }
+bool is_option(const std::string& argument) {
+  return argument.size() > 2 && argument.compare(0, 2, "--") == 0;
+}
 
 const OptionSpec* find_option(const std::vector<OptionSpec>& options, const std::string& name) {
   for (const OptionSpec& option : options) {
@@ -26,7 +28,8 @@ bool asks_for_help(const Arguments& arguments) {
   return false;
 }
 
-bool parse_arguments(const Arguments& arguments, const std::vector<OptionSpec>& options, Invocation& invocation) {
+bool parse_arguments(const Arguments& arguments, const std::vector<OptionSpec>& options,
+                     Invocation& invocation) {
   bool options_end = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];

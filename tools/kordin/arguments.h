@@ -33,6 +33,7 @@ bool asks_for_help(const Arguments& arguments);
 
 // Parses the arguments against the command's options: false after printing why (an unknown
 // option, a missing value, an option given twice).
-bool parse_arguments(const Arguments& arguments, const std::vector<OptionSpec>& options, Invocation& invocation);
+bool parse_arguments(const Arguments& arguments, const std::vector<OptionSpec>& options,
+                     Invocation& invocation);
 
 }  // namespace kordin_tool

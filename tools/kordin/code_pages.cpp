@@ -14,16 +14,15 @@ constexpr int kWindows1252 = 1252;
 // Language-driver bytes and the code pages they name.
 const std::map<uint8_t, int>& drivers() {
   static const std::map<uint8_t, int> map = {
-      {0x01, 437},   {0x02, 850},   {0x03, 1252},  {0x04, 10000}, {0x08, 865},   {0x09, 437},
-      {0x0A, 850},   {0x0B, 437},   {0x0D, 437},   {0x0E, 850},   {0x0F, 437},   {0x10, 850},
-      {0x11, 437},   {0x12, 850},   {0x14, 850},   {0x15, 437},   {0x16, 850},   {0x17, 865},
-      {0x18, 437},   {0x19, 437},   {0x1A, 850},   {0x1B, 437},   {0x1C, 863},   {0x1D, 850},
-      {0x1F, 852},   {0x22, 852},   {0x23, 852},   {0x24, 860},   {0x25, 850},   {0x26, 866},
-      {0x37, 850},   {0x40, 852},   {0x50, 874},   {0x57, 1252},  {0x58, 1252},  {0x59, 1252},
-      {0x64, 852},   {0x65, 866},   {0x66, 865},   {0x67, 861},   {0x69, 620},   {0x6A, 737},
-      {0x6B, 857},   {0x6C, 863},   {0x7C, 874},   {0x7D, 1255},  {0x7E, 1256},  {0x86, 737},
-      {0x87, 852},   {0x88, 857},   {0x96, 10007}, {0x97, 10029}, {0x98, 10006}, {0xC8, 1250},
-      {0xC9, 1251},  {0xCA, 1254},  {0xCB, 1253},  {0xCC, 1257},
+      {0x01, 437},  {0x02, 850},   {0x03, 1252},  {0x04, 10000}, {0x08, 865},  {0x09, 437},  {0x0A, 850},
+      {0x0B, 437},  {0x0D, 437},   {0x0E, 850},   {0x0F, 437},   {0x10, 850},  {0x11, 437},  {0x12, 850},
+      {0x14, 850},  {0x15, 437},   {0x16, 850},   {0x17, 865},   {0x18, 437},  {0x19, 437},  {0x1A, 850},
+      {0x1B, 437},  {0x1C, 863},   {0x1D, 850},   {0x1F, 852},   {0x22, 852},  {0x23, 852},  {0x24, 860},
+      {0x25, 850},  {0x26, 866},   {0x37, 850},   {0x40, 852},   {0x50, 874},  {0x57, 1252}, {0x58, 1252},
+      {0x59, 1252}, {0x64, 852},   {0x65, 866},   {0x66, 865},   {0x67, 861},  {0x69, 620},  {0x6A, 737},
+      {0x6B, 857},  {0x6C, 863},   {0x7C, 874},   {0x7D, 1255},  {0x7E, 1256}, {0x86, 737},  {0x87, 852},
+      {0x88, 857},  {0x96, 10007}, {0x97, 10029}, {0x98, 10006}, {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254},
+      {0xCB, 1253}, {0xCC, 1257},
   };
   return map;
 }
@@ -51,7 +50,10 @@ size_t utf8_sequence(std::string_view text, size_t at) {
   const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
   if (lead < 0x80) return 1;
-  const size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+  const size_t length = lead >= 0xF0 && lead <= 0xF4  ? 4
+                        : lead >= 0xE0                ? 3
+                        : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                      : 0;
   if (length == 0 || at + length > text.size()) return 0;
   for (size_t i = 1; i < length; ++i) {
     if ((byte(at + i) & 0xC0) != 0x80) return 0;
@@ -78,7 +80,8 @@ std::string decode_single_byte(std::string_view bytes, const UpperHalf& upper) {
 std::string lower_name(std::string_view name) {
   std::string text;
   for (const char c : name) {
-    if (c != ' ' && c != '-' && c != '_') text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c == ' ' || c == '-' || c == '_') continue;
+    text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return text;
 }
@@ -89,7 +92,8 @@ int number_after_prefix(const std::string& name) {
     const std::string p = prefix;
     if (name.compare(0, p.size(), p) != 0 || name.size() == p.size()) continue;
     const std::string digits = name.substr(p.size());
-    if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) && digits.size() <= 5) {
+    if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        digits.size() <= 5) {
       return std::stoi(digits);
     }
   }
@@ -110,10 +114,10 @@ const CodePage* code_page_by_name(std::string_view name) {
   const std::string text = lower_name(name);
   if (text == "utf8") return &kUtf8Page;
   static const std::map<std::string, int> kNames = {
-      {"latin1", 28591}, {"iso88591", 28591}, {"88591", 28591}, {"iso88592", 28592}, {"88592", 28592},
-      {"iso88595", 28595}, {"88595", 28595}, {"iso88597", 28597}, {"88597", 28597},
-      {"iso885915", 28605}, {"885915", 28605}, {"latin9", 28605}, {"macroman", 10000},
-      {"mazovia", 620}};
+      {"latin1", 28591},   {"iso88591", 28591},  {"88591", 28591},  {"iso88592", 28592},
+      {"88592", 28592},    {"iso88595", 28595},  {"88595", 28595},  {"iso88597", 28597},
+      {"88597", 28597},    {"iso885915", 28605}, {"885915", 28605}, {"latin9", 28605},
+      {"macroman", 10000}, {"mazovia", 620}};
   const auto named = kNames.find(text);
   if (named != kNames.end()) return code_page_by_number(named->second);
   const int number = number_after_prefix(text);

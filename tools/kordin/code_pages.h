@@ -13,8 +13,8 @@ namespace kordin_tool {
 using UpperHalf = std::array<char16_t, 128>;
 
 struct CodePage {
-  int number;           // 437, 1252 ... ; kUtf8 for UTF-8
-  const char* name;     // "DOS Cyrillic"
+  int number;              // 437, 1252 ... ; kUtf8 for UTF-8
+  const char* name;        // "DOS Cyrillic"
   const UpperHalf* upper;  // bytes 0x80-0xFF; null for UTF-8
 };
 

@@ -13,8 +13,8 @@ struct Command {
   const char* usage;    // the arguments, for the help text
   const char* summary;  // one line
   std::vector<OptionSpec> options;
-  size_t least, most;   // how many positional arguments it takes
-  const char* details;  // the options explained, for --help (may be empty)
+  size_t least, most;                        // how many positional arguments it takes
+  const char* details;                       // the options explained, for --help (may be empty)
   int (*run)(const Invocation& invocation);  // the exit code; 2 asks for the usage line
 };
 

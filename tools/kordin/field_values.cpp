@@ -42,7 +42,9 @@ Value decimal_number(std::string_view stored) {
   const size_t point = text.find('.');
   std::string_view whole = text.substr(0, point);
   std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  const auto digits = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
+  const auto digits = [](std::string_view s) {
+    return s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
   if (!digits(whole) || !digits(fraction) || (whole.empty() && fraction.empty())) {
     return {ValueKind::kText, std::string(trimmed(stored, true))};
   }
@@ -81,8 +83,9 @@ Value date_time(std::string_view bytes) {
   const int64_t seconds = (milliseconds + 500) / 1000;
   char text[128];
   std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld", static_cast<long long>(yy),
-                static_cast<long long>(mm), static_cast<long long>(dd), static_cast<long long>(seconds / 3600),
-                static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+                static_cast<long long>(mm), static_cast<long long>(dd),
+                static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
+                static_cast<long long>(seconds % 60));
   return {ValueKind::kDate, text};
 }
 
@@ -91,7 +94,8 @@ Value currency(std::string_view bytes) {
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   char text[32];
   std::snprintf(text, sizeof text, "%s%llu.%04llu", value < 0 ? "-" : "",
-                static_cast<unsigned long long>(magnitude / 10000), static_cast<unsigned long long>(magnitude % 10000));
+                static_cast<unsigned long long>(magnitude / 10000),
+                static_cast<unsigned long long>(magnitude % 10000));
   return number(text);
 }
 
@@ -169,7 +173,8 @@ Value field_value(const TableFacts& facts, const TableField& field, std::string_
     case 'M':
       return memo(facts, field);
     case 'I':
-      return bytes.size() == 4 ? number(std::to_string(static_cast<int32_t>(little_endian(bytes)))) : hexadecimal(bytes);
+      return bytes.size() == 4 ? number(std::to_string(static_cast<int32_t>(little_endian(bytes))))
+                               : hexadecimal(bytes);
     case 'Y':
       return bytes.size() == 8 ? currency(bytes) : hexadecimal(bytes);
     case 'T':

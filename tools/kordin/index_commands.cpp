@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "command.h"
-#include "session.h"
 #include "code_pages.h"
+#include "command.h"
 #include "field_values.h"
+#include "session.h"
 #include "table_facts.h"
 #include "terminal_text.h"
 
@@ -90,7 +90,8 @@ int run_index(const Invocation& invocation) {
     TerminalGauge gauge;
     const char* file = invocation.at(1).c_str();
     const char* key = invocation.at(2).c_str();
-    number = conditional ? KDCREATESUBNTX(file, key, invocation.value("for").c_str()) : KDCREATENTX(file, key);
+    number = conditional ? KDCREATESUBNTX(file, key, invocation.value("for").c_str())
+                         : KDCREATENTX(file, key);
   }
   if (number) std::printf("%s: %d keys\n", invocation.at(1).c_str(), KDNUMRECSSUB());
   return finish(number != 0);

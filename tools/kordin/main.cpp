@@ -24,7 +24,8 @@ const std::vector<Command>& commands() {
        {kEncoding}, 1, 1, kEncodingHelp, run_info},
       {"list", "FILE [--index NTX] [--filter EXPR] [--where EXPR] [--format FORMAT] [--no-deleted]",
        "the records, in an index's order, that pass",
-       {{"index", true}, {"filter", true}, {"where", true}, {"format", true}, {"no-deleted", false}, kEncoding},
+       {{"index", true}, {"filter", true}, {"where", true}, {"format", true}, {"no-deleted", false},
+        kEncoding},
        1, 1,
        "  --index NTX      in the order of the index NTX\n"
        "  --filter EXPR    the records for which EXPR is true, through the engine's filter\n"
@@ -74,7 +75,8 @@ namespace {
 using kordin_tool::Command;
 
 void print_usage(FILE* out) {
-  std::fprintf(out, "usage: kordin COMMAND [ARGUMENTS]   (kordin COMMAND --help for one command)\n\ncommands:\n");
+  std::fprintf(out,
+               "usage: kordin COMMAND [ARGUMENTS]   (kordin COMMAND --help for one command)\n\ncommands:\n");
   for (const Command& c : kordin_tool::commands()) {
     std::fprintf(out, "  %-14s %-31s %s\n", c.name, c.usage, c.summary);
   }
@@ -102,7 +104,9 @@ int run_command(const Command& command, const kordin_tool::Arguments& arguments)
   }
   if (invocation.has("encoding") && !kordin_tool::code_page_by_name(invocation.value("encoding"))) {
     std::fprintf(stderr, "kordin: unknown encoding '%s'; known:", invocation.value("encoding").c_str());
-    for (const kordin_tool::CodePage& page : kordin_tool::single_byte_code_pages()) std::fprintf(stderr, " %d", page.number);
+    for (const kordin_tool::CodePage& page : kordin_tool::single_byte_code_pages()) {
+      std::fprintf(stderr, " %d", page.number);
+    }
     std::fprintf(stderr, " utf-8\n");
     return 2;
   }

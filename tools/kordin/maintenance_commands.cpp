@@ -64,7 +64,8 @@ int run_create(const Invocation& invocation) {
   for (size_t i = 1; i < invocation.count(); ++i) {
     const std::string text = field_text(invocation.at(i));
     if (text.empty()) {
-      std::fprintf(stderr, "kordin: field '%s' is not NAME:TYPE:LENGTH[:DECIMALS]\n", invocation.at(i).c_str());
+      std::fprintf(stderr, "kordin: field '%s' is not NAME:TYPE:LENGTH[:DECIMALS]\n",
+                   invocation.at(i).c_str());
       return 2;
     }
     texts += text;
@@ -89,7 +90,8 @@ int run_append(const Invocation& invocation) {
 int run_delete(const Invocation& invocation) {
   if (invocation.has("range")) {
     if (invocation.count() != 3) return 2;
-    const int32_t first = record_number_argument(invocation.at(1)), last = record_number_argument(invocation.at(2));
+    const int32_t first = record_number_argument(invocation.at(1)),
+                  last = record_number_argument(invocation.at(2));
     if (!first || !last) return 2;
     if (!open_writable(invocation.at(0))) return 1;
     const bool done = KDDELETERANGE(first, last) != 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "terminal_text.h"
 
@@ -55,7 +56,9 @@ class TableWriter : public RecordWriter {
   };
 
   static size_t limit(const TableField& field) {
-    return field.type == 'M' || field.type == 'G' ? kMemoColumns : std::max<size_t>(static_cast<size_t>(field.length) * 2, 24);
+    return field.type == 'M' || field.type == 'G'
+               ? kMemoColumns
+               : std::max<size_t>(static_cast<size_t>(field.length) * 2, 24);
   }
   static bool right_aligned(const TableField& field) {
     return std::string("NFIYB").find(field.type) != std::string::npos;
@@ -106,11 +109,13 @@ class DelimitedWriter : public RecordWriter {
     if (separator_ == '\t') {
       std::string out;
       for (const char c : text) {
-        if (c == '\t') out += "\\t";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\\') out += "\\\\";
-        else out += c;
+        switch (c) {
+          case '\t': out += "\\t"; break;
+          case '\n': out += "\\n"; break;
+          case '\r': out += "\\r"; break;
+          case '\\': out += "\\\\"; break;
+          default: out += c;
+        }
       }
       return out;
     }
@@ -156,7 +161,8 @@ std::string json_string(const std::string& text) {
 // A JSON array of one object per record.
 class JsonWriter : public RecordWriter {
  public:
-  explicit JsonWriter(const std::vector<const TableField*>& columns) : deleted_(json_string(deleted_column(columns))) {
+  explicit JsonWriter(const std::vector<const TableField*>& columns)
+      : deleted_(json_string(deleted_column(columns))) {
     for (const TableField* field : columns) names_.push_back(json_string(field->name));
     put("[");
   }
@@ -172,10 +178,13 @@ class JsonWriter : public RecordWriter {
  private:
   static std::string json_value(const Value& value) {
     switch (value.kind) {
-      case ValueKind::kNull: return "null";
+      case ValueKind::kNull:
+        return "null";
       case ValueKind::kNumber:
-      case ValueKind::kLogical: return value.text;
-      default: return json_string(value.text);
+      case ValueKind::kLogical:
+        return value.text;
+      default:
+        return json_string(value.text);
     }
   }
   std::string deleted_;
@@ -186,20 +195,24 @@ class JsonWriter : public RecordWriter {
 }  // namespace
 
 bool format_named(const std::string& name, Format& format) {
-  if (name == "table") format = Format::kTable;
-  else if (name == "csv") format = Format::kCsv;
-  else if (name == "tsv") format = Format::kTsv;
-  else if (name == "json") format = Format::kJson;
-  else return false;
+  static const std::map<std::string, Format> kFormats = {
+      {"table", Format::kTable}, {"csv", Format::kCsv}, {"tsv", Format::kTsv}, {"json", Format::kJson}};
+  const auto found = kFormats.find(name);
+  if (found == kFormats.end()) return false;
+  format = found->second;
   return true;
 }
 
 std::unique_ptr<RecordWriter> make_writer(Format format, const std::vector<const TableField*>& columns) {
   switch (format) {
-    case Format::kCsv: return std::make_unique<DelimitedWriter>(columns, ',');
-    case Format::kTsv: return std::make_unique<DelimitedWriter>(columns, '\t');
-    case Format::kJson: return std::make_unique<JsonWriter>(columns);
-    default: return std::make_unique<TableWriter>(columns);
+    case Format::kCsv:
+      return std::make_unique<DelimitedWriter>(columns, ',');
+    case Format::kTsv:
+      return std::make_unique<DelimitedWriter>(columns, '\t');
+    case Format::kJson:
+      return std::make_unique<JsonWriter>(columns);
+    default:
+      return std::make_unique<TableWriter>(columns);
   }
 }
 

@@ -20,7 +20,8 @@ constexpr size_t kAliasLength = 8;
 // starting with a digit.
 std::string alias_for(const std::string& file) {
   const std::string base = std::filesystem::path(file).stem().string();
-  if (base.empty() || base.size() > kAliasLength || std::isdigit(static_cast<unsigned char>(base[0]))) return {};
+  if (base.empty() || base.size() > kAliasLength || std::isdigit(static_cast<unsigned char>(base[0])))
+    return {};
   for (const char c : base) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return {};
   }
@@ -64,7 +65,8 @@ std::vector<Field> current_fields() {
     const unsigned char* entry = table + kDescriptorBytes * static_cast<size_t>(i);
     auto word = [entry](int at) { return entry[at] | (entry[at + 1] << 8); };
     Field field;
-    field.name.assign(reinterpret_cast<const char*>(entry), strnlen(reinterpret_cast<const char*>(entry), 11));
+    field.name.assign(reinterpret_cast<const char*>(entry),
+                      strnlen(reinterpret_cast<const char*>(entry), 11));
     field.type = static_cast<char>(entry[11]);
     field.length = word(12);
     field.decimals = word(14);

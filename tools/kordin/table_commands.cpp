@@ -18,10 +18,11 @@ namespace {
 void print_fields(const TableFacts& facts) {
   std::printf("%-11s %-4s %6s %4s %6s\n", "field", "type", "length", "dec", "offset");
   for (const TableField& f : facts.fields) {
-    std::string note;
-    if (f.system()) note = "  (system field, not listed)";
-    else if (shown_as_hex(facts, f.type)) note = "  (a type the tool does not know: shown as hexadecimal)";
-    std::printf("%-11s %-4c %6d %4d %6d%s\n", f.name.c_str(), f.type, f.length, f.decimals, f.offset, note.c_str());
+    const char* note = f.system() ? "  (system field, not listed)"
+                       : shown_as_hex(facts, f.type)
+                           ? "  (a type the tool does not know: shown as hexadecimal)"
+                           : "";
+    std::printf("%-11s %-4c %6d %4d %6d%s\n", f.name.c_str(), f.type, f.length, f.decimals, f.offset, note);
   }
 }
 

@@ -47,7 +47,8 @@ bool read_header_bytes(const std::string& path, std::vector<uint8_t>& header) {
   const size_t length = header[8] | (header[9] << 8);
   if (length <= kTableHeader) return true;
   header.resize(length);
-  in.read(reinterpret_cast<char*>(header.data() + kTableHeader), static_cast<std::streamsize>(length - kTableHeader));
+  in.read(reinterpret_cast<char*>(header.data() + kTableHeader),
+          static_cast<std::streamsize>(length - kTableHeader));
   header.resize(kTableHeader + static_cast<size_t>(in.gcount()));
   return true;
 }
@@ -80,15 +81,18 @@ bool choose_code_page(const std::string& encoding, TableFacts& facts, std::strin
   char source[96];
   std::snprintf(source, sizeof source, "%s: UTF-8 where the text is UTF-8, else Windows-1252",
                 facts.driver ? "an unknown language driver" : "none named");
-  if (facts.page_source.empty()) facts.page_source = source;
-  else facts.page_source += std::string("; ") + source;
+  if (facts.page_source.empty())
+    facts.page_source = source;
+  else
+    facts.page_source += std::string("; ") + source;
   return true;
 }
 
 void read_fields(const std::vector<uint8_t>& header, TableFacts& facts) {
   int offset = 1;
   int bit = 0;
-  for (size_t at = kTableHeader; at + kDescriptor <= header.size() && header[at] != kTerminator; at += kDescriptor) {
+  for (size_t at = kTableHeader; at + kDescriptor <= header.size() && header[at] != kTerminator;
+       at += kDescriptor) {
     const uint8_t* raw = &header[at];
     TableField field;
     const char* name = reinterpret_cast<const char*>(raw);
@@ -103,7 +107,9 @@ void read_fields(const std::vector<uint8_t>& header, TableFacts& facts) {
       if (field.flags & kFlagNullable) field.null_bit = bit++;
       if (field.type == 'V' || field.type == 'Q') field.varlength_bit = bit++;
     }
-    if (field.type == '0' && field.name == "_NullFlags") facts.null_flags = static_cast<int>(facts.fields.size());
+    if (field.type == '0' && field.name == "_NullFlags") {
+      facts.null_flags = static_cast<int>(facts.fields.size());
+    }
     facts.fields.push_back(field);
   }
 }
@@ -183,7 +189,8 @@ bool read_table_facts(const std::string& path, const std::string& encoding, Tabl
 
 void take_engine_names(TableFacts& facts) {
   const std::vector<Field> names = current_fields();
-  for (size_t i = 0; i < facts.fields.size() && i < names.size(); ++i) facts.fields[i].engine_name = names[i].name;
+  for (size_t i = 0; i < facts.fields.size() && i < names.size(); ++i)
+    facts.fields[i].engine_name = names[i].name;
 }
 
 }  // namespace kordin_tool

@@ -16,8 +16,8 @@ struct TableField {
   std::string engine_name;  // as the engine names it (for the exports that take a field name)
   char type;
   int length, decimals, offset;
-  uint8_t flags;  // Visual FoxPro: 0x01 system field, 0x02 may be null
-  int null_bit = -1;      // its bit in _NullFlags when it may be null
+  uint8_t flags;           // Visual FoxPro: 0x01 system field, 0x02 may be null
+  int null_bit = -1;       // its bit in _NullFlags when it may be null
   int varlength_bit = -1;  // its bit in _NullFlags for a V or Q field
   bool system() const { return (flags & 0x01) != 0 || type == '0'; }
 };
