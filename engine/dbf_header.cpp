@@ -113,7 +113,7 @@ void free_table_blocks(WorkArea& area) {
 int read_header(WorkArea& area) {
   std::vector<uint8_t> header;
   if (!read_raw_header(area, header)) return fail(area, kErrNotXbase, area.file_name);
-  const TableFamily family = table_family(header[kVersionOffset]);
+  const TableFamily family = table_family(area.header_copy[kVersionOffset]);
   const int count = std::max(count_fields(header), 0);
   if (family == TableFamily::kForeign || !header_length_fits(header, count)) {
     return fail(area, kErrNotXbase, area.file_name);

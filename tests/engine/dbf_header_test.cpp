@@ -1,4 +1,6 @@
 // Reading table headers: what is accepted, what is refused, and that nothing crashes.
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 #include "engine/dbf_header.h"
@@ -153,6 +155,17 @@ std::vector<uint8_t> record_length(std::vector<uint8_t> bytes, uint16_t length) 
   return bytes;
 }
 
+// The 100-byte header of a shapefile's .shp, which people rename to .dbf by mistake.
+std::vector<uint8_t> shapefile_header() {
+  std::vector<uint8_t> bytes(100 + 6904 * 8, 0);
+  const uint8_t file_code[] = {0x00, 0x00, 0x27, 0x0A};
+  std::copy(std::begin(file_code), std::end(file_code), bytes.begin());
+  bytes[28] = 0xE8;  // version 1000
+  bytes[29] = 0x03;
+  bytes[32] = 5;  // polygons
+  return bytes;
+}
+
 struct BadHeader {
   const char* what;
   std::vector<uint8_t> bytes;
@@ -178,6 +191,7 @@ TEST_F(DbfHeaderTest, BadHeadersReport1448AndLeaveTheEngineAsItWas) {
       {"record length short of the fields", record_length(DbfBuilder({{"A", 'C', 3}}).bytes(), 3)},
       {"record length beyond the fields", record_length(DbfBuilder({{"A", 'C', 3}}).bytes(), 5)},
       {"record length 0", record_length(DbfBuilder({{"A", 'C', 3}}).bytes(), 0)},
+      {"a shapefile's .shp", shapefile_header()},
   };
   for (const BadHeader& c : cases) {
     const std::string path = file("bad.dbf");
