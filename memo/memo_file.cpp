@@ -40,7 +40,14 @@ bool seek(HFILE file, int64_t offset) {
 }  // namespace
 
 std::string memo_file_name(const engine::WorkArea& area) {
-  return engine::base_name(area.file_name, true, false) + (area.foxpro_layout ? ".FPT" : ".DBT");
+  const std::string base = engine::base_name(area.file_name, true, false);
+  if (!area.foxpro_layout) return base + ".DBT";
+  // FoxPro's other tables keep theirs beside them as well: a database container's .DBC in
+  // .DCT, a form's .SCX in .SCT, and so on.
+  const std::string extension = std::string(area.file_name).substr(base.size());
+  if (extension.size() != 4 || extension == ".DBF") return base + ".FPT";
+  if (extension == ".DBC") return base + ".DCT";
+  return base + extension.substr(0, 3) + "T";
 }
 
 HFILE open_memo_file(engine::WorkArea& area) {

@@ -12,7 +12,7 @@
 namespace kordin::memo {
 
 // The table's file name (path kept) without its extension, upper case, with ".DBT" (".FPT"
-// for a FoxPro-family table).
+// for a FoxPro-family table, ".DCT" for its database container's ".DBC").
 std::string memo_file_name(const engine::WorkArea& area);
 
 // The work area's memo file, opened deny-none (read-only for a read-only table) when it is not

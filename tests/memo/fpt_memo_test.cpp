@@ -1,6 +1,7 @@
 // The memos of FoxPro-family tables, read from their FPT files: Visual FoxPro's binary
 // references with 64-byte blocks and FoxPro 2's digits with 512-byte blocks; damage and other
 // memo types are numbered errors, never an empty text; nothing is ever written.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,16 @@ TEST_F(FptMemoTest, FoxPro2DigitsIn512ByteBlocksAndDamage) {
   ASSERT_EQ(KDUSEDBFRO(table_.c_str()), 1);
   EXPECT_EQ(memo_of(1), " ");  // the blank result
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrMemoType});
+}
+
+// A Visual FoxPro database container (.DBC) keeps its memos in .DCT.
+TEST_F(FptMemoTest, DatabaseContainerMemosInDct) {
+  write_table(0x30, {binary_reference(8)}, 64, {{8, 1, "container memo"}});
+  std::filesystem::rename(table_, file("box.dbc"));
+  std::filesystem::rename(memo_, file("box.dct"));
+  ASSERT_EQ(KDUSEDBFRO(file("box.dbc").c_str()), 1);
+  EXPECT_EQ(memo_of(1), "container memo");
+  EXPECT_TRUE(errors().empty());
 }
 
 }  // namespace

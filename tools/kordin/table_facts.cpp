@@ -118,7 +118,12 @@ void find_memo_file(TableFacts& facts) {
   const bool memo = std::any_of(facts.fields.begin(), facts.fields.end(),
                                 [](const TableField& f) { return f.type == 'M' || f.type == 'G'; });
   if (!memo) return;
-  const fs::path expected = fs::path(facts.path).replace_extension(facts.foxpro() ? ".fpt" : ".dbt");
+  std::string extension = lower(fs::path(facts.path).extension().string());
+  if (!facts.foxpro()) extension = ".dbt";
+  else if (extension.size() != 4 || extension == ".dbf") extension = ".fpt";
+  else if (extension == ".dbc") extension = ".dct";  // a database container's
+  else extension.back() = 't';                       // a form's .scx: .sct, and so on
+  const fs::path expected = fs::path(facts.path).replace_extension(extension);
   const std::string found = existing_file(expected.string(), "");
   facts.memo_found = !found.empty();
   facts.memo_file = facts.memo_found ? found : expected.string();
