@@ -209,6 +209,7 @@ TEST_F(ReadingTest, VisualFoxProTypesAndMemos) {
   const ToolRun set = run("set fox.dbf 1 ID 5");
   EXPECT_EQ(set.code, 1);
   EXPECT_NE(set.out.find("680 File write error"), std::string::npos) << set.out;
+  EXPECT_NE(set.out.find("version byte 0x30, Visual FoxPro (read only)"), std::string::npos) << set.out;
   EXPECT_EQ(read_file(file("fox.dbf")), before);
 }
 

@@ -28,7 +28,8 @@ std::string alias_for(const std::string& file) {
   return base;
 }
 
-// After a refused header, what its version byte says.
+// After a refused open (a foreign header, or a FoxPro table opened for writing), what the
+// version byte says.
 void explain_refusal(const std::string& file) {
   TableFacts facts;
   std::string ignored;
@@ -90,7 +91,7 @@ int16_t open_table(const std::string& file, bool writable) {
     char text[kErrorTextBytes] = {};
     if (KDERRSTRING(text)) {
       std::fprintf(stderr, "kordin: %s\n", text);
-      if (std::strncmp(text, "1448", 4) == 0) explain_refusal(file);
+      if (std::strncmp(text, "1448", 4) == 0 || std::strncmp(text, "680", 3) == 0) explain_refusal(file);
     } else {
       std::fprintf(stderr, "kordin: cannot open %s\n", file.c_str());
     }
