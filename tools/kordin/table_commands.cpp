@@ -36,7 +36,8 @@ std::string memo_line(const TableFacts& facts) {
   return facts.memo_file + (facts.memo_found ? "" : " (missing)");
 }
 
-// Opens the index and sets the filter and the condition: false after printing the error.
+// Opens the index and sets the filter and the condition: false when one is refused (the
+// engine's error left for the caller to print).
 bool apply_list_options(const Invocation& invocation) {
   const std::string index = invocation.value("index");
   const std::string filter = invocation.value("filter");
@@ -44,11 +45,7 @@ bool apply_list_options(const Invocation& invocation) {
   if (!index.empty() && KDUSENTX(index.c_str()) == 0) return false;
   if (!filter.empty() && KDFILTER(filter.c_str()) == 0) return false;
   char logical[3];
-  if (!where.empty() && (!KDEVAL(where.c_str()) || !KDEVALLOGICAL(where.c_str(), logical))) {
-    if (!print_engine_error()) std::fprintf(stderr, "kordin: the condition is not logical\n");
-    return false;
-  }
-  return true;
+  return where.empty() || (KDEVAL(where.c_str()) && KDEVALLOGICAL(where.c_str(), logical));
 }
 
 bool passes(const std::string& where) {
@@ -100,7 +97,7 @@ int run_list(const Invocation& invocation) {
   TableFacts facts;
   if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), false, facts)) return 1;
   if (!apply_list_options(invocation)) {
-    if (!print_engine_error()) std::fprintf(stderr, "kordin: the index or filter was refused\n");
+    if (!print_engine_error()) std::fprintf(stderr, "kordin: the condition is not logical\n");
     KDCLOSEALL();
     return 1;
   }
