@@ -15,6 +15,9 @@ namespace kordin::platform {
 // rest as given.
 std::string resolve_dos_path(std::string_view dos_name);
 
+// The process's current directory as a POSIX path ("" when it cannot be told).
+std::string current_directory();
+
 // True when `name` matches the DOS wildcard `pattern` ("*" and "?"; "*.*" matches all; without
 // regard to case).
 bool dos_wildcard_match(std::string_view pattern, std::string_view name);

@@ -1,5 +1,6 @@
 // The classes the window system provides: dialogs, controls and the menu popup.
 #include "platform/display/display.h"
+#include "platform/user/list_box_dir.h"
 #include "platform/user/user_internal.h"
 
 namespace kordin::user {
@@ -20,6 +21,7 @@ void ensure_built_in_classes() {
   register_button_class();
   register_static_class();
   register_edit_class();
+  register_list_box_class();
 }
 
 }  // namespace kordin::user
