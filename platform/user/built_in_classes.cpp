@@ -10,6 +10,7 @@ void register_dialog_class();
 void register_button_class();
 void register_static_class();
 void register_edit_class();
+void register_printer_drivers();
 
 void ensure_built_in_classes() {
   static bool done = false;
@@ -22,6 +23,7 @@ void ensure_built_in_classes() {
   register_static_class();
   register_edit_class();
   register_list_box_class();
+  register_printer_drivers();
 }
 
 }  // namespace kordin::user
