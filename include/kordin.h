@@ -299,4 +299,20 @@ KORDIN_API BOOL KDRETRYDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
 KORDIN_API BOOL KDINDEXDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 KORDIN_API BOOL KDINDEXTESTDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
+/* ---- Printers and printing ---- */
+/* The n-th printer description (name,driver,port; from 1), or " " when there is none. */
+KORDIN_API KDSTR KDPRINTERENUM(int16_t n);
+/* The default printer's description (section windows, key device). */
+KORDIN_API KDSTR KDPRINTERDEFAULT(void);
+/* -1 when the printer is now the system's default, 0 when it is not installed. */
+KORDIN_API int16_t KDPRINTERSELECT(const char *description);
+/* Runs the "Printer Select" dialog modally. */
+KORDIN_API void KDSETUPPRINTER(HWND owner);
+KORDIN_API BOOL KDPRSETUPDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+/* The cancel dialog of a print job and the abort procedure given to the printer. */
+KORDIN_API BOOL KDPRINTDLGPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+KORDIN_API BOOL KDABORTPROC(HDC dc, int code);
+/* Prints the picture of a memo field on the default printer: -1 when a job ran, else 0. */
+KORDIN_API int16_t KDPICTUREPRINT(const char *field);
+
 #endif
