@@ -315,4 +315,16 @@ KORDIN_API BOOL KDABORTPROC(HDC dc, int code);
 /* Prints the picture of a memo field on the default printer: -1 when a job ran, else 0. */
 KORDIN_API int16_t KDPICTUREPRINT(const char *field);
 
+/* ---- File and utility dialogs ---- */
+/* The file open and save dialogs: 1 when a name was chosen, 0 when cancelled. */
+KORDIN_API int16_t DOFILEOPENDLG(HINSTANCE instance, HWND owner, const char *spec, const char *extension,
+                                 uint16_t attributes, char *name, OFSTRUCT *info);
+KORDIN_API int16_t DOFILESAVEDLG(HINSTANCE instance, HWND owner, const char *spec, const char *extension,
+                                 int16_t *exists, char *name, OFSTRUCT *info);
+KORDIN_API BOOL FILEOPENDLGPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+KORDIN_API BOOL FILESAVEDLGPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+KORDIN_API BOOL KDFILESTATSDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+KORDIN_API BOOL KDFILTERDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+KORDIN_API BOOL KDABOUTDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
 #endif
