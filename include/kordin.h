@@ -312,6 +312,17 @@ KORDIN_API int16_t KDBROWSEPOS(int16_t left, int16_t top, int16_t columns, int16
 /* 0 or 1: whether new browse windows start with lowercase display. */
 KORDIN_API void KDBROWSECASE(int16_t lowercase);
 
+/* ---- Browse windows ---- */
+/* A modal popup browse of 1-based work area `work_area` in the order of index `index_number`
+ * (0 record order) over `owner`. Runs until the window closes, leaving in *result the picked
+ * record number, -1 (closed, or empty table and no records wanted), -2/-3/-4 (Update, Add,
+ * Delete), -(100 + n) (user menu item n) or -5 (not opened). */
+KORDIN_API int32_t KDBROWSE(HWND owner, int16_t work_area, int16_t index_number,
+                            int16_t edit_mode, int16_t filter_command, int16_t edit_menu,
+                            int32_t start_record, const char *title, int32_t *result);
+/* The window procedure of class "BrowseWindow". */
+KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
 /* ---- Three-dimensional drawing and the engine's dialogs ---- */
 /* The brush a dialog returns from WM_CTLCOLOR for the three-dimensional look. */
 KORDIN_API HBRUSH CONTROL3DCOLOR(HWND dialog, HDC dc);
