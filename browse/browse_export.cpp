@@ -165,11 +165,7 @@ KORDIN_API int32_t KDBROWSE(HWND owner, int16_t work_area, int16_t index_number,
   engine::ExportCall call;
   int32_t ignored = 0;
   if (result == nullptr) result = &ignored;
-  engine::automatic_selection(false);
-  if (engine::current_work_area() == nullptr) {
-    engine::report_error(engine::kErrNoDatabase);
-    return *result = kNotOpened;
-  }
+  if (engine::require_current_area(false) == nullptr) return *result = kNotOpened;
   if (work_area < 1 || engine::work_area_at(work_area - 1) == nullptr) {
     engine::report_error(engine::kErrInvalidDbfArea, std::to_string(work_area));
     return *result = kNotOpened;

@@ -151,8 +151,11 @@ bool close_allowed(const WindowRecord& record) {
   for (int later = kBrowseSlots - 1; later > own; --later) {
     if (slot(later).owner == task) {
       const engine::TaskSettings& settings = engine::current_task_settings();
+      // The box has no owner: the browse takes the focus back when it goes.
+      const HWND focus = GetFocus();
       MessageBox(0, close_sequence_text(settings.language, slot(later).title).c_str(),
                  settings.error_caption, MB_TASKMODAL | MB_ICONHAND);
+      if (focus != 0 && IsWindow(focus)) SetFocus(focus);
       return false;
     }
   }
