@@ -170,8 +170,21 @@ bool accepted(const WindowRecord& record) {
   return record.compiled_filter == nullptr || truth(record.compiled_filter);
 }
 
-bool beyond_bottom(const WindowRecord& record) { return truth(record.compiled_bottom); }
-bool beyond_top(const WindowRecord& record) { return truth(record.compiled_top); }
+// With a scope, the records whose keys begin with the scope's prefix: -1 before them, 1 after.
+int scope_side(const WindowRecord& record) {
+  if (record.scope_prefix.empty()) return 0;
+  uint8_t key[340];
+  if (!index::record_key(record.index, key)) return 0;
+  const int order = std::memcmp(key, record.scope_prefix.data(), record.scope_prefix.size());
+  return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+bool beyond_bottom(const WindowRecord& record) {
+  return truth(record.compiled_bottom) || scope_side(record) > 0;
+}
+bool beyond_top(const WindowRecord& record) {
+  return truth(record.compiled_top) || scope_side(record) < 0;
+}
 
 bool step_forward(const WindowRecord& record) {
   engine::WorkArea& area = area_of(record);
@@ -257,10 +270,12 @@ void fill_window(WindowRecord& record, int32_t open, bool font_measured) {
     }
   }
   // The bottom record.
+  record.scope_prefix.clear();
   if (n > 0) {
     char key[340] = {};
     if (index::record_key(record.index, reinterpret_cast<uint8_t*>(key))) {
       const int length = std::min(n, key_length(record));
+      record.scope_prefix.assign(key, static_cast<size_t>(length));
       key[length - 1] = static_cast<char>(key[length - 1] + 1);
       if (seek_bytes(record, key, static_cast<size_t>(length)) == index::kSeekPastEnd) {
         engine::go_bottom(area);

@@ -65,6 +65,7 @@ struct WindowRecord {
   int32_t bottom_record = 0;
   int32_t record_count = 0;
   int16_t scope_key_length = 0;
+  std::string scope_prefix;       // the leading key bytes every record of a scope shares
   int16_t quick_search_mode = 1;
   int16_t rows_per_page = 0;
   int16_t rows_filled = 0;

@@ -11,6 +11,7 @@
 #include "browse/browse_range.h"
 #include "browse/scrolling.h"
 #include "browse_fixture.h"
+#include "browse_run.h"
 #include "engine/error_numbers.h"
 #include "engine/retry_prompt.h"
 #include "platform/user/system.h"
@@ -31,37 +32,9 @@ class PopupBrowseTest : public BrowseTest {
     BrowseTest::TearDown();
   }
 
-  // Runs KDBROWSE; each step runs when the browse waits for input, with the window's record,
-  // and may script input; a step listed in `modal` runs while a message box is up instead.
-  // When the steps are used up the window is closed.
-  int32_t run(std::vector<std::function<void(WindowRecord&)>> steps, int16_t index = 0,
-              int32_t start = 0, const char* title = "People", std::vector<size_t> modal = {}) {
-    size_t next = 0;
-    display::set_idle_hook([&] {
-      WindowRecord* record = browse::find_record(browse::slot(0).window);
-      if (record == nullptr) return;
-      const bool box_up = !IsWindowEnabled(record->window);  // a task-modal box is up
-      const bool wants_box = std::find(modal.begin(), modal.end(), next) != modal.end();
-      if (box_up != wants_box) return;
-      if (next < steps.size()) {
-        steps[next++](*record);
-      } else {
-        PostMessage(record->window, WM_SYSCOMMAND, SC_CLOSE, 0);
-      }
-    });
-    int32_t result = 99;
-    KDBROWSE(0, 1, index, 0, 1, 1, start, title, &result);
-    display::set_idle_hook(nullptr);
-    return result;
-  }
-
-  static std::vector<int32_t> shown(const WindowRecord& record) {
-    std::vector<int32_t> records;
-    for (const browse::RowEntry& row : record.rows) {
-      if (row.record == 0) break;
-      records.push_back(row.record);
-    }
-    return records;
+  int32_t run(std::vector<BrowseStep> steps, int16_t index = 0, int32_t start = 0,
+              const char* title = "People", std::vector<size_t> modal = {}) {
+    return run_browse(std::move(steps), index, start, title, std::move(modal));
   }
 
   display::HeadlessDisplay* screen_ = nullptr;
