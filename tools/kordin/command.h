@@ -38,5 +38,6 @@ int run_index(const Arguments& arguments);
 int run_reindex(const Arguments& arguments);
 int run_seek(const Arguments& arguments);
 int run_check(const Arguments& arguments);
+int run_browse(const Arguments& arguments);
 
 }  // namespace kordin_tool

@@ -28,6 +28,8 @@ const std::vector<Command>& commands() {
       {"recall", "FILE RECNO...", "marks deleted records active again", run_recall},
       {"zap", "FILE", "removes every record", run_zap},
       {"pack", "FILE", "removes the deleted records and compacts the memo file", run_pack},
+      {"browse", "FILE [--index NTX] [--title T] [--filter EXPR]",
+       "the table in a browse window (headless: a picture of its first page)", run_browse},
       {"demo", "[FOLDER]", "a tour of the engine on the embedded sample table", run_demo},
   };
   return list;
