@@ -6,6 +6,7 @@
 #include "browse/browse_windows.h"
 #include "browse/painting.h"
 #include "browse/scrolling.h"
+#include "dialogs/filter_dialog.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/record_io.h"
@@ -20,8 +21,10 @@ namespace {
 
 constexpr size_t kFilterTextLimit = 511;
 
-bool no_filter_dialog(HWND, std::string&) { return false; }
-FilterDialog g_filter_dialog = no_filter_dialog;
+bool the_filter_dialog(HWND owner, std::string& text) {
+  return dialogs::run_filter_dialog(owner, engine::current_task_settings().language, text);
+}
+FilterDialog g_filter_dialog = the_filter_dialog;
 
 // A joined child open refuses picks, result commands and closes.
 bool join_open(const WindowRecord& record) {
@@ -116,7 +119,7 @@ void toggle_lowercase(WindowRecord& record) {
 }  // namespace
 
 void set_filter_dialog(FilterDialog dialog) {
-  g_filter_dialog = dialog != nullptr ? dialog : no_filter_dialog;
+  g_filter_dialog = dialog != nullptr ? dialog : the_filter_dialog;
 }
 
 std::string close_sequence_text(int language, const char* title) {

@@ -44,7 +44,8 @@ void system_close(WindowRecord& record);
 bool close_protocol(WindowRecord& record);
 
 // The Filter dialog's part: shows `text` and returns what the user leaves in it, or false when
-// the dialog was cancelled. Tests put a scripted answer in its place.
+// the dialog could not be shown. Tests may put a scripted answer in its place (null restores
+// the Filter dialog).
 using FilterDialog = bool (*)(HWND owner, std::string& text);
 void set_filter_dialog(FilterDialog dialog);
 

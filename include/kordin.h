@@ -333,6 +333,8 @@ KORDIN_API void DRAW3DSHADOW(HWND dialog, int16_t control_id);
 KORDIN_API int16_t KDFORMFRAME(HWND window);
 /* The dialog procedure of the retry dialog. */
 KORDIN_API BOOL KDRETRYDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+/* The dialog procedure of the Filter dialog of the browse windows. */
+KORDIN_API BOOL KDFILTERDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 /* The dialog procedures of the progress dialogs of index building and of the index test. */
 KORDIN_API BOOL KDINDEXDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 KORDIN_API BOOL KDINDEXTESTDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

@@ -98,6 +98,33 @@ TEST_F(BrowseRangeTest, TheWindowFilterHidesFailingRecordsAndOneNobodyPassesIsRe
   EXPECT_EQ(seen.back(), engine::kErrNoRecordsPassFilter);
 }
 
+TEST_F(BrowseRangeTest, TheFilterDialogSetsAndRemovesTheWindowFilter) {
+  ASSERT_EQ(KDUSEDBF(names({"A", "B", "C", "D", "E", "F"}).c_str()), 1);
+  display::HeadlessDisplay& screen = display::use_headless();
+  std::vector<int32_t> filtered, removed;
+  std::string caption;
+  run_browse({[&](browse::WindowRecord& record) {
+                PostMessage(record.window, WM_COMMAND, browse::kCommandFilter, 0);
+              },
+              [&](browse::WindowRecord&) {
+                char text[64] = {};
+                GetWindowText(GetActiveWindow(), text, sizeof text);
+                caption = text;
+                screen.type("AGE < 35");
+                screen.press(VK_RETURN);  // Set Filter
+              },
+              [&](browse::WindowRecord& record) {
+                filtered = shown(record);
+                PostMessage(record.window, WM_COMMAND, browse::kCommandFilter, 0);
+              },
+              [&](browse::WindowRecord&) { screen.press(VK_ESCAPE); },  // Remove Filter
+              [&](browse::WindowRecord& record) { removed = shown(record); }},
+             0, 0, "People", {1, 3});
+  EXPECT_EQ(caption, "Filter");
+  EXPECT_EQ(filtered, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(removed, (std::vector<int32_t>{1, 2, 3, 5, 6}));
+}
+
 TEST_F(BrowseRangeTest, TablesAndIndexesShownByABrowseStayOpen) {
   ASSERT_EQ(KDUSEDBF(names({"A", "B", "C"}).c_str()), 1);
   ASSERT_NE(KDCREATENTX(file("names.ntx").c_str(), "NAME"), 0);
