@@ -71,9 +71,9 @@ void make_record(HWND window) {
 void destroyed(WindowRecord& record) {
   if (record.joined || record.closing) return;
   if (record.result != nullptr) *record.result = -1;
-  const HWND window = record.window;
-  free_record(window);
-  PostMessage(window, WM_NULL, kLoopDestroyed, 0);
+  free_record(record.window);
+  // Messages for the window go with it: the loop hears of its end through the task's queue.
+  PostAppMessage(GetCurrentTask(), WM_NULL, kLoopDestroyed, 0);
 }
 
 void moved(WindowRecord& record) {
