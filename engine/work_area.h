@@ -49,6 +49,7 @@ struct WorkArea {
   int32_t read_ahead_first;
   int32_t read_ahead_count;
   ReadStamp read_ahead_stamp;       // when the window was read
+  int16_t foxpro_layout;            // a FoxPro-family table: read only, memos in .FPT (dbf_header.cpp)
 
   // Everything from here on is given its value at every open (reset_work_area_defaults).
   int16_t found;                    // result of the last seek

@@ -14,26 +14,6 @@ namespace kordin_tool {
 
 namespace {
 
-struct BrowseOptions {
-  std::string file, index, title, filter;
-};
-
-// FILE followed by --index NTX, --title T and --filter EXPR, each at most once.
-bool parse_options(const Arguments& arguments, BrowseOptions& options) {
-  if (arguments.empty()) return false;
-  options.file = arguments[0];
-  for (size_t i = 1; i < arguments.size(); i += 2) {
-    if (i + 1 >= arguments.size()) return false;
-    std::string* target = arguments[i] == "--index"    ? &options.index
-                          : arguments[i] == "--title"  ? &options.title
-                          : arguments[i] == "--filter" ? &options.filter
-                                                       : nullptr;
-    if (target == nullptr || !target->empty() || arguments[i + 1].empty()) return false;
-    *target = arguments[i + 1];
-  }
-  return true;
-}
-
 std::string g_picture;
 
 // Headless: the first time the browse waits, its picture is taken and it is closed.
@@ -108,29 +88,28 @@ void show_browse(const std::filesystem::path& folder, const std::string& table) 
   print_result(result);
 }
 
-int run_browse(const Arguments& arguments) {
-  BrowseOptions options;
-  if (!parse_options(arguments, options)) return 2;
-  const int16_t area = open_read_only(options.file);
+int run_browse(const Invocation& invocation) {
+  const std::string& file = invocation.at(0);
+  const int16_t area = open_table(file, false);
   if (!area) return 1;
   int16_t index = 0;
-  if (!options.index.empty() && (index = KDUSENTX(options.index.c_str())) == 0) {
-    if (!print_engine_error()) std::fprintf(stderr, "kordin: cannot open %s\n", options.index.c_str());
-    KDCLOSE();
+  if (invocation.has("index") && (index = KDUSENTX(invocation.value("index").c_str())) == 0) {
+    if (!print_engine_error()) std::fprintf(stderr, "kordin: cannot open %s\n", invocation.value("index").c_str());
+    KDCLOSEALL();
     return 1;
   }
-  if (!options.filter.empty() && KDFILTER(options.filter.c_str()) == 0) {
+  if (invocation.has("filter") && KDFILTER(invocation.value("filter").c_str()) == 0) {
     print_engine_error();
-    KDCLOSE();
+    KDCLOSEALL();
     return 1;
   }
-  const std::string name = std::filesystem::path(options.file).stem().string();
-  const std::string title = options.title.empty() ? name : options.title;
+  const std::string name = std::filesystem::path(file).stem().string();
+  const std::string title = invocation.has("title") ? invocation.value("title") : name;
   const std::string picture = (std::filesystem::current_path() / (name + "-browse.png")).string();
   const int32_t result =
-      browse_over_host(area, index, title, "kordin browse " + options.file, picture);
+      browse_over_host(area, index, title, "kordin browse " + file, picture);
   print_result(result);
-  KDCLOSE();
+  KDCLOSEALL();
   return print_engine_error() || result == -5 ? 1 : 0;
 }
 
