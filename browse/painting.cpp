@@ -36,6 +36,18 @@ struct PaintObjects {
 
 bool three_d(const WindowRecord& record) { return area_of(record).browse.three_d != 0; }
 
+// Typing ahead during a quick search stops a long paint: a key released that is the space
+// bar, Escape or a character key waits in the queue.
+bool typed_ahead(const WindowRecord& record) {
+  if (record.quick_search_mode <= 0 || record.index < 0) return false;
+  if (HIBYTE(LOWORD(GetVersion())) < 1 || !GetInputState()) return false;
+  if ((HIWORD(GetQueueStatus(QS_KEY)) & QS_KEY) == 0) return false;
+  MSG released;
+  if (!PeekMessage(&released, record.window, WM_KEYUP, WM_KEYUP, PM_NOREMOVE)) return false;
+  const WPARAM key = released.wParam;
+  return key == VK_SPACE || key == VK_ESCAPE || key >= 48;
+}
+
 void paint_headings(WindowRecord& record, HDC dc, const RECT& client, PaintObjects& objects) {
   const engine::BrowseDefinition& definition = area_of(record).browse;
   const int cw = record.font.char_width;
@@ -155,6 +167,7 @@ void paint_rows(WindowRecord& record, HDC dc, const RECT& client, PaintObjects& 
   SetTextColor(dc, record.text_colour);
   const bool look_3d = three_d(record);
   int y = first_row_top(record);
+  record.type_ahead = false;
   record.first_row_y = static_cast<int16_t>(y);
   for (RowEntry& row : record.rows) {
     if (row.record == 0) break;
@@ -177,6 +190,7 @@ void paint_rows(WindowRecord& record, HDC dc, const RECT& client, PaintObjects& 
     row.top = static_cast<int16_t>(y);
     y += row_pitch(record);
     if (look_3d && y > client.bottom) break;
+    if ((record.type_ahead = typed_ahead(record))) break;
   }
   engine::go_to_record(area, remembered);
   settle(record);
