@@ -129,7 +129,10 @@ void track_move_size(Window& w, WPARAM command, POINT screen) {
         done = true;
         break;
       case WM_MOUSEMOVE: follow(mouse_position()); break;
-      case WM_LBUTTONUP: done = true; break;
+      case WM_LBUTTONUP:
+        if (!keyboard) follow(mouse_position());
+        done = true;
+        break;
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN: {
         const WPARAM vk = msg.wParam;

@@ -114,7 +114,10 @@ void ScrollPress::run(POINT screen) {
         PostQuitMessage(static_cast<int>(msg.wParam));
         break;
       }
-      if (msg.message == WM_LBUTTONUP) break;
+      if (msg.message == WM_LBUTTONUP) {
+        if (part_ == ScrollPart::kThumb) drag_to(mouse_position());
+        break;
+      }
       if (msg.message == WM_MOUSEMOVE) {
         if (part_ == ScrollPart::kThumb) drag_to(mouse_position());
         continue;
