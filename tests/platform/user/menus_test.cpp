@@ -269,6 +269,46 @@ TEST_F(Menus, APopupShowsCheckMarksAndGreyItems) {
   EXPECT_GE(marks, 5);  // the mark's strokes (the item is selected: white on the highlight)
 }
 
+// A snapshot for people to look at: the light-grey window of the three-dimensional look with
+// its menu bar, a dropped popup and both scroll bars.
+TEST_F(Menus, SnapshotOfTheThreeDimensionalLook) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = menu_window_proc;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+  wc.lpszClassName = "MenuTestGrey";
+  RegisterClass(&wc);
+  HMENU edit = CreatePopupMenu();
+  AppendMenu(edit, MF_STRING, 1, "&Update...");
+  AppendMenu(edit, MF_STRING, 2, "&Add...");
+  AppendMenu(edit, MF_STRING | MF_GRAYED, 3, "&Delete");
+  AppendMenu(edit, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(edit, MF_STRING | MF_CHECKED, 4, "&Lowercase");
+  AppendMenu(edit, MF_STRING, 5, "&Find Next\tF3");
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, edit, "&Edit");
+  AppendMenu(bar, MF_STRING, 6, "&Query");
+  const HWND grey = keep(CreateWindow("MenuTestGrey", "Three-dimensional look",
+                                      WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE,
+                                      440, 300, 420, 280, 0, bar, 0, nullptr));
+  SetScrollPos(grey, SB_VERT, 30, TRUE);
+  SetScrollPos(grey, SB_HORZ, 70, TRUE);
+  kordin::user::pump_messages();
+  display_->press_with(VK_MENU, 'E');
+  display_->press(VK_DOWN);
+  bool saved = false;
+  kordin::display::set_idle_hook([&] {
+    if (!popup()) return;
+    saved = kordin::display::save_png(KORDIN_TEST_BINARY_DIR "/menu_3d_look.png");
+    display_->press(VK_ESCAPE);
+    display_->press(VK_ESCAPE);
+    kordin::display::set_idle_hook(nullptr);
+  });
+  kordin::user::pump_messages();
+  kordin::display::set_idle_hook(nullptr);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(popup(), 0);
+}
+
 TEST_F(Menus, SystemMenuCommandsReachTheWindow) {
   HMENU system = GetSystemMenu(window_, FALSE);
   ASSERT_NE(system, 0);
