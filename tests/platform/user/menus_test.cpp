@@ -371,4 +371,48 @@ TEST_F(Menus, AcceleratorsFollowTheStateOfTheirMenuItem) {
   EXPECT_EQ(seen(WM_COMMAND), (std::vector<WPARAM>{211}));
 }
 
+// The memo editor's menus come from the resources, in ANSI, with their separators; a class
+// menu is what a window of the class gets when it is created without a menu of its own.
+TEST_F(Menus, LoadMenuBuildsTheResourceMenusAndClassMenus) {
+  EXPECT_EQ(LoadMenu(0, "NoSuchMenu"), 0);
+  const HMENU english = LoadMenu(0, "MemoMenu");
+  ASSERT_NE(english, 0);
+  ASSERT_EQ(GetMenuItemCount(english), 2);
+  const HMENU file = GetSubMenu(english, 0), edit = GetSubMenu(english, 1);
+  EXPECT_EQ(GetMenuItemCount(file), 8);  // English alone has Exit, after a separator
+  EXPECT_EQ(GetMenuItemID(file, 7), 2u);
+  EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION), static_cast<UINT>(MF_SEPARATOR));
+  EXPECT_EQ(GetMenuItemCount(edit), 10);
+  char text[64];
+  GetMenuString(english, 407, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&Insert Date\tF5");
+  DestroyMenu(english);
+
+  const HMENU german = LoadMenu(0, "GMemoMenu");
+  ASSERT_NE(german, 0);
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(german, 0)), 6);
+  GetMenuString(german, 404, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&Einf\xFCgen\tUMSCHALT+EINFG");  // Windows-1252
+  DestroyMenu(german);
+  for (const char* name : {"FMemoMenu", "IMemoMenu", "DMemoMenu", "SMemoMenu"}) {
+    const HMENU m = LoadMenu(0, name);
+    EXPECT_EQ(GetMenuItemCount(m), 2) << name;
+    DestroyMenu(m);
+  }
+
+  WNDCLASS wc{};
+  wc.lpfnWndProc = menu_window_proc;
+  wc.lpszMenuName = "MemoMenu";
+  wc.lpszClassName = "ClassMenuTest";
+  RegisterClass(&wc);
+  const HWND w = keep(CreateWindow("ClassMenuTest", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, 0,
+                                   0, 0, nullptr));
+  const HMENU made = GetMenu(w);
+  ASSERT_NE(made, 0);
+  EXPECT_EQ(GetMenuItemID(GetSubMenu(made, 0), 0), 391u);
+  // The window destroys its menu with it.
+  DestroyWindow(w);
+  EXPECT_EQ(GetMenuItemCount(made), -1);
+}
+
 }  // namespace
