@@ -473,6 +473,9 @@ typedef struct MINMAXINFO {
 #define SB_BOTTOM 7
 #define SB_RIGHT 7
 #define SB_ENDSCROLL 8
+/* the "SCROLLBAR" control class: SBS_HORZ or SBS_VERT (its range starts empty, 0..0) */
+#define SBS_HORZ 0x0000L
+#define SBS_VERT 0x0001L
 
 /* ---- menus ---- */
 #define MF_INSERT 0x0000

@@ -1,7 +1,8 @@
 // A press on a window's scroll bar, followed until the button is let go. An arrow sends
 // SB_LINEUP or SB_LINEDOWN, the shaft beside the thumb SB_PAGEUP or SB_PAGEDOWN, again and
 // again while the button stays down over that part (after a first pause); a page part stops
-// once the thumb reaches the mouse. The thumb follows the mouse with SB_THUMBTRACK for every
+// once the thumb reaches the mouse. A scroll bar control tells its parent, with its own
+// handle in lParam's high word. The thumb follows the mouse with SB_THUMBTRACK for every
 // new position and SB_THUMBPOSITION where it is let go. SB_ENDSCROLL ends every press.
 #include <algorithm>
 
@@ -33,18 +34,25 @@ class ScrollPress {
   bool refresh_layout() {
     Window* w = find_window(h_);
     if (!w) return false;
-    layout_ = scroll_layout(scroll_bar_rect(*w, bar_), bar_ == SB_VERT);
+    const bool control = bar_ == SB_CTL;
+    vertical_ = control ? (w->style & SBS_VERT) != 0 : bar_ == SB_VERT;
+    layout_ = scroll_layout(control ? RECT{0, 0, w->width(), w->height()} : scroll_bar_rect(*w, bar_),
+                            vertical_);
     origin_ = window_origin_on_screen(*w);
+    const ScrollBarState& range = w->scroll[bar_];
+    if (control && range.minimum == range.maximum) layout_.thumb = 0;  // an empty control
     return !IsRectEmpty(&layout_.bar);
   }
   POINT in_window(POINT s) const { return POINT{s.x - origin_.x, s.y - origin_.y}; }
-  int along(POINT s) const { return bar_ == SB_VERT ? s.y - origin_.y : s.x - origin_.x; }
+  int along(POINT s) const { return vertical_ ? s.y - origin_.y : s.x - origin_.x; }
   int thumb_edge() {
     const Window* w = find_window(h_);
     return w ? layout_.thumb_at(w->scroll[bar_], w->scroll[bar_].position) : 0;
   }
   void send(WPARAM code, int position) {
-    SendMessage(h_, bar_ == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code, MAKELPARAM(position, 0));
+    const bool control = bar_ == SB_CTL;
+    SendMessage(control ? GetParent(h_) : h_, vertical_ ? WM_VSCROLL : WM_HSCROLL, code,
+                MAKELPARAM(position, control ? h_ : 0));
   }
   void show_pressed(ScrollPart part) {
     ScrollTracking& t = scroll_tracking();
@@ -57,6 +65,7 @@ class ScrollPress {
 
   HWND h_;
   int bar_;
+  bool vertical_ = true;
   ScrollLayout layout_;
   POINT origin_{};
   ScrollPart part_ = ScrollPart::kNone;

@@ -14,7 +14,7 @@ DWORD style_bit(int bar) { return bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL; }
 
 ScrollBarState* state_of(HWND window, int bar) {
   Window* w = find_window(window);
-  if (!w || (bar != SB_VERT && bar != SB_HORZ)) return nullptr;
+  if (!w || (bar != SB_VERT && bar != SB_HORZ && bar != SB_CTL)) return nullptr;
   return &w->scroll[bar];
 }
 
@@ -67,7 +67,11 @@ void paint_scroll_bars(Window& w, HDC dc) {
   }
 }
 
-void redraw_scroll_bar(Window& w, int bar) { redraw_bar(w, bar); }
+void redraw_scroll_bar(Window& w, int bar) {
+  if (bar != SB_CTL) return redraw_bar(w, bar);
+  InvalidateRect(w.handle, nullptr, FALSE);  // a control draws itself
+  UpdateWindow(w.handle);
+}
 
 }  // namespace kordin::user
 
@@ -85,6 +89,10 @@ void SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw)
   s->maximum = maximum;
   s->position = std::clamp(s->position, std::min(minimum, maximum), std::max(minimum, maximum));
   Window* w = find_window(window);
+  if (bar == SB_CTL) {
+    if (redraw) redraw_scroll_bar(*w, bar);
+    return;
+  }
   const bool was_shown = (w->style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
   set_shown(*w, bar, minimum != maximum);
   if ((w = find_window(window)) && redraw && was_shown == (minimum != maximum)) redraw_bar(*w, bar);
@@ -101,7 +109,7 @@ int SetScrollPos(HWND window, int bar, int position, BOOL redraw) {
   if (!s) return 0;
   const int old = s->position;
   s->position = std::clamp(position, std::min(s->minimum, s->maximum), std::max(s->minimum, s->maximum));
-  if (redraw && s->position != old) redraw_bar(*find_window(window), bar);
+  if (redraw && s->position != old) redraw_scroll_bar(*find_window(window), bar);
   return old;
 }
 

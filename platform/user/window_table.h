@@ -75,7 +75,7 @@ struct Window {
   RECT restored{};              // the normal rectangle while maximised
   POINT icon_at{};              // the icon's place on the desktop while minimised
   HMENU system_menu = 0;        // the window's own system menu (GetSystemMenu), 0: standard
-  ScrollBarState scroll[2];     // SB_HORZ, SB_VERT
+  ScrollBarState scroll[3];     // SB_HORZ, SB_VERT; SB_CTL for a scroll bar control
   bool active_caption = false;
 
   bool destroying = false;

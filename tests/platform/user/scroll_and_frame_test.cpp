@@ -191,6 +191,31 @@ TEST_F(ScrollAndFrame, AHeldArrowRepeats) {
   EXPECT_EQ(got.back(), static_cast<WPARAM>(SB_ENDSCROLL));
 }
 
+// The SCROLLBAR control draws the same bar in its own window and tells its parent.
+TEST_F(ScrollAndFrame, AScrollBarControlTellsItsParent) {
+  const HWND control = CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT,
+                                    20, 20, 17, 150, window_, 0, 0, nullptr);
+  ASSERT_TRUE(IsWindow(control));
+  int low = -1, high = -1;
+  GetScrollRange(control, SB_CTL, &low, &high);
+  EXPECT_EQ(high, 0);  // a control's range starts empty
+  SetScrollRange(control, SB_CTL, 0, 10, TRUE);
+  EXPECT_EQ(SetScrollPos(control, SB_CTL, 5, TRUE), 0);
+  EXPECT_EQ(GetScrollPos(control, SB_CTL), 5);
+  EXPECT_TRUE(GetWindowLong(control, GWL_STYLE) & WS_VISIBLE);  // never hidden by its range
+  kordin::user::pump_messages();
+  RECT r;
+  GetWindowRect(control, &r);
+  display_->click((r.left + r.right) / 2, r.bottom - 4);
+  kordin::user::pump_messages();
+  ASSERT_EQ(codes(WM_VSCROLL), (std::vector<WPARAM>{SB_LINEDOWN, SB_ENDSCROLL}));
+  EXPECT_EQ(static_cast<HWND>(HIWORD(g_seen.back().lparam)), control);
+  g_seen.clear();
+  display_->press(VK_NEXT);  // the click gave it the focus
+  kordin::user::pump_messages();
+  EXPECT_EQ(codes(WM_VSCROLL), (std::vector<WPARAM>{SB_PAGEDOWN, SB_ENDSCROLL}));
+}
+
 TEST_F(ScrollAndFrame, SizingEdgesAndADragThatResizes) {
   RECT wr;
   GetWindowRect(window_, &wr);
