@@ -48,9 +48,10 @@ bool matches(const platform::Accelerator& a, const MSG& msg) {
 void send_command(HWND window, WORD command) {
   Window* w = find_window(window);
   if (!w) return;
-  if (w->system_menu && find_menu_item(w->system_menu, command, MF_BYCOMMAND).menu) {
-    const MenuEntry* e = find_menu_item(w->system_menu, command, MF_BYCOMMAND).entry();
-    if (e->enabled() && !w->minimized) SendMessage(window, WM_SYSCOMMAND, command, 0);
+  // A command of the system menu (the window's own copy, or the standard commands).
+  const MenuPlace system = find_menu_item(w->system_menu, command, MF_BYCOMMAND);
+  if (system.menu || (!w->system_menu && command >= SC_SIZE && (w->style & WS_SYSMENU))) {
+    if (!system.menu || system.entry()->enabled()) SendMessage(window, WM_SYSCOMMAND, command, 0);
     return;
   }
   const HMENU bar = w->parent ? 0 : w->menu;

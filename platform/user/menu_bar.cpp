@@ -1,5 +1,6 @@
 // The menu bar: a band under the caption of a top-level window, one item after another from
-// the left, drawn in the non-client area; GetMenu, SetMenu and DrawMenuBar.
+// the left (an MF_HELP item and those after it at the right end), drawn in the non-client
+// area; GetMenu, SetMenu and DrawMenuBar.
 #include <algorithm>
 #include <string>
 
@@ -48,6 +49,11 @@ std::vector<RECT> menu_bar_items(const Window& w) {
     out.push_back(RECT{x, bar.top, x + width, bar.bottom - 1});
     x += width;
   }
+  const auto help = std::find_if(m->items.begin(), m->items.end(),
+                                 [](const MenuEntry& e) { return (e.flags & MF_HELP) != 0; });
+  const int shift = bar.right - x;
+  if (help != m->items.end() && shift > 0)
+    for (size_t i = help - m->items.begin(); i < out.size(); ++i) OffsetRect(&out[i], shift, 0);
   return out;
 }
 

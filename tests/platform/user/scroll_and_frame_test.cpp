@@ -262,8 +262,18 @@ TEST_F(ScrollAndFrame, SizingEdgesAndADragThatResizes) {
 TEST_F(ScrollAndFrame, MaximiseMinimiseAndRestore) {
   RECT normal;
   GetWindowRect(window_, &normal);
-  ShowWindow(window_, SW_MAXIMIZE);
+  // The maximise box, at the caption's right end.
+  auto max_box = [this] {
+    RECT w;
+    GetWindowRect(window_, &w);
+    const int f = GetSystemMetrics(SM_CXFRAME);
+    return POINT{w.right - f - GetSystemMetrics(SM_CXSIZE) / 2, w.top + f + GetSystemMetrics(SM_CYCAPTION) / 2};
+  };
+  POINT box = max_box();
+  display_->click(box.x, box.y);
+  kordin::user::pump_messages();
   EXPECT_TRUE(IsZoomed(window_));
+  EXPECT_TRUE(GetWindowLong(window_, GWL_STYLE) & WS_MAXIMIZE);
   RECT r;
   GetWindowRect(window_, &r);
   const int f = GetSystemMetrics(SM_CXFRAME);
@@ -273,7 +283,9 @@ TEST_F(ScrollAndFrame, MaximiseMinimiseAndRestore) {
   EXPECT_EQ(codes(WM_SIZE).back(), static_cast<WPARAM>(SIZE_MAXIMIZED));
   // A maximised window has no sizing edges.
   EXPECT_EQ(SendMessage(window_, WM_NCHITTEST, 0, MAKELPARAM(r.right - 2, 300)), HTBORDER);
-  ShowWindow(window_, SW_RESTORE);
+  box = max_box();  // now the restore box
+  display_->click(box.x, box.y);
+  kordin::user::pump_messages();
   EXPECT_FALSE(IsZoomed(window_));
   GetWindowRect(window_, &r);
   EXPECT_TRUE(EqualRect(&r, &normal));
@@ -288,6 +300,7 @@ TEST_F(ScrollAndFrame, MaximiseMinimiseAndRestore) {
   for (int x = 0; x < 100 && icon_x < 0; ++x)
     if (pixel(x, foot + 16) != desktop) icon_x = x;
   ASSERT_GE(icon_x, 0);
+  ASSERT_TRUE(kordin::display::save_png(KORDIN_TEST_BINARY_DIR "/desktop_icon.png"));
   EXPECT_NE(pixel(icon_x + 16, foot + 16), pixel(icon_x + 16, foot - 10));
   EXPECT_EQ(WindowFromPoint(POINT{icon_x + 16, foot + 16}), window_);
   display_->click(icon_x + 16, foot + 16);
@@ -310,6 +323,8 @@ TEST_F(ScrollAndFrame, MoveAndSizeFromTheKeyboard) {
   GetWindowRect(window_, &r);
   EXPECT_EQ(r.left, start.left + 16);
   EXPECT_EQ(r.top, start.top + 8);
+  ASSERT_EQ(codes(WM_MOVE).size(), 1u);
+  EXPECT_TRUE(codes(WM_SIZE).empty());
   // Size: the first Right picks the right edge, the next ones move it; Escape undoes all.
   display_->press(VK_RIGHT);
   display_->press(VK_RIGHT);
