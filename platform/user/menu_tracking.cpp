@@ -33,6 +33,7 @@ class MenuTracker {
   void open_bar_item(int index, bool drop);
   void open_popup(HMENU menu, POINT at, int index_in_parent);
   void select(Level& level, int index);
+  void choose_bar_command(int index);
 
   int bar_selected_ = -1;
   std::vector<Level> levels_;
@@ -153,6 +154,16 @@ void MenuTracker::choose(Level& level, int index) {
   done_ = true;
 }
 
+void MenuTracker::choose_bar_command(int index) {
+  Window* w = owner_window();
+  const Menu* bar = w ? find_menu(w->menu) : nullptr;
+  if (!bar || index < 0 || index >= static_cast<int>(bar->items.size())) return;
+  const MenuEntry& e = bar->items[index];
+  if (e.is_popup() || e.separator() || !e.enabled()) return;
+  command_ = e.id;
+  has_command_ = done_ = true;
+}
+
 // Moves the selection of a level to the next item that is not a separator.
 void MenuTracker::move_in(Level& level, int step) {
   const Menu* m = find_menu(level.menu);
@@ -207,7 +218,10 @@ void MenuTracker::mouse(UINT message) {
         return;
       }
       if (at != bar_selected_ && (pressed_ || !levels_.empty())) open_bar_item(at, true);
-      if (up) pressed_ = false;
+      if (up) {
+        pressed_ = false;
+        choose_bar_command(at);  // a bar item without a popup is a command of its own
+      }
       return;
     }
   }
@@ -273,6 +287,7 @@ void MenuTracker::key(WPARAM vk) {
       else if (!deepest && bar_ && bar_selected_ >= 0) {
         open_bar_item(bar_selected_, true);
         if (!levels_.empty()) move_in(levels_.back(), 1);
+        else choose_bar_command(bar_selected_);
       }
       return;
     default: return;
@@ -292,10 +307,7 @@ void MenuTracker::character(char c) {
     if (levels_.empty()) {
       open_bar_item(i, true);
       if (!levels_.empty()) move_in(levels_.back(), 1);
-      if (!m->items[i].is_popup() && m->items[i].enabled()) {
-        command_ = m->items[i].id;
-        has_command_ = done_ = true;
-      }
+      choose_bar_command(i);
     } else {
       select(levels_.back(), i);
       choose(levels_.back(), i);
@@ -418,6 +430,7 @@ void track_menu_bar_with_key(Window& w, char key) {
     }
     tracker.open_bar_item(at, true);
     if (!tracker.levels_.empty()) tracker.select(tracker.levels_.back(), 0);
+    else tracker.choose_bar_command(at);
   } else {
     tracker.open_bar_item(first, false);
   }

@@ -271,6 +271,17 @@ TEST_F(Menus, APopupShowsCheckMarksAndGreyItems) {
 
 // A snapshot for people to look at: the light-grey window of the three-dimensional look with
 // its menu bar, a dropped popup and both scroll bars.
+// A bar item without a popup is a command of its own: a click or its mnemonic chooses it.
+TEST_F(Menus, ABarItemWithoutAPopupIsACommand) {
+  AppendMenu(bar_, MF_STRING, 104, "E&xit");
+  DrawMenuBar(window_);
+  const POINT exit = bar_item("Exit");
+  display_->click(exit.x, exit.y);
+  display_->press_with(VK_MENU, 'X');
+  kordin::user::pump_messages();
+  EXPECT_EQ(seen(WM_COMMAND), (std::vector<WPARAM>{104, 104}));
+}
+
 TEST_F(Menus, SnapshotOfTheThreeDimensionalLook) {
   WNDCLASS wc{};
   wc.lpfnWndProc = menu_window_proc;
