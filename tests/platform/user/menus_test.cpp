@@ -282,6 +282,31 @@ TEST_F(Menus, ABarItemWithoutAPopupIsACommand) {
   EXPECT_EQ(seen(WM_COMMAND), (std::vector<WPARAM>{104, 104}));
 }
 
+TEST_F(Menus, TrackPopupMenuAndADoubleClickOnTheSystemBox) {
+  // A popup of its own at a point: the keys pick its second item.
+  HMENU context = CreatePopupMenu();
+  AppendMenu(context, MF_STRING, 11, "&One");
+  AppendMenu(context, MF_STRING, 12, "&Two");
+  display_->press(VK_DOWN);
+  display_->press(VK_RETURN);
+  EXPECT_TRUE(TrackPopupMenu(context, TPM_LEFTALIGN, 200, 200, 0, window_, nullptr));
+  kordin::user::pump_messages();
+  EXPECT_EQ(seen(WM_COMMAND), (std::vector<WPARAM>{12}));
+  EXPECT_EQ(seen(WM_INITMENUPOPUP), (std::vector<WPARAM>{context}));
+  DestroyMenu(context);
+  // Two quick presses on the system-menu box close the window.
+  g_seen.clear();
+  RECT wr;
+  GetWindowRect(window_, &wr);
+  const int f = GetSystemMetrics(SM_CXFRAME);
+  const POINT box{wr.left + f + GetSystemMetrics(SM_CXSIZE) / 2, wr.top + f + GetSystemMetrics(SM_CYCAPTION) / 2};
+  display_->click(box.x, box.y);
+  display_->click(box.x, box.y);
+  kordin::user::pump_messages();
+  EXPECT_EQ(chosen_system_commands(), (std::vector<WPARAM>{SC_CLOSE}));
+  EXPECT_EQ(popup(), 0);
+}
+
 TEST_F(Menus, SnapshotOfTheThreeDimensionalLook) {
   WNDCLASS wc{};
   wc.lpfnWndProc = menu_window_proc;
