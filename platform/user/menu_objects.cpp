@@ -16,34 +16,43 @@ std::map<HMENU, std::unique_ptr<Menu>>& menus() {
   return *table;
 }
 
-constexpr HMENU kFirstMenu = 0x100;
+// Menu handles keep clear of the usual command numbers and of the system commands (0xF000
+// and up), since a popup's handle also names it where a command would.
+constexpr HMENU kFirstMenu = 0x4000, kLastMenu = 0xEFFF;
 HMENU g_next = kFirstMenu;
 
 HMENU make_menu(bool popup) {
   auto& table = menus();
-  if (table.size() >= 0xFE00) return 0;
-  while (table.count(g_next) || g_next < kFirstMenu) ++g_next;  // wraps past 0xFFFF
+  if (table.size() > static_cast<size_t>(kLastMenu - kFirstMenu)) return 0;
+  while (table.count(g_next) || g_next < kFirstMenu || g_next > kLastMenu)
+    g_next = g_next >= kLastMenu ? kFirstMenu : g_next + 1;
   auto m = std::make_unique<Menu>();
   m->handle = g_next;
   m->popup = popup;
   table[g_next] = std::move(m);
-  return g_next++;
+  const HMENU made = g_next;
+  g_next = g_next >= kLastMenu ? kFirstMenu : g_next + 1;
+  return made;
 }
 
-// Searches `m` and its popups for the command `id`; a popup's own handle names it too.
-MenuPlace find_command(Menu* m, UINT id, int depth) {
+// Searches `m` and its popups for the item `id` names: a command, else (with `popups`) the
+// popup whose handle it is.
+MenuPlace find_in_tree(Menu* m, UINT id, bool popups, int depth) {
   if (!m || depth > 16) return {};
   for (int i = 0; i < static_cast<int>(m->items.size()); ++i) {
     const MenuEntry& e = m->items[i];
-    if (!e.is_popup() && !e.separator() && e.id == id) return MenuPlace{m, i};
+    if (popups ? (e.is_popup() && e.popup == id) : (!e.is_popup() && !e.separator() && e.id == id))
+      return MenuPlace{m, i};
   }
-  for (int i = 0; i < static_cast<int>(m->items.size()); ++i) {
-    const MenuEntry& e = m->items[i];
-    if (!e.is_popup()) continue;
-    if (e.popup == id) return MenuPlace{m, i};
-    if (MenuPlace p = find_command(find_menu(e.popup), id, depth + 1); p.menu) return p;
-  }
+  for (const MenuEntry& e : m->items)
+    if (e.is_popup())
+      if (MenuPlace p = find_in_tree(find_menu(e.popup), id, popups, depth + 1); p.menu) return p;
   return {};
+}
+
+MenuPlace find_command(Menu* m, UINT id) {
+  const MenuPlace command = find_in_tree(m, id, false, 0);
+  return command.menu ? command : find_in_tree(m, id, true, 0);
 }
 
 void destroy_tree(HMENU handle, int depth) {
@@ -99,7 +108,7 @@ MenuPlace find_menu_item(HMENU menu, UINT id, UINT flags) {
     if (id >= m->items.size()) return {};
     return MenuPlace{m, static_cast<int>(id)};
   }
-  return find_command(m, id, 0);
+  return find_command(m, id);
 }
 
 char menu_mnemonic(const std::string& text) {
@@ -133,9 +142,12 @@ HMENU CreatePopupMenu(void) { return make_menu(true); }
 
 BOOL DestroyMenu(HMENU menu) {
   if (!find_menu(menu)) return FALSE;
-  for (HWND h : all_windows())
-    if (Window* w = find_window(h); w && !w->parent && w->menu == menu) w->menu = 0;
   destroy_tree(menu, 0);
+  for (HWND h : all_windows())
+    if (Window* w = find_window(h); w && !w->parent && w->menu == menu) {
+      w->menu = 0;
+      frame_changed(*w);
+    }
   return TRUE;
 }
 
