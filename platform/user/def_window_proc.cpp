@@ -83,7 +83,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       auto* r = reinterpret_cast<RECT*>(lparam);
       if (r)
         *r = client_for(w->style, w->ex_style, r->right - r->left, r->bottom - r->top,
-                        has_menu_bar(*w));
+                        menu_bar_height(*w, r->right - r->left));
       return 0;
     }
     case WM_NCHITTEST: {

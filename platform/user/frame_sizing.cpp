@@ -23,7 +23,7 @@ struct Outline {
 } g_outline;
 
 int frame_thickness(const Window& w) {
-  return client_for(w.style, w.ex_style, 1000, 1000, false).left;
+  return client_for(w.style, w.ex_style, 1000, 1000, 0).left;
 }
 
 struct Edges {

@@ -1,6 +1,7 @@
 // The menu bar: a band under the caption of a top-level window, one item after another from
-// the left (an MF_HELP item and those after it at the right end), drawn in the non-client
-// area; GetMenu, SetMenu and DrawMenuBar.
+// the left, on further rows when they do not fit across (on a single row, an MF_HELP item and
+// those after it stand at the right end), drawn in the non-client area; GetMenu, SetMenu and
+// DrawMenuBar.
 #include <algorithm>
 #include <string>
 
@@ -15,7 +16,7 @@ constexpr int kBarPadding = 8;  // blank on each side of a bar item's text
 
 int frame_of(const Window& w) {
   // The client rectangle without a menu begins where the frame and caption end.
-  const RECT c = client_for(w.style, w.ex_style, w.width(), w.height(), false);
+  const RECT c = client_for(w.style, w.ex_style, w.width(), w.height(), 0);
   return c.left;
 }
 
@@ -25,36 +26,55 @@ void fill(HDC dc, RECT r, int colour_index) {
   DeleteObject(b);
 }
 
+// The items' rectangles for a bar whose first row begins at (left, top) and ends at right.
+std::vector<RECT> lay_out(const Menu& m, int left, int top, int right) {
+  std::vector<RECT> out;
+  const int row = GetSystemMetrics(SM_CYMENU) - 1;
+  int x = left, y = top;
+  for (const MenuEntry& e : m.items) {
+    const int width = e.separator() ? kBarPadding : menu_text_width(e.text) + 2 * kBarPadding;
+    if (x > left && (x + width > right || (e.flags & MF_MENUBREAK))) {
+      x = left;
+      y += row;
+    }
+    out.push_back(RECT{x, y, x + width, y + row});
+    x += width;
+  }
+  const auto help = std::find_if(m.items.begin(), m.items.end(),
+                                 [](const MenuEntry& e) { return (e.flags & MF_HELP) != 0; });
+  const int shift = right - x;
+  if (help != m.items.end() && shift > 0 && y == top)
+    for (size_t i = help - m.items.begin(); i < out.size(); ++i) OffsetRect(&out[i], shift, 0);
+  return out;
+}
+
 }  // namespace
 
 bool has_menu_bar(const Window& w) {
   return !w.parent && !w.child() && w.menu && find_menu(w.menu) != nullptr;
 }
 
+int menu_bar_height(const Window& w, int width) {
+  const Menu* m = has_menu_bar(w) ? find_menu(w.menu) : nullptr;
+  if (!m) return 0;
+  const int f = frame_of(w);
+  const std::vector<RECT> items = lay_out(*m, f, 0, width - f);
+  // The rows, and the line under the last one.
+  return items.empty() ? GetSystemMetrics(SM_CYMENU) : items.back().bottom + 1;
+}
+
 RECT menu_bar_rect(const Window& w) {
   if (!has_menu_bar(w)) return RECT{0, 0, 0, 0};
-  const RECT c = client_for(w.style, w.ex_style, w.width(), w.height(), false);
+  const RECT c = client_for(w.style, w.ex_style, w.width(), w.height(), 0);
   const int f = frame_of(w);
-  return RECT{f, c.top, w.width() - f, c.top + GetSystemMetrics(SM_CYMENU)};
+  return RECT{f, c.top, w.width() - f, c.top + menu_bar_height(w, w.width())};
 }
 
 std::vector<RECT> menu_bar_items(const Window& w) {
-  std::vector<RECT> out;
   const Menu* m = find_menu(w.menu);
-  if (!m || !has_menu_bar(w)) return out;
+  if (!m || !has_menu_bar(w)) return {};
   const RECT bar = menu_bar_rect(w);
-  int x = bar.left;
-  for (const MenuEntry& e : m->items) {
-    const int width = e.separator() ? kBarPadding : menu_text_width(e.text) + 2 * kBarPadding;
-    out.push_back(RECT{x, bar.top, x + width, bar.bottom - 1});
-    x += width;
-  }
-  const auto help = std::find_if(m->items.begin(), m->items.end(),
-                                 [](const MenuEntry& e) { return (e.flags & MF_HELP) != 0; });
-  const int shift = bar.right - x;
-  if (help != m->items.end() && shift > 0)
-    for (size_t i = help - m->items.begin(); i < out.size(); ++i) OffsetRect(&out[i], shift, 0);
-  return out;
+  return lay_out(*m, bar.left, bar.top, bar.right);
 }
 
 int menu_bar_item_at(const Window& w, POINT p) {

@@ -397,7 +397,7 @@ void track_menu_bar_with_mouse(Window& w, POINT screen) {
   const POINT o = window_origin_on_screen(w);
   const int at = menu_bar_item_at(w, POINT{screen.x - o.x, screen.y - o.y});
   if (at < 0) return;
-  MenuTracker tracker(h, true, false);
+  MenuTracker tracker(h, true, 0);
   SendMessage(h, WM_INITMENU, w.menu, 0);
   tracker.open_bar_item(at, true);
   tracker.run(true);
@@ -415,7 +415,7 @@ void track_menu_bar_with_key(Window& w, char key) {
   for (int i = 0; bar && i < static_cast<int>(bar->items.size()) && first < 0; ++i)
     if (!bar->items[i].separator()) first = i;
   if (first < 0) return;
-  MenuTracker tracker(h, true, false);
+  MenuTracker tracker(h, true, 0);
   SendMessage(h, WM_INITMENU, w.menu, 0);
   if (key) {
     // The letter picks its popup at once; without one, the keys find nothing to open.
@@ -432,7 +432,7 @@ void track_menu_bar_with_key(Window& w, char key) {
     if (!tracker.levels_.empty()) tracker.select(tracker.levels_.back(), 0);
     else tracker.choose_bar_command(at);
   } else {
-    tracker.open_bar_item(first, false);
+    tracker.open_bar_item(first, 0);
   }
   tracker.run(false);
 }
@@ -452,7 +452,7 @@ void show_system_menu(Window& w) {
   } else {
     RECT wr;
     GetWindowRect(h, &wr);
-    const RECT c = client_for(w.style, w.ex_style, w.width(), w.height(), false);
+    const RECT c = client_for(w.style, w.ex_style, w.width(), w.height(), 0);
     at = POINT{wr.left + c.left, wr.top + c.top};
     source = RECT{wr.left, wr.top, wr.left + c.left + GetSystemMetrics(SM_CXSIZE), at.y};
   }

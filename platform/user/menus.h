@@ -44,6 +44,9 @@ void menus_forget(Window& w);
 // ---- the menu bar ----
 // True when the window shows a menu bar.
 bool has_menu_bar(const Window& w);
+// The height of the bar a window of that width shows: one row of SM_CYMENU, and more rows
+// when the items do not fit across; 0 without a bar.
+int menu_bar_height(const Window& w, int width);
 // The menu bar band in window coordinates (its bottom line included); empty without one.
 RECT menu_bar_rect(const Window& w);
 // Each item's rectangle in window coordinates (the same order as the items).

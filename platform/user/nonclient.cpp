@@ -83,11 +83,11 @@ void caption_button(HDC dc, RECT r, bool up, bool both = false) {
 
 }  // namespace
 
-RECT client_for(DWORD style, DWORD ex_style, int width, int height, bool menu) {
+RECT client_for(DWORD style, DWORD ex_style, int width, int height, int menu_height) {
   const int f = frame_width(style, ex_style);
   RECT c{f, f, width - f, height - f};
   if (has_caption(style)) c.top += GetSystemMetrics(SM_CYCAPTION);
-  if (menu) c.top += GetSystemMetrics(SM_CYMENU);
+  c.top += menu_height;
   if (style & WS_VSCROLL) c.right -= GetSystemMetrics(SM_CXVSCROLL) - (f ? 1 : 0);
   if (style & WS_HSCROLL) c.bottom -= GetSystemMetrics(SM_CYHSCROLL) - (f ? 1 : 0);
   c.right = std::max(c.right, c.left);

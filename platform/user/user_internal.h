@@ -22,8 +22,8 @@ void caret_forget(HWND window);
 
 // ---- non-client area ----
 // Shrinks a window rectangle (window coordinates) to its client rectangle by style, and by
-// a menu bar when the window has one.
-RECT client_for(DWORD style, DWORD ex_style, int width, int height, bool menu);
+// the height of its menu bar.
+RECT client_for(DWORD style, DWORD ex_style, int width, int height, int menu_height);
 // The window's frame or its menu bar changed: the client area is measured again, the frame
 // drawn again, and WM_SIZE tells when the client size changed.
 void frame_changed(Window& w);

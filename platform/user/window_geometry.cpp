@@ -192,7 +192,7 @@ void AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD ex_style) {
   if (!rect) return;
   const int w = rect->right - rect->left, h = rect->bottom - rect->top;
   // The frame's thickness on each side is what client_for takes off a large window.
-  const RECT c = client_for(style, ex_style, w + 1000, h + 1000, menu != 0);
+  const RECT c = client_for(style, ex_style, w + 1000, h + 1000, menu ? GetSystemMetrics(SM_CYMENU) : 0);
   rect->left -= c.left;
   rect->top -= c.top;
   rect->right += (w + 1000) - c.right;

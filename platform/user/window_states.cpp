@@ -13,7 +13,7 @@ namespace {
 constexpr int kIconCell = 76;  // the width of an icon's place at the desktop's foot
 
 int frame_thickness(const Window& w) {
-  return client_for(w.style, w.ex_style, 1000, 1000, false).left;
+  return client_for(w.style, w.ex_style, 1000, 1000, 0).left;
 }
 
 // The first place at the desktop's foot that no other icon takes.

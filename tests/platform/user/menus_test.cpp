@@ -173,6 +173,24 @@ TEST_F(Menus, TheBarTakesItsBandFromTheClientAreaAndShowsTheTexts) {
   SetMenu(window_, bar_);
 }
 
+// A window too narrow for its bar shows the items on two rows; the client area gives way.
+TEST_F(Menus, ANarrowWindowWrapsItsBar) {
+  RECT wide;
+  GetClientRect(window_, &wide);
+  MoveWindow(window_, 60, 50, 110, 240, TRUE);
+  kordin::user::pump_messages();
+  const POINT file = bar_item("File"), options = bar_item("Options");
+  EXPECT_EQ(options.y - file.y, GetSystemMetrics(SM_CYMENU) - 1);
+  RECT narrow;
+  GetClientRect(window_, &narrow);
+  EXPECT_EQ(narrow.bottom, wide.bottom - (GetSystemMetrics(SM_CYMENU) - 1));
+  // A click on the second row opens its popup.
+  display_->click(options.x, options.y);
+  display_->press(VK_ESCAPE);
+  kordin::user::pump_messages();
+  EXPECT_EQ(seen(WM_INITMENUPOPUP), (std::vector<WPARAM>{options_}));
+}
+
 TEST_F(Menus, MouseOpensAPopupAndChoosesAnItem) {
   const POINT file = bar_item("File");
   display_->click(file.x, file.y);
