@@ -77,11 +77,11 @@ TEST_F(UnlockedReadsTest, AKeptCopyStandsUntilTheCounterMoves) {
   const uint8_t original = root_key_byte(d);
   ASSERT_EQ(index::release_index(d), 0);
   change_root_in_file(d, 'X', false);
-  ASSERT_EQ(index::check_index(d, index::Reading::exact), 0);
+  ASSERT_EQ(index::check_index(d, index::Reading::exact, 0), 0);
   EXPECT_FALSE(locked(d));
   EXPECT_EQ(root_key_byte(d), original);  // as the cached pages do without a new version
   change_root_in_file(d, 'X', true);
-  ASSERT_EQ(index::check_index(d, index::Reading::exact), 0);
+  ASSERT_EQ(index::check_index(d, index::Reading::exact, 0), 0);
   EXPECT_TRUE(locked(d));  // the header differed: settled under the lock
   EXPECT_EQ(root_key_byte(d), 'X');
   ASSERT_EQ(index::release_index(d), 0);
