@@ -191,7 +191,9 @@ KORDIN_API const void* VBNTXKEY(int16_t descriptor) {
 
 KORDIN_API int16_t VBNTXTOP(int16_t descriptor) {
   engine::ExportCall call;
-  return static_cast<int16_t>(index_top(descriptor));
+  const int top = index_top(descriptor);
+  if (top == kWalkBusy) report_index_busy(descriptor);
+  return static_cast<int16_t>(top);
 }
 
 KORDIN_API int32_t VBNTXSKIP(int16_t descriptor, int32_t count) {
