@@ -144,9 +144,17 @@ bool index_order(const WorkArea& area) {
 int index_position(WorkArea& area, int32_t record, bool walking) {
   const int named = key_names_record(area, record, walking);
   if (named != 0) return named > 0 ? 0 : named;
-  const int read = read_record(area, record, true);
-  if (read != kMoved) return read;
-  return g_index.index_find_entry(area.selected_index, record);
+  // Without the record's lock another program may change its key between the read and the
+  // search, which then misses it: read again while the index keeps changing.
+  int found = kNotInIndex;
+  for (int attempt = 0; attempt < kStaleSteps && found == kNotInIndex; ++attempt) {
+    const int read = read_record(area, record, true);
+    if (read != kMoved) return read;
+    const uint16_t version = g_index.index_version ? g_index.index_version(area.selected_index) : 0;
+    found = g_index.index_find_entry(area.selected_index, record);
+    if (!g_index.index_version || g_index.index_version(area.selected_index) == version) break;
+  }
+  return found;
 }
 
 int go_to_record(WorkArea& area, int32_t n) {

@@ -25,6 +25,8 @@ struct IndexNavigation {
   int (*index_find_entry)(int descriptor, int32_t record) = nullptr;
   // True when the current key is the key of the work area's record buffer (optional).
   bool (*index_key_matches)(int descriptor) = nullptr;
+  // The update counter of the index as this program last saw it (optional).
+  uint16_t (*index_version)(int descriptor) = nullptr;
 };
 void set_index_navigation(const IndexNavigation& hooks);
 // True when navigation of the work area follows its selected index.

@@ -72,6 +72,11 @@ bool key_matches_buffer(int descriptor) {
          std::memcmp(key, item + kKeyOffset, static_cast<size_t>(entry->geometry.key_length)) == 0;
 }
 
+uint16_t known_version(int descriptor) {
+  const IndexDescriptor* entry = descriptor_at(descriptor);
+  return entry != nullptr ? entry->known_version : 0;
+}
+
 bool index_locked(int descriptor) {
   const IndexDescriptor* entry = descriptor_at(descriptor);
   return entry != nullptr && entry->lock_held != 0;
@@ -98,6 +103,7 @@ void install_index_layer() {
   navigation.index_key_record = key_record;
   navigation.index_find_entry = find_record_entry;
   navigation.index_key_matches = key_matches_buffer;
+  navigation.index_version = known_version;
   engine::set_index_navigation(navigation);
 
   engine::IndexLockHooks locks;
