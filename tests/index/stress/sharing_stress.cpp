@@ -5,9 +5,9 @@
 //   sharing_stress [--seconds S] [--processes P] [--locks mixed|1|2|compare] [--folder DIR]
 //
 // Record r's key is "R" + r (4 digits, fixed) + a version (6 digits), its VAL field the same
-// version. Versions only grow, and each record has one writer, which publishes the version
-// once it is written. So a seek of the published key finds record r or, when the owner has
-// re-keyed it since, a later version is published by then; a record is never older than the
+// version. Versions only grow, and each record has one writer, which says which version it
+// begins to write and publishes it once written and unlocked. So a seek of the published key finds record
+// r, unless the owner has begun another version since; a record is never older than the
 // index entry that found it (in lock mode 1, it is exactly that entry's, the record being
 // locked); walks see the prefixes in order. Exits 1 on any wrong answer, any failure without
 // an error, or any error but a lock that stayed busy for the whole retry time.
@@ -35,7 +35,8 @@ constexpr int kRetrySeconds = 10;
 constexpr int kFileLockError = 610;
 
 struct Shared {
-  std::atomic<uint32_t> latest[kRecords + 1];  // the version each record was last written with
+  std::atomic<uint32_t> latest[kRecords + 1];   // the version each record was last written with
+  std::atomic<uint32_t> started[kRecords + 1];  // the version being written, set before the write
   std::atomic<uint64_t> operations;
   std::atomic<uint64_t> wrong;
   std::atomic<uint64_t> silent;  // failed without an error
@@ -124,8 +125,8 @@ struct Worker {
       check_current("seek");
       return;
     }
-    // Not found: right only when the owner has re-keyed the record since.
-    if (g_shared->latest[record].load() == version) failed(("seek of " + k).c_str());
+    // Not found: right only when the owner has begun to re-key the record since.
+    if (g_shared->started[record].load() == version) failed(("seek of " + k).c_str());
   }
 
   void seek_prefix() {
@@ -164,11 +165,13 @@ struct Worker {
     if (record < 1) return;
     if (KDGO(record) != -1) return failed("go");
     const uint32_t version = g_shared->latest[record].load() + 1;
+    g_shared->started[record].store(version);
     KDREPLSTRING("NAME", key(record, version).c_str());
     KDREPLSTRING("VAL", key(record, version).substr(5).c_str());
     if (KDWRITE() != -1) return failed("write");
+    // The index reaches the file when its lock is released.
+    if (KDUNLOCK() != -1) return failed("unlock");
     g_shared->latest[record].store(version);
-    KDUNLOCK();
   }
 
   int run(const std::string& table, const std::string& ntx, double seconds) {
