@@ -90,6 +90,7 @@ TEST_F(UnlockedReadsTest, AKeptCopyStandsUntilTheCounterMoves) {
 
 // A second handle on the file conflicts like another program.
 TEST_F(UnlockedReadsTest, PagesHeldAreReadWhileAnotherProgramHoldsTheLock) {
+  KDLOCKRETRY(1, 0);  // a busy lock answers at once
   const int d = open_numbered("b.ntx");
   const int other = open_file(path_);
   ASSERT_EQ(index::index_top(d), index::kOnKey);
