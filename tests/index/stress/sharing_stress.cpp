@@ -6,10 +6,10 @@
 //
 // Record r's key is "R" + r (4 digits, fixed) + a version (6 digits), its VAL field the same
 // version. Versions only grow, and each record has one writer, which says which version it
-// begins to write and publishes it once written and unlocked. So a seek of the published key finds record
-// r, unless the owner has begun another version since; a record is never older than the
-// index entry that found it (in lock mode 1, it is exactly that entry's, the record being
-// locked); walks see the prefixes in order. Exits 1 on any wrong answer, any failure without
+// begins to write and publishes it once written and unlocked. So a seek of the published key
+// finds record r, unless the owner has begun another version since; a record is never older
+// than the index entry that found it (in lock mode 1, it is exactly that entry's, the record
+// being locked); walks see the prefixes in order. Exits 1 on any wrong answer, any failure without
 // an error, or any error but a lock that stayed busy for the whole retry time.
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -101,10 +101,12 @@ struct Worker {
     const std::string name = field("NAME");
     const std::string val = field("VAL");
     if (item == nullptr) return wrong(std::string(what) + ": no current key"), false;
-    const uint32_t entry_record = item[4] | (item[5] << 8) | (item[6] << 16) | (uint32_t{item[7]} << 24);
+    const uint32_t entry_record =
+        item[4] | (item[5] << 8) | (item[6] << 16) | (uint32_t{item[7]} << 24);
     const std::string entry(reinterpret_cast<const char*>(item + 8), kKeyLength);
-    const std::string detail = std::string(what) + ": record " + std::to_string(record) + " " + name +
-                               "/" + val + " found by " + std::to_string(entry_record) + " " + entry;
+    const std::string detail = std::string(what) + ": record " + std::to_string(record) + " " +
+                               name + "/" + val + " found by " + std::to_string(entry_record) +
+                               " " + entry;
     if (static_cast<int>(entry_record) != record || name.size() != kKeyLength ||
         name.compare(0, 5, prefix(record)) != 0 || entry.compare(0, 5, name, 0, 5) != 0 ||
         name.substr(5) != val) {
@@ -132,13 +134,15 @@ struct Worker {
   void seek_prefix() {
     const int record = 1 + static_cast<int>(random() % kRecords);
     if (KDSEEK(prefix(record).c_str()) != -1) return failed("prefix seek");
-    if (KDRECNO() != record) return wrong("prefix seek of " + prefix(record) + " landed on " + std::to_string(KDRECNO()));
+    if (KDRECNO() != record)
+      return wrong("prefix seek of " + prefix(record) + " landed on " + std::to_string(KDRECNO()));
     check_current("prefix seek");
   }
 
   void walk() {
     const int start = 1 + static_cast<int>(random() % kRecords);
-    if (start == 1 ? KDTOP() != -1 : KDSEEK(prefix(start).c_str()) != -1) return failed("walk start");
+    if (start == 1 ? KDTOP() != -1 : KDSEEK(prefix(start).c_str()) != -1)
+      return failed("walk start");
     int previous = KDRECNO();
     if (!check_current("walk start")) return;
     for (int step = 0; step < 12 && previous < kRecords; ++step) {
@@ -246,8 +250,9 @@ RunResult run(const std::string& folder, const char* mode, int processes, double
   const auto started = std::chrono::steady_clock::now();
   std::vector<pid_t> children;
   for (int w = 0; w < processes; ++w) {
-    const int16_t lock_mode = std::strcmp(mode, "mixed") == 0 ? (w % 2 == 0 ? 1 : 2)
-                                                              : static_cast<int16_t>(std::atoi(mode));
+    const int16_t lock_mode = std::strcmp(mode, "mixed") == 0
+                                  ? (w % 2 == 0 ? 1 : 2)
+                                  : static_cast<int16_t>(std::atoi(mode));
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
@@ -269,13 +274,14 @@ RunResult run(const std::string& folder, const char* mode, int processes, double
   RunResult result;
   result.per_second = static_cast<double>(s.operations.load()) / elapsed;
   result.clean = started_all && sound && s.wrong == 0 && s.silent == 0 && s.errors == 0;
-  std::printf("lock mode %-5s %d processes %.1f s: %llu operations, %.0f a second; wrong %llu, "
-              "silent failures %llu, busy %llu, other errors %llu; index %s\n",
-              mode, processes, elapsed, static_cast<unsigned long long>(s.operations.load()),
-              result.per_second, static_cast<unsigned long long>(s.wrong.load()),
-              static_cast<unsigned long long>(s.silent.load()),
-              static_cast<unsigned long long>(s.busy.load()),
-              static_cast<unsigned long long>(s.errors.load()), sound ? "sound" : "NOT SOUND");
+  std::printf(
+      "lock mode %-5s %d processes %.1f s: %llu operations, %.0f a second; wrong %llu, "
+      "silent failures %llu, busy %llu, other errors %llu; index %s\n",
+      mode, processes, elapsed, static_cast<unsigned long long>(s.operations.load()),
+      result.per_second, static_cast<unsigned long long>(s.wrong.load()),
+      static_cast<unsigned long long>(s.silent.load()),
+      static_cast<unsigned long long>(s.busy.load()),
+      static_cast<unsigned long long>(s.errors.load()), sound ? "sound" : "NOT SOUND");
   if (s.wrong > 0) std::printf("  first wrong answer: %s\n", s.first_wrong);
   std::error_code ignored;
   std::filesystem::remove(table, ignored);
@@ -292,10 +298,14 @@ int main(int argc, char** argv) {
   std::string folder;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--seconds") seconds = std::atof(argv[i + 1]);
-    else if (option == "--processes") processes = std::max(2, std::atoi(argv[i + 1]));
-    else if (option == "--locks") locks = argv[i + 1];
-    else if (option == "--folder") folder = argv[i + 1];
+    if (option == "--seconds")
+      seconds = std::atof(argv[i + 1]);
+    else if (option == "--processes")
+      processes = std::max(2, std::atoi(argv[i + 1]));
+    else if (option == "--locks")
+      locks = argv[i + 1];
+    else if (option == "--folder")
+      folder = argv[i + 1];
   }
   const bool own_folder = folder.empty();
   if (own_folder) {
@@ -304,7 +314,8 @@ int main(int argc, char** argv) {
     if (mkdtemp(pattern.data()) == nullptr) return 2;
     folder = pattern;
   }
-  void* memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* memory =
+      mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) return 2;
   g_shared = static_cast<Shared*>(memory);
   bool clean = true;
