@@ -132,15 +132,14 @@ int read_stored_record(WorkArea& area, int32_t n, bool fresh) {
 
 namespace {
 
-// Lock mode 1: the record lock before the read. Index locks are not kept across the read of a
-// record this work area did not hold, and never while it waits for one.
+// Lock mode 1: the record lock before the read (waited for without index locks, locks.h).
+// Index locks are not kept across the read of a record this work area did not hold.
 int lock_for_read(WorkArea& area, int32_t n) {
-  const int retry = engine().lock_retry_time;
   if (holds_lock(area, n)) return kLockGranted;
-  if (!holds_index_lock(area)) return lock_target(area, n, retry);
-  int locked = lock_target(area, n, 0);
-  if (release_index_locks(area) != 0) return kLockFailed;
-  if (locked == kLockBusy) locked = lock_target(area, n, retry);
+  const int locked = lock_target(area, n, engine().lock_retry_time);
+  if (locked == kLockGranted && holds_index_lock(area) && release_index_locks(area) != 0) {
+    return kLockFailed;
+  }
   return locked;
 }
 

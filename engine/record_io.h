@@ -39,11 +39,8 @@ int64_t record_offset(WorkArea& area, int32_t n);
 // Reads record n into the current buffer, in ANSI (locking it first in lock mode 1; the
 // related tables follow when `relations`). A result code; after a failure the record number
 // and buffer are those of the last successful read.
-//
-// The record lock is never waited for while an index lock is held: the program holding the
-// record needs the index lock to write it, and both would wait out the retry time. A busy
-// record makes the read give up its index locks first; what the index step found may then have
-// changed, which read_found_record checks.
+// The record lock is never waited for while an index lock is held (locks.h); what an index
+// step found may have changed meanwhile, which read_found_record checks.
 int read_record(WorkArea& area, int32_t n, bool relations);
 
 // Reads stored record n into the first record buffer (the stored copy), in ANSI: 0, or -1
