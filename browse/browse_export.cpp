@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "browse/browse_menus.h"
 #include "browse/browse_range.h"
+#include "browse/browse_state.h"
 #include "browse/browse_windows.h"
 #include "browse/column_layout.h"
 #include "browse/commands.h"
@@ -81,7 +83,7 @@ RECT window_rect(const engine::WorkArea& area, HWND owner, bool* top_level) {
   const int fx = GetSystemMetrics(SM_CXFRAME);
   const int fy = GetSystemMetrics(SM_CYFRAME);
   const int cy = owner != 0 ? GetSystemMetrics(SM_CYCAPTION) : 0;
-  const int my = 0;  // the owner's menu bar, once windows have menus
+  const int my = owner != 0 && GetMenu(parent) ? GetSystemMetrics(SM_CYMENU) : 0;
   r.left = frame.left + fx;
   r.top = frame.top + cy + fy + my;
   r.right = r.left + (frame.right - frame.left) - 2 * fx;
@@ -89,9 +91,11 @@ RECT window_rect(const engine::WorkArea& area, HWND owner, bool* top_level) {
   return r;
 }
 
-// Runs the loop until the window closes or is destroyed; the wParam that ended it.
+// Runs the loop until the window closes or is destroyed; the wParam that ended it. F3 is
+// Find Next (the FindAgain accelerators).
 WPARAM run_loop(HWND window) {
   ++loop_count();
+  const HACCEL find_again = LoadAccelerators(engine::engine().instance, "FindAgain");
   MSG message;
   WPARAM ended = 0;
   while (GetMessage(&message, 0, 0, 0)) {
@@ -99,12 +103,14 @@ WPARAM run_loop(HWND window) {
       ended = message.wParam;
       break;
     }
+    if (find_again != 0 && IsWindow(window) && TranslateAccelerator(window, find_again, &message)) {
+      continue;
+    }
     TranslateMessage(&message);
     DispatchMessage(&message);
   }
   if (message.message == WM_QUIT) PostQuitMessage(static_cast<int>(message.wParam));
   loop_count() = std::max(0, loop_count() - 1);
-  (void)window;
   return ended;
 }
 
@@ -115,7 +121,14 @@ int find_slot_of(HWND window) {
   return -1;
 }
 
-void create_and_run(engine::WorkArea& area, HWND owner, const char* title, int32_t* result) {
+// What the menu bar keeps of its items: KDBROWSE's arguments.
+struct MenuChoices {
+  bool filter_command = true;
+  bool edit_menu = true;
+};
+
+void create_and_run(engine::WorkArea& area, HWND owner, const char* title, int32_t* result,
+                    MenuChoices choices) {
   open_record() = area.record_number;
   bool top_level = false;
   const RECT r = window_rect(area, owner, &top_level);
@@ -123,15 +136,23 @@ void create_and_run(engine::WorkArea& area, HWND owner, const char* title, int32
   if (area.browse.caption_boxes) style |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
   register_browse_class();
   const int number = pending_window().values.slot;
+  const int language = engine::current_task_settings().language;
+  const HMENU menu = load_browse_menu(area.browse, language, false);
   const HWND window = CreateWindow("BrowseWindow", title, style, r.left, r.top, r.right - r.left,
-                                   r.bottom - r.top, top_level ? 0 : owner, 0,
+                                   r.bottom - r.top, top_level ? 0 : owner, menu,
                                    engine::engine().instance, nullptr);
   pending_window().ready = false;
   if (window == 0) {
+    if (menu != 0) DestroyMenu(menu);
     *result = kNotOpened;
     return;
   }
+  const engine::WorkArea& shown = *engine::work_area_at(pending_window().values.work_area);
+  adjust_browse_menu(window, choices.filter_command, choices.edit_menu, shown.join.key != nullptr,
+                     lowercase_default() != 0);
   slot(number).window = window;
+  build_user_menu(window, shown.browse);
+  DrawMenuBar(window);
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   SetFocus(window);
@@ -192,8 +213,7 @@ KORDIN_API int32_t KDBROWSE(HWND owner, int16_t work_area, int16_t index_number,
   BrowseSlot& entry = slot(slot_number);
   entry.owner = GetCurrentTask();
   std::memcpy(entry.title, pending_window().values.title, kTitleSize);
-  (void)filter_command;
-  (void)edit_menu;
-  create_and_run(area, owner, pending_window().values.title, result);
+  create_and_run(area, owner, pending_window().values.title, result,
+                 MenuChoices{filter_command != 0, edit_menu != 0});
   return 0;
 }

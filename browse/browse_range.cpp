@@ -5,6 +5,7 @@
 
 #include "browse/browse_font.h"
 #include "browse/column_layout.h"
+#include "browse/scrolling.h"
 #include "engine/engine_state.h"
 #include "engine/locks.h"
 #include "engine/record_io.h"
@@ -314,6 +315,7 @@ void fill_window(WindowRecord& record, int32_t open, bool font_measured) {
   record.filled = 1;
   engine::go_to_record(area, open);
   settle(record);
+  show_scroll_bars(record);
   SetCursor(previous);
 }
 

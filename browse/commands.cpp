@@ -111,6 +111,9 @@ void window_filter(WindowRecord& record) {
 
 void toggle_lowercase(WindowRecord& record) {
   record.lowercase = record.lowercase ? 0 : 1;
+  if (const HMENU menu = GetMenu(record.window)) {
+    CheckMenuItem(menu, kCommandLowercase, MF_BYCOMMAND | (record.lowercase ? MF_CHECKED : MF_UNCHECKED));
+  }
   clear_painted(record);
   InvalidateRect(record.window, nullptr, TRUE);
   UpdateWindow(record.window);

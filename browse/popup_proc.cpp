@@ -90,9 +90,9 @@ void moved(WindowRecord& record) {
 KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_CREATE) {
     make_record(window);
-    if (WindowRecord* record = find_record(window)) {
+    if (find_record(window) != nullptr) {
+      if (const HMENU menu = GetMenu(window)) EnableMenuItem(menu, kCommandFindNext, MF_BYCOMMAND | MF_GRAYED);
       SendMessage(window, WM_COMMAND, kCommandFill, 0);
-      (void)record;
     }
     return DefWindowProc(window, message, wparam, lparam);
   }
