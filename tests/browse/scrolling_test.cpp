@@ -135,6 +135,22 @@ TEST_F(ScrollingTest, ThePositionSetInCharactersMakesATopLevelWindowThere) {
   EXPECT_LT(rows, 14);
 }
 
+TEST_F(ScrollingTest, AWindowMadeLargerShowsMoreRowsAndKeepsItsSizeForTheNextBrowse) {
+  ASSERT_EQ(KDUSEDBF(people(80).c_str()), 1);
+  ASSERT_NE(KDBROWSEPOS(4, 3, 50, 8), 0);
+  size_t before = 0, after = 0;
+  run_browse({[&](browse::WindowRecord& record) {
+    before = shown(record).size();
+    RECT frame;
+    GetWindowRect(record.window, &frame);
+    MoveWindow(record.window, frame.left, frame.top, frame.right - frame.left, 500, TRUE);
+    after = shown(record).size();
+    EXPECT_GE(record.row_capacity(), record.rows_per_page);
+  }});
+  EXPECT_GT(after, before + 10);
+  EXPECT_EQ(area().browse_placement.height, 500);
+}
+
 TEST_F(ScrollingTest, TheMarkedColumnsHeadingGetsAStar) {
   ASSERT_EQ(KDUSEDBF(people(5).c_str()), 1);
   ASSERT_NE(KDTABLEDECLARE(0, nullptr, nullptr, 0, 0, 2), 0);
