@@ -111,6 +111,7 @@ TEST_F(BrowseRangeTest, TheFilterDialogSetsAndRemovesTheWindowFilter) {
                 GetWindowText(GetActiveWindow(), text, sizeof text);
                 caption = text;
                 screen.type("AGE < 35");
+                display::save_png(std::string(KORDIN_TEST_BINARY_DIR) + "/filter_dialog.png");
                 screen.press(VK_RETURN);  // Set Filter
               },
               [&](browse::WindowRecord& record) {
