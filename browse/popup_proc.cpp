@@ -48,7 +48,6 @@ void make_record(HWND window) {
   if (defined > 0) {
     definition.column_count = static_cast<int16_t>(defined);
     record->column_count = static_cast<int16_t>(defined);
-    record->columns = definition.columns;
     record->heading_colour = definition.heading_colour;
     if (!record->joined) {
       const int marked = definition.marked_column;
@@ -65,6 +64,7 @@ void make_record(HWND window) {
       record->scope_key_length = definition.scope_key_length;
       record->quick_search_mode = definition.quick_search_mode;
     }
+    record->columns.assign(definition.columns, definition.columns + defined);
   }
 }
 

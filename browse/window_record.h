@@ -41,7 +41,9 @@ struct WindowRecord {
   std::vector<RowEntry> rows;
   std::vector<int16_t> column_widths;     // characters
   std::vector<int16_t> column_positions;  // pixels: left of each column's text
-  const engine::BrowseColumn* columns = nullptr;  // declared columns, null: every field
+  // The declared columns shown, copied when the window is made (a new declaration while it is
+  // open changes nothing under it); empty: every field.
+  std::vector<engine::BrowseColumn> columns;
   int16_t lowercase = 0;
   int32_t* result = nullptr;      // the caller's browse result
   int16_t last_input = kInputNone;

@@ -7,6 +7,7 @@
 #include "browse/scrolling.h"
 #include "browse_fixture.h"
 #include "browse_run.h"
+#include "platform/user/system.h"
 
 namespace kordin::testing {
 namespace {
@@ -149,6 +150,22 @@ TEST_F(ScrollingTest, AWindowMadeLargerShowsMoreRowsAndKeepsItsSizeForTheNextBro
   }});
   EXPECT_GT(after, before + 10);
   EXPECT_EQ(area().browse_placement.height, 500);
+}
+
+TEST_F(ScrollingTest, ANewDeclarationWhileABrowseIsOpenChangesNothingUnderIt) {
+  ASSERT_EQ(KDUSEDBF(people(5).c_str()), 1);
+  ASSERT_NE(KDTABLEDECLARE(0, nullptr, nullptr, 0, 0, 2), 0);
+  KDTABLEFIELD(1, "Name", "NAME", 0);
+  KDTABLEFIELD(2, "Age", "AGE", 0);
+  std::vector<std::string> runs;
+  run_browse({[&](browse::WindowRecord& record) {
+    KDTABLERESET();  // frees the declared columns
+    InvalidateRect(record.window, nullptr, TRUE);
+    browse::clear_painted(record);
+    UpdateWindow(record.window);
+    runs = user::draw_log(record.window)->texts();
+  }});
+  EXPECT_NE(std::find(runs.begin(), runs.end(), "Age"), runs.end());
 }
 
 TEST_F(ScrollingTest, TheMarkedColumnsHeadingGetsAStar) {
