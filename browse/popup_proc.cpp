@@ -57,8 +57,6 @@ void make_record(HWND window) {
         heading[0] = '*';
         heading[engine::kColumnHeadingSize - 1] = '\0';
       }
-      record->top_expression = definition.top_expression;
-      record->bottom_expression = definition.bottom_expression;
       record->compiled_top = compile_boundary(definition.top_expression);
       record->compiled_bottom = compile_boundary(definition.bottom_expression);
       record->scope_key_length = definition.scope_key_length;

@@ -54,9 +54,7 @@ struct WindowRecord {
   std::string filter_text;           // the window's filter, empty for none
   uint8_t* compiled_filter = nullptr; // may be the work area's own compiled filter
   bool owns_compiled_filter = false;
-  const char* top_expression = nullptr;
-  const char* bottom_expression = nullptr;
-  uint8_t* compiled_top = nullptr;     // compiled boundaries, owned by the record
+  uint8_t* compiled_top = nullptr;     // the declaration's boundaries, compiled for the record
   uint8_t* compiled_bottom = nullptr;
   int16_t edit_mode = 0;          // 2: a double click edits the cell
   HWND owner = 0;                 // gets the focus back
