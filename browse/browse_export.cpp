@@ -46,8 +46,7 @@ void prepare_pending(engine::WorkArea& area, int area_index, int descriptor, int
   values = WindowRecord{};
   values.work_area = static_cast<int16_t>(area_index);
   values.index = static_cast<int16_t>(descriptor);
-  values.compiled_filter = static_cast<uint8_t*>(area.compiled_filter);
-  values.owns_compiled_filter = false;
+  values.follows_area_filter = area.compiled_filter != nullptr;
   if (area.filter != nullptr) values.filter_text = static_cast<const char*>(area.filter);
   values.background = area.browse.three_d ? 0xC0C0C0 : 0xFFFFFF;
   values.text_colour = 0;

@@ -54,6 +54,7 @@ void drop_window_filter(WindowRecord& record) {
   if (record.owns_compiled_filter) expr::free_expression(record.compiled_filter);
   record.compiled_filter = nullptr;
   record.owns_compiled_filter = false;
+  record.follows_area_filter = false;
   record.filter_text.clear();
 }
 

@@ -52,8 +52,11 @@ struct WindowRecord {
   COLORREF heading_colour = 0xC0C0C0;
   COLORREF heading_text_colour = 0;
   std::string filter_text;           // the window's filter, empty for none
-  uint8_t* compiled_filter = nullptr; // may be the work area's own compiled filter
+  // The window's own compiled filter; without one, the work area's filter as it stands now
+  // (the host may change it while the browse is open) when the window began with it.
+  uint8_t* compiled_filter = nullptr;
   bool owns_compiled_filter = false;
+  bool follows_area_filter = false;
   uint8_t* compiled_top = nullptr;     // the declaration's boundaries, compiled for the record
   uint8_t* compiled_bottom = nullptr;
   int16_t edit_mode = 0;          // 2: a double click edits the cell
