@@ -111,7 +111,7 @@ int read_header(WorkArea& area) {
 }
 
 int32_t record_count_from_file(WorkArea& area) {
-  const int64_t end = platform::file_size(area.table_file);
+  const int64_t end = kernel::file_size(area.table_file);
   if (end < 0) {
     report_error(kErrZeroLength, area.file_name);
     return -1;
@@ -127,7 +127,7 @@ int write_header_date_and_count(WorkArea& area) {
   int32_t count = cached_record_count(area);
   if (count < 0) count = record_count_from_file(area);
   if (count < 0) count = 0;
-  const platform::LocalTime now = platform::local_time();
+  const kernel::LocalTime now = kernel::local_time();
   area.header_copy[kDateOffset] = static_cast<uint8_t>(now.year - 1900);
   area.header_copy[kDateOffset + 1] = static_cast<uint8_t>(now.month);
   area.header_copy[kDateOffset + 2] = static_cast<uint8_t>(now.day);

@@ -128,7 +128,7 @@ bool delete_drawing_objects() {
 }
 
 void reset_engine_for_tests() {
-  platform::LibraryCall call;
+  kernel::LibraryCall call;
   EngineState& state = engine();
   if (state.loaded) {
     close_every_table_for_tests();

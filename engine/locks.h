@@ -101,9 +101,9 @@ int release_index_locks(WorkArea& area);
 // The byte-range service under the locks. The platform's, unless a test puts a fake in (a file
 // system without locking, a failing lock call); null restores the platform's.
 struct ByteLockLayer {
-  platform::LockResult (*lock)(HFILE file, uint64_t offset, uint64_t length);
-  platform::LockResult (*unlock)(HFILE file, uint64_t offset, uint64_t length);
-  platform::LockResult (*test)(HFILE file, uint64_t offset, uint64_t length);
+  kernel::LockResult (*lock)(HFILE file, uint64_t offset, uint64_t length);
+  kernel::LockResult (*unlock)(HFILE file, uint64_t offset, uint64_t length);
+  kernel::LockResult (*test)(HFILE file, uint64_t offset, uint64_t length);
 };
 void set_byte_lock_layer(const ByteLockLayer* layer);
 

@@ -33,7 +33,7 @@ bool has_memo_field(const WorkArea& area) {
 void set_free_space_query(FreeSpaceQuery query) { g_free_space = query; }
 
 int64_t free_disk_space(const std::string& path) {
-  return g_free_space ? g_free_space(path) : platform::free_disk_space(path);
+  return g_free_space ? g_free_space(path) : kernel::free_disk_space(path);
 }
 
 }  // namespace kordin::engine

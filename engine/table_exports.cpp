@@ -132,8 +132,8 @@ KORDIN_API int16_t KDFILE(const char* name) {
   if (!name) return 0;
   std::string oem(name);
   AnsiToOem(oem.c_str(), oem.data());
-  kordin::platform::FoundFile found;
-  return kordin::platform::find_first(oem, kordin::platform::kAttrNormal, &found) ? -1 : 0;
+  kordin::kernel::FoundFile found;
+  return kordin::kernel::find_first(oem, kordin::kernel::kAttrNormal, &found) ? -1 : 0;
 }
 
 KORDIN_API int16_t KDRECSIZE(void) {

@@ -179,7 +179,7 @@ void close_every_table_for_tests() {
   EngineState& state = engine();
   while (state.work_areas.exists() && state.chain_head >= 0) {
     WorkArea* area = state.work_areas.at<WorkArea>(state.chain_head);
-    platform::TaskScope as_owner(area->owner_task);
+    kernel::TaskScope as_owner(area->owner_task);
     state.current_area = state.chain_head;
     bool closed = false;
     close_current_work_area(&closed);

@@ -54,7 +54,7 @@ int32_t read_integer(const std::string& text) {
 namespace expr = kordin::expr;
 
 KORDIN_API KDSTR VBFORMATDATE(const char* date8, const char* format) {
-  kordin::platform::LibraryCall call;
+  kordin::kernel::LibraryCall call;
   char date[8];
   std::memset(date, ' ', sizeof date);
   if (date8 != nullptr) std::memcpy(date, date8, expr::bounded_length(date8, sizeof date));
@@ -67,7 +67,7 @@ KORDIN_API KDSTR VBFORMATDATE(const char* date8, const char* format) {
 }
 
 KORDIN_API int32_t KDCHRTOINT(const char* text, int16_t length) {
-  kordin::platform::LibraryCall call;
+  kordin::kernel::LibraryCall call;
   if (text == nullptr || length <= 0) return 0;
   size_t count = expr::bounded_length(
       text, static_cast<size_t>(length < expr::kMaxIntegerText ? length : expr::kMaxIntegerText));
@@ -75,13 +75,13 @@ KORDIN_API int32_t KDCHRTOINT(const char* text, int16_t length) {
 }
 
 KORDIN_API KDSTR KDLONGTOCHR(int32_t value, char* buffer, int16_t count) {
-  kordin::platform::LibraryCall call;
+  kordin::kernel::LibraryCall call;
   expr::digits(value, buffer, count);
   return reinterpret_cast<KDSTR>(buffer);
 }
 
 KORDIN_API void KDBTRIM(char* buffer, int16_t count) {
-  kordin::platform::LibraryCall call;
+  kordin::kernel::LibraryCall call;
   if (buffer == nullptr || count <= 0) return;
   size_t size = static_cast<size_t>(count);
   size_t end = expr::bounded_length(buffer, size);

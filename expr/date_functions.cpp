@@ -51,7 +51,7 @@ void dtoc(Evaluation& e, ValueSlot* a) {
 }
 
 void today(Evaluation& e, ValueSlot* a) {
-  const platform::LocalTime now = platform::local_time();
+  const kernel::LocalTime now = kernel::local_time();
   char text[kDateTextLength];
   digits(now.year, text, -4);
   digits(now.month, text + 4, -2);

@@ -59,7 +59,7 @@ void strzero(Evaluation& e, ValueSlot* a) {
 }
 
 void time_now(Evaluation& e, ValueSlot* a) {
-  const platform::LocalTime now = platform::local_time();
+  const kernel::LocalTime now = kernel::local_time();
   char text[8] = {0, 0, ':', 0, 0, ':', 0, 0};
   digits(now.hour, text, -2);
   digits(now.minute, text + 3, -2);

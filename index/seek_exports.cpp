@@ -116,7 +116,7 @@ bool read_record_directly(engine::WorkArea& area, int32_t n) {
   const int64_t offset = engine::record_offset(area, n);
   if (offset < 0) return false;
   const UINT length = static_cast<UINT>(area.record_length);
-  if (platform::read_at(area.table_file, offset, area.record, length) != length) {
+  if (kernel::read_at(area.table_file, offset, area.record, length) != length) {
     engine::report_error(engine::kErrFileRead, area.file_name);
     return false;
   }

@@ -35,8 +35,8 @@ std::string temporary_memo_name(const engine::WorkArea& area) {
 }
 
 int replace_file(const std::string& from, const std::string& to) {
-  const std::string source = platform::resolve_dos_path(from);
-  const std::string target = platform::resolve_dos_path(to);
+  const std::string source = kernel::resolve_dos_path(from);
+  const std::string target = kernel::resolve_dos_path(to);
   if (source.empty() || target.empty() || std::rename(source.c_str(), target.c_str()) != 0) {
     engine::report_error(engine::kErrFileCreate, to);
     return -1;

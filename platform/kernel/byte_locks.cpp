@@ -28,7 +28,7 @@
 
 #include "platform/kernel/files.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 constexpr uint64_t kMaxOffset = static_cast<uint64_t>(INT64_MAX);
@@ -105,4 +105,4 @@ LockResult test_region(HFILE file, uint64_t offset, uint64_t length, LockKind ki
   }
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

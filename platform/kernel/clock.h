@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 // Microseconds on a steady clock that may lag by a few milliseconds (the system's coarse
 // monotonic clock, read without asking the hardware).
 int64_t coarse_microseconds();
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

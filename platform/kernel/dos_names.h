@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 // The POSIX path that `dos_name` names: existing components as they are spelt on disk, the
 // rest as given.
@@ -19,4 +19,4 @@ std::string resolve_dos_path(std::string_view dos_name);
 // regard to case).
 bool dos_wildcard_match(std::string_view pattern, std::string_view name);
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

@@ -20,7 +20,7 @@
 
 #include "platform/kernel/dos_names.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 namespace {
 
@@ -309,9 +309,9 @@ int64_t file_size(HFILE file) {
   return static_cast<int64_t>(status.st_size);
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel
 
-using namespace kordin::platform;
+using namespace kordin::kernel;
 
 extern "C" {
 
@@ -433,11 +433,11 @@ LONG _hwrite(HFILE file, const void* buffer, LONG bytes) {
     do {
       r = ::ftruncate(fd, position);
     } while (r != 0 && errno == EINTR);
-    kordin::platform::note_write();
+    kordin::kernel::note_write();
     return r == 0 ? 0 : HFILE_ERROR;
   }
-  kordin::platform::note_write();
-  const int64_t done = kordin::platform::write_fully(fd, buffer, static_cast<size_t>(bytes), -1);
+  kordin::kernel::note_write();
+  const int64_t done = kordin::kernel::write_fully(fd, buffer, static_cast<size_t>(bytes), -1);
   return done < 0 ? HFILE_ERROR : static_cast<LONG>(done);
 }
 

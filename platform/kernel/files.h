@@ -15,7 +15,7 @@
 
 #include "kordin_win.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 // The POSIX descriptor behind a handle, -1 when it is not open (for the lock primitives).
 int file_descriptor(HFILE file);
 // The number of handles open in this process.
@@ -48,4 +48,4 @@ uint64_t write_generation();
 // hold exclusive record locks as a DOS handle can; when the file cannot be opened for writing
 // it is the handle's own descriptor and `*exclusive_ok` is set to false.
 int lock_descriptor(HFILE file, bool* exclusive_ok);
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

@@ -17,7 +17,7 @@
 
 #include "platform/kernel/profile_file.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 constexpr const char* kDefaultProfile =
@@ -197,12 +197,12 @@ std::string profile_path() {
   return std::string(home) + "/.config/kordin/win.ini";
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel
 
-using kordin::platform::ProfileText;
+using kordin::kernel::ProfileText;
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer, int size) {
-  using namespace kordin::platform;
+  using namespace kordin::kernel;
   if (buffer == nullptr || size <= 0) return 0;
   std::lock_guard<std::mutex> hold(profile_mutex());
   const ProfileText profile(load_profile(profile_path()));
@@ -213,7 +213,7 @@ int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer, 
 }
 
 UINT GetProfileInt(LPCSTR section, LPCSTR key, int fallback) {
-  using namespace kordin::platform;
+  using namespace kordin::kernel;
   if (section == nullptr || key == nullptr) return static_cast<UINT>(fallback);
   std::optional<std::string> value;
   {
@@ -234,7 +234,7 @@ UINT GetProfileInt(LPCSTR section, LPCSTR key, int fallback) {
 }
 
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
-  using namespace kordin::platform;
+  using namespace kordin::kernel;
   if (section == nullptr || !storable(section, key, value)) return FALSE;
   std::lock_guard<std::mutex> hold(profile_mutex());
   const std::string path = profile_path();

@@ -10,8 +10,8 @@ namespace {
 
 // Handles below 0x20 are left free: 0 is "no window", 1 is HWND_BOTTOM, and small numbers
 // stand for pseudo windows (the desktop); 0xFFFF is HWND_BROADCAST.
-platform::HandleTable<Window>& table() {
-  static auto* t = new platform::HandleTable<Window>(0x0020, 0xFFFE);
+gdi::HandleTable<Window>& table() {
+  static auto* t = new gdi::HandleTable<Window>(0x0020, 0xFFFE);
   return *t;
 }
 

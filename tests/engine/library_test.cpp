@@ -18,7 +18,7 @@ using engine::TaskSettings;
 class LibraryTest : public EngineTest {};
 
 TEST_F(LibraryTest, ATaskThatNeverCalledInitGetsTheDefaults) {
-  platform::TaskScope as_new(platform::new_task_handle());
+  kernel::TaskScope as_new(kernel::new_task_handle());
   const TaskSettings& s = current_task_settings();
   EXPECT_EQ(s.task, GetCurrentTask());
   EXPECT_EQ(s.error_method, 0);
@@ -34,11 +34,11 @@ TEST_F(LibraryTest, ATaskThatNeverCalledInitGetsTheDefaults) {
 TEST_F(LibraryTest, TheSeventeenthTaskSharesTheFirstRecord) {
   std::vector<HTASK> tasks;
   for (int i = 0; i < 15; ++i) {  // this test's own task holds one record already
-    tasks.push_back(platform::new_task_handle());
-    platform::TaskScope as(tasks.back());
+    tasks.push_back(kernel::new_task_handle());
+    kernel::TaskScope as(tasks.back());
     KDSETERRORMETHOD(1);
   }
-  platform::TaskScope seventeenth(platform::new_task_handle());
+  kernel::TaskScope seventeenth(kernel::new_task_handle());
   KDSETERRORMETHOD(1);
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrTaskOverflow});
   EXPECT_EQ(&current_task_settings(), &engine::task_settings_table()[0]);
@@ -52,7 +52,7 @@ TEST_F(LibraryTest, LanguagesAreKeptToTheSixAndWrittenToTheProfile) {
   EXPECT_EQ(KDSETLANGUAGE(6), 6);
   GetProfileString("kordin", "kdlanguage", "", value, sizeof value);
   EXPECT_STREQ(value, "6");
-  platform::TaskScope as_new(platform::new_task_handle());
+  kernel::TaskScope as_new(kernel::new_task_handle());
   EXPECT_EQ(current_task_settings().language, 6) << "a new task takes the global language";
 }
 
@@ -138,9 +138,9 @@ TEST_F(LibraryTest, KillAndDeallocateDeleteTheDrawingObjectsOnce) {
 }
 
 TEST_F(LibraryTest, TheLoadingTaskMayNotLeaveBeforeTheOthers) {
-  const HTASK other = platform::new_task_handle();
+  const HTASK other = kernel::new_task_handle();
   {
-    platform::TaskScope as_other(other);
+    kernel::TaskScope as_other(other);
     KDINIT();
     KDSETERRORMETHOD(1);
   }
@@ -148,15 +148,15 @@ TEST_F(LibraryTest, TheLoadingTaskMayNotLeaveBeforeTheOthers) {
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrTaskClosure});
   EXPECT_TRUE(engine::engine().drawing_objects_exist) << "nothing changed";
   {
-    platform::TaskScope as_other(other);
+    kernel::TaskScope as_other(other);
     EXPECT_EQ(KDDEALLOCATE(), -1);
   }
   EXPECT_EQ(KDDEALLOCATE(), -1);
 }
 
 TEST_F(LibraryTest, DeallocateResetsTheTasksSettings) {
-  const HTASK other = platform::new_task_handle();
-  platform::TaskScope as_other(other);
+  const HTASK other = kernel::new_task_handle();
+  kernel::TaskScope as_other(other);
   KDINIT();
   KDSETSTRING(1);
   KDSETANSI(0);

@@ -9,7 +9,7 @@ namespace kordin::testing {
 namespace {
 
 using engine::kErrFileLock;
-using platform::LockResult;
+using kernel::LockResult;
 
 // A byte-range service that answers every request alike.
 template <LockResult kAnswer>

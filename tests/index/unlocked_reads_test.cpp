@@ -21,7 +21,7 @@ class UnlockedReadsTest : public IndexTest {
   void SetUp() override {
     IndexTest::SetUp();
     const HFILE probe = _lcreat(file("probe.dat").c_str(), 0);
-    const bool local = probe != HFILE_ERROR && platform::file_is_local(probe);
+    const bool local = probe != HFILE_ERROR && kernel::file_is_local(probe);
     _lclose(probe);
     if (!local) GTEST_SKIP() << "reads lock on every file system but a local disk";
   }

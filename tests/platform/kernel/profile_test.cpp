@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 namespace fs = std::filesystem;
@@ -198,4 +198,4 @@ TEST_F(Profile, ConcurrentWritersLoseNothing) {
 }
 
 }  // namespace
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

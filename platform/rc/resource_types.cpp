@@ -1,8 +1,8 @@
-#include "platform/user/resource_types.h"
+#include "platform/rc/resource_types.h"
 
 #include <cctype>
 
-namespace kordin::platform {
+namespace kordin::rc {
 
 std::string ResourceId::to_string() const {
   return is_number() ? std::to_string(number) : name;
@@ -41,4 +41,4 @@ std::string mnemonic_of(std::string_view text) {
   return {};
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::rc

@@ -1,12 +1,12 @@
-#include "platform/user/resource_set.h"
+#include "platform/rc/script_set.h"
 
-#include "platform/user/resource_script.h"
+#include "platform/rc/script.h"
 
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
-namespace kordin::platform {
+namespace kordin::rc {
 namespace {
 
 bool same_name(std::string_view a, std::string_view b) {
@@ -86,4 +86,4 @@ const IconResource* ResourceSet::find_icon(const ResourceId& id) const {
   return find_in(icons_, id);
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::rc

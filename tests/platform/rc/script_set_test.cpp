@@ -1,12 +1,12 @@
 // Merging several scripts: lookups by number and name, files named by a script, and faults
 // that leave the sound scripts usable.
-#include "platform/user/resource_set.h"
+#include "platform/rc/script_set.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace kordin::platform {
+namespace kordin::rc {
 namespace {
 
 using resources::EmbeddedFile;
@@ -58,4 +58,4 @@ TEST(ResourceSet, ReportsEachFaultWithItsScript) {
 }
 
 }  // namespace
-}  // namespace kordin::platform
+}  // namespace kordin::rc

@@ -4,7 +4,8 @@
 
 #include "platform/user/user_internal.h"
 
-namespace kordin::user {
+namespace kordin::controls {
+using namespace kordin::user;
 namespace {
 
 struct ButtonState {
@@ -270,4 +271,4 @@ void register_button_class() {
   register_class(wc, true);
 }
 
-}  // namespace kordin::user
+}  // namespace kordin::controls

@@ -13,14 +13,14 @@
 // Windows-1252 codes). The parser never throws: a fault is reported with its line.
 #pragma once
 
-#include "platform/user/resource_types.h"
+#include "platform/rc/resource_types.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace kordin::platform {
+namespace kordin::rc {
 
 struct ScriptError {
   int line = 0;
@@ -46,4 +46,4 @@ ScriptParse parse_resource_script(std::string_view text,
 // are not a sound icon file.
 bool decode_icon_file(std::string_view bytes, std::vector<IconImage>& images, std::string& why);
 
-}  // namespace kordin::platform
+}  // namespace kordin::rc

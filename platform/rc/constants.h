@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
-namespace kordin::platform {
+namespace kordin::rc {
 
 // The value of an upper-case constant name, or nothing for a name the table does not hold.
 std::optional<std::int64_t> script_constant(std::string_view name);
 
-}  // namespace kordin::platform
+}  // namespace kordin::rc

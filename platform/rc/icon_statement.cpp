@@ -5,11 +5,11 @@
 //            8  image size (32-bit)  12  image offset from the file start (32-bit)
 //
 // An image is a DIB header, colour table, XOR bitmap and AND mask; it is passed on as bytes.
-#include "platform/user/resource_script.h"
+#include "platform/rc/script.h"
 
 #include <cstdint>
 
-namespace kordin::platform {
+namespace kordin::rc {
 namespace {
 
 constexpr std::size_t kHeaderSize = 6;
@@ -75,4 +75,4 @@ bool decode_icon_file(std::string_view bytes, std::vector<IconImage>& images, st
   return true;
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::rc

@@ -1,10 +1,10 @@
-#include "platform/user/resource_lexer.h"
+#include "platform/rc/lexer.h"
 
 #include "platform/kernel/charset.h"
 
 #include <cctype>
 
-namespace kordin::platform {
+namespace kordin::rc {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -191,7 +191,7 @@ class Lexer {
     } else {
       fail(std::string("unknown escape \\") + c);
     }
-    out += ansi_to_utf8(std::string(1, static_cast<char>(value)));
+    out += kernel::ansi_to_utf8(std::string(1, static_cast<char>(value)));
   }
 
   Token hex_data() {
@@ -237,4 +237,4 @@ std::string describe(const Token& token) {
   return "?";
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::rc

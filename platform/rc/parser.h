@@ -3,15 +3,15 @@
 // parse_resource_script. Dialog statements are in resource_dialog.cpp.
 #pragma once
 
-#include "platform/user/resource_lexer.h"
-#include "platform/user/resource_script.h"
+#include "platform/rc/lexer.h"
+#include "platform/rc/script.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::rc {
 
 class ScriptParser {
  public:
@@ -69,4 +69,4 @@ class ScriptParser {
   std::map<ResourceId, int> menu_lines_, dialog_lines_, accelerator_lines_, icon_lines_;
 };
 
-}  // namespace kordin::platform
+}  // namespace kordin::rc

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::rc {
 
 // A resource is named by a 16-bit number or by a name. Names compare without regard to case
 // and are kept in upper case.
@@ -137,4 +137,4 @@ struct ResourceScript {
   std::vector<IconResource> icons;
 };
 
-}  // namespace kordin::platform
+}  // namespace kordin::rc

@@ -1,8 +1,8 @@
-#include "platform/user/resource_parser.h"
+#include "platform/rc/parser.h"
 
-#include "platform/user/resource_constants.h"
+#include "platform/rc/constants.h"
 
-namespace kordin::platform {
+namespace kordin::rc {
 namespace {
 
 // Options of the old memory manager: accepted after a resource type and ignored.
@@ -177,4 +177,4 @@ void ScriptParser::check_unique(std::map<ResourceId, int>& seen, const ResourceI
   }
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::rc

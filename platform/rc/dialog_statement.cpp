@@ -10,9 +10,9 @@
 //   END
 //
 // A shorthand's style amends its default: "NOT WS_TABSTOP" removes a default bit.
-#include "platform/user/resource_parser.h"
+#include "platform/rc/parser.h"
 
-namespace kordin::platform {
+namespace kordin::rc {
 namespace {
 
 constexpr DWORD kChildVisible = 0x40000000 | 0x10000000;  // WS_CHILD | WS_VISIBLE
@@ -176,4 +176,4 @@ DialogControl ScriptParser::generic_control() {
   return control;
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::rc

@@ -1,8 +1,8 @@
-#include "platform/user/resource_constants.h"
+#include "platform/rc/constants.h"
 
 #include <algorithm>
 
-namespace kordin::platform {
+namespace kordin::rc {
 namespace {
 
 struct Constant {
@@ -210,4 +210,4 @@ std::optional<std::int64_t> script_constant(std::string_view name) {
   return found->value;
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::rc

@@ -4,7 +4,8 @@
 
 #include "platform/user/user_internal.h"
 
-namespace kordin::user {
+namespace kordin::controls {
+using namespace kordin::user;
 namespace {
 
 struct StaticState {
@@ -113,4 +114,4 @@ void register_static_class() {
   register_class(wc, true);
 }
 
-}  // namespace kordin::user
+}  // namespace kordin::controls

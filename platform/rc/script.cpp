@@ -1,12 +1,12 @@
-#include "platform/user/resource_script.h"
+#include "platform/rc/script.h"
 
 #include "platform/kernel/charset.h"
-#include "platform/user/resource_parser.h"
+#include "platform/rc/parser.h"
 
 #include <cctype>
 #include <new>
 
-namespace kordin::platform {
+namespace kordin::rc {
 namespace {
 
 struct MenuOption {
@@ -163,7 +163,7 @@ Accelerator ScriptParser::accelerator() {
   bool control_form = false;
   bool character = false;
   if (peek().kind == TokenKind::kString) {
-    const std::string event = utf8_to_ansi(expect_string());
+    const std::string event = kernel::utf8_to_ansi(expect_string());
     if (event.size() == 2 && event[0] == '^') {
       const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(event[1])));
       if (letter < '@' || letter > '_') throw ScriptFault(line, "bad control character " + event);
@@ -229,4 +229,4 @@ void ScriptParser::icon(const ResourceId& id, int line) {
   script_.icons.push_back(std::move(icon));
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::rc

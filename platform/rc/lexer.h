@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::rc {
 
 // A fault in a script, at a line. Thrown inside the parser only; parse_resource_script turns
 // it into a ScriptError.
@@ -41,4 +41,4 @@ std::vector<Token> tokenize_script(std::string_view text);
 // How a token reads in a message: "name X", "\"text\"", "',' " ...
 std::string describe(const Token& token);
 
-}  // namespace kordin::platform
+}  // namespace kordin::rc

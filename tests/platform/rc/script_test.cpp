@@ -1,6 +1,6 @@
 // The resource-script parser on small scripts: each statement kind, and faults reported with
 // their line instead of a crash.
-#include "platform/user/resource_script.h"
+#include "platform/rc/script.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace kordin::platform {
+namespace kordin::rc {
 namespace {
 
 constexpr DWORD kChild = 0x40000000;
@@ -346,4 +346,4 @@ I ICON BEGIN '00 00 01 00 01 00 20 10 10 00 01 00 04 00 04 00 00 00 16 00 00 00 
 }
 
 }  // namespace
-}  // namespace kordin::platform
+}  // namespace kordin::rc

@@ -2,7 +2,7 @@
 // use disjoint numbers and names, so a resource defined twice is a fault in the scripts.
 #pragma once
 
-#include "platform/user/resource_types.h"
+#include "platform/rc/resource_types.h"
 #include "resources/embedded_scripts.h"
 
 #include <map>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::rc {
 
 class ResourceSet {
  public:
@@ -41,4 +41,4 @@ class ResourceSet {
   std::vector<std::string> errors_;
 };
 
-}  // namespace kordin::platform
+}  // namespace kordin::rc

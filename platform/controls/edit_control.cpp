@@ -7,7 +7,8 @@
 #include "platform/kernel/charset.h"
 #include "platform/user/user_internal.h"
 
-namespace kordin::user {
+namespace kordin::controls {
+using namespace kordin::user;
 namespace {
 
 constexpr int kMargin = 2;
@@ -117,8 +118,8 @@ bool replace_selection(HWND h, EditState& s, std::string insert) {
   const LONG style = style_of(h);
   for (char& c : insert) {
     const auto u = static_cast<unsigned char>(c);
-    if (style & ES_UPPERCASE) c = static_cast<char>(platform::ansi_upper(u));
-    else if (style & ES_LOWERCASE) c = static_cast<char>(platform::ansi_lower(u));
+    if (style & ES_UPPERCASE) c = static_cast<char>(kernel::ansi_upper(u));
+    else if (style & ES_LOWERCASE) c = static_cast<char>(kernel::ansi_lower(u));
   }
   const int low = sel_low(s), high = sel_high(s);
   const int room = s.limit - (static_cast<int>(t.size()) - (high - low));
@@ -411,4 +412,4 @@ void register_edit_class() {
   register_class(wc, true);
 }
 
-}  // namespace kordin::user
+}  // namespace kordin::controls

@@ -1,0 +1,23 @@
+#include "platform/controls/controls.h"
+
+#include "platform/user/user_internal.h"
+
+namespace kordin::controls {
+
+void register_button_class();
+void register_static_class();
+void register_edit_class();
+
+namespace {
+
+void register_control_classes() {
+  register_button_class();
+  register_static_class();
+  register_edit_class();
+}
+
+}  // namespace
+
+void install_controls() { user::set_control_classes(register_control_classes); }
+
+}  // namespace kordin::controls
