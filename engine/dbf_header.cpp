@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/field_descriptor.h"
@@ -18,10 +19,6 @@
 namespace kordin::engine {
 
 namespace {
-
-uint16_t read_u16(const uint8_t* bytes) {
-  return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
 
 // The number of descriptors: up to the terminator, or as many whole descriptors as fit.
 int count_fields(const std::vector<uint8_t>& header) {
@@ -40,7 +37,7 @@ void describe_field(const uint8_t* raw, bool ansi, uint16_t offset, FieldDescrip
   AnsiUpperBuff(field.name, kFieldNameSize - 1);
   field.type = static_cast<char>(raw[kDescriptorTypeOffset]);
   if (field.type == 'C') {
-    field.length = read_u16(raw + kDescriptorLengthOffset);
+    field.length = base::get_u16(raw + kDescriptorLengthOffset);
     field.decimals = 0;
   } else {
     field.length = raw[kDescriptorLengthOffset];
@@ -61,7 +58,7 @@ int fail(WorkArea& area, int number, const char* text) {
 bool read_raw_header(WorkArea& area, std::vector<uint8_t>& header) {
   if (_llseek(area.table_file, 0, 0) != 0) return false;
   if (_lread(area.table_file, area.header_copy, kHeaderCopySize) != kHeaderCopySize) return false;
-  const int16_t length = static_cast<int16_t>(read_u16(area.header_copy + kHeaderLengthOffset));
+  const int16_t length = static_cast<int16_t>(base::get_u16(area.header_copy + kHeaderLengthOffset));
   if (length < 0) return false;
   header.resize(static_cast<size_t>(length));
   if (_llseek(area.table_file, 0, 0) != 0) return false;

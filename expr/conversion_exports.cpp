@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "engine/string_result.h"
-#include "expr/dates.h"
-#include "expr/number_format.h"
+#include "base/dates.h"
+#include "base/number_format.h"
 #include "platform/kernel/tasks.h"
 
 namespace kordin::expr {
@@ -62,7 +62,7 @@ KORDIN_API KDSTR VBFORMATDATE(const char* date8, const char* format) {
       format != nullptr
           ? std::string_view(format, expr::bounded_length(format, expr::kMaxDateFormat))
           : "";
-  std::string text = expr::format_date(date, pattern);
+  std::string text = kordin::base::format_date(date, pattern);
   return kordin::engine::return_pointer(text);
 }
 
@@ -76,7 +76,7 @@ KORDIN_API int32_t KDCHRTOINT(const char* text, int16_t length) {
 
 KORDIN_API KDSTR KDLONGTOCHR(int32_t value, char* buffer, int16_t count) {
   kordin::kernel::LibraryCall call;
-  expr::digits(value, buffer, count);
+  kordin::base::digits(value, buffer, count);
   return reinterpret_cast<KDSTR>(buffer);
 }
 

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "engine/error_numbers.h"
+#include "engine/errors.h"
 #include "engine/task_settings.h"
-#include "expr/dates.h"
+#include "base/dates.h"
 #include "expr/decimal_text.h"
 #include "expr/evaluation.h"
-#include "expr/number_format.h"
+#include "base/number_format.h"
 #include "platform/kernel/dos_services.h"
 
 namespace kordin::expr {
@@ -20,7 +21,8 @@ constexpr int kDateTextLength = 8;
 // in a month has been reported; the slot is then marked failed.
 bool date_text(ValueSlot& slot, char* out8) {
   if (slot.type == kTypeDay) {
-    if (day_to_date(number_of(slot), out8) == 0) return true;
+    if (base::day_to_date(number_of(slot), out8) == 0) return true;
+    engine::report_error(engine::kErrInvalidDateFormat);
     slot.length = -1;
     return false;
   }
@@ -32,9 +34,9 @@ bool date_text(ValueSlot& slot, char* out8) {
 const char* task_date_format() { return engine::quiet_task_settings().date_format; }
 
 void ctod(Evaluation& e, ValueSlot* a) {
-  const std::string text = parse_date(text_of(a[0]), task_date_format());
+  const std::string text = base::parse_date(text_of(a[0]), task_date_format());
   double day = 0;
-  if (date_to_day(text.c_str(), day) != kDateValid) return e.fail(a[0], engine::kErrInvalidDate);
+  if (base::date_to_day(text.c_str(), day) != base::kDateValid) return e.fail(a[0], engine::kErrInvalidDate);
   set_number(e, a[0], day, kTypeDay);
 }
 
@@ -46,18 +48,18 @@ void dtos(Evaluation& e, ValueSlot* a) {
 void dtoc(Evaluation& e, ValueSlot* a) {
   char text[kDateTextLength];
   if (!date_text(a[0], text)) return;
-  const std::string shown = format_date(text, task_date_format());
+  const std::string shown = base::format_date(text, task_date_format());
   set_text(e, a[0], std::string_view(shown).substr(0, kDateTextLength));
 }
 
 void today(Evaluation& e, ValueSlot* a) {
   const kernel::LocalTime now = kernel::local_time();
   char text[kDateTextLength];
-  digits(now.year, text, -4);
-  digits(now.month, text + 4, -2);
-  digits(now.day, text + 6, -2);
-  double day = kEmptyDate;
-  date_to_day(text, day);
+  base::digits(now.year, text, -4);
+  base::digits(now.month, text + 4, -2);
+  base::digits(now.day, text + 6, -2);
+  double day = base::kEmptyDate;
+  base::date_to_day(text, day);
   set_number(e, a[0], day, kTypeDay);
 }
 

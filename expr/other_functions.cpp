@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/engine_state.h"
-#include "expr/dates.h"
+#include "base/dates.h"
 #include "expr/evaluation.h"
-#include "expr/number_format.h"
+#include "base/number_format.h"
 #include "platform/kernel/dos_services.h"
 
 namespace kordin::expr {
@@ -37,14 +37,14 @@ void empty(Evaluation& e, ValueSlot* a) {
       is_empty = text_of(a[0]).find_first_not_of(' ') == std::string_view::npos;
       break;
     case kTypeLogical: is_empty = !truth_of(a[0]); break;
-    case kTypeDay: is_empty = number_of(a[0]) == kEmptyDate; break;
+    case kTypeDay: is_empty = number_of(a[0]) == base::kEmptyDate; break;
     default: is_empty = number_of(a[0]) == 0; break;
   }
   set_logical(e, a[0], is_empty);
 }
 
 std::string formatted(ValueSlot* a) {
-  return format_number(number_of(a[0]), count_argument(a[1]), count_argument(a[2]));
+  return base::format_number(number_of(a[0]), count_argument(a[1]), count_argument(a[2]));
 }
 
 void str(Evaluation& e, ValueSlot* a) { set_text(e, a[0], formatted(a)); }
@@ -61,9 +61,9 @@ void strzero(Evaluation& e, ValueSlot* a) {
 void time_now(Evaluation& e, ValueSlot* a) {
   const kernel::LocalTime now = kernel::local_time();
   char text[8] = {0, 0, ':', 0, 0, ':', 0, 0};
-  digits(now.hour, text, -2);
-  digits(now.minute, text + 3, -2);
-  digits(now.second, text + 6, -2);
+  base::digits(now.hour, text, -2);
+  base::digits(now.minute, text + 3, -2);
+  base::digits(now.second, text + 6, -2);
   set_text(e, a[0], text, sizeof text);
 }
 
@@ -77,7 +77,7 @@ void time_of_day(Evaluation& e, ValueSlot* a) {
     hours -= 12;
     suffix = " pm";
   }
-  std::string text = format_number(hours, 2, 0) + ":" + format_number(minutes % 60, 2, 0) + suffix;
+  std::string text = base::format_number(hours, 2, 0) + ":" + base::format_number(minutes % 60, 2, 0) + suffix;
   for (size_t i = 1; i <= 4; ++i) {
     if (text[i] == ' ') text[i] = '0';
   }

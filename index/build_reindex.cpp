@@ -116,7 +116,7 @@ uint16_t previous_version(const std::string& name) {
     bytes[0] = bytes[1] = 0;
   }
   _lclose(file);
-  return get16(bytes);
+  return base::get_u16(bytes);
 }
 
 // The key's text as stored: OEM unless the task works in ANSI.

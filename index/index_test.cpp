@@ -43,7 +43,7 @@ bool check_entry(TestJob& job, const uint8_t* item, const uint8_t* previous, uin
   const size_t length = static_cast<size_t>(entry.geometry.key_length);
   uint8_t stored[kMaxKeyLength];
   std::memcpy(stored, item + kKeyOffset, length);
-  const uint32_t record = get32(item + kRecordOffset);
+  const uint32_t record = base::get_u32(item + kRecordOffset);
   if (record < 1 || record > static_cast<uint32_t>(job.records)) return false;
   engine::WorkArea& area = *engine::work_area_at(job.area);
   if (engine::read_record(area, static_cast<int32_t>(record), false) != engine::kMoved) return false;
@@ -74,7 +74,7 @@ int run_check(void* context, dialogs::ProgressReport report, void* sink) {
       return kIndexInconsistent;
     }
     std::memcpy(previous, copy + kKeyOffset, length);
-    previous_record = get32(copy + kRecordOffset);
+    previous_record = base::get_u32(copy + kRecordOffset);
     has_previous = true;
     progress.update(static_cast<uint64_t>(++checked), static_cast<uint64_t>(job.records));
     const int32_t moved = index_skip(job.descriptor, 1);

@@ -162,7 +162,7 @@ uint32_t allocate_page(IndexDescriptor& descriptor) {
       fail(engine::kErrFileRead, descriptor);
       return 0;
     }
-    set_header_free_list(descriptor.header, get32(link));
+    set_header_free_list(descriptor.header, base::get_u32(link));
     return head;
   }
   const int32_t length = index_file_length(descriptor);
@@ -174,7 +174,7 @@ uint32_t allocate_page(IndexDescriptor& descriptor) {
 }
 
 int free_page(IndexDescriptor& descriptor, PageBuffer& buffer) {
-  put32(buffer.page, header_free_list(descriptor.header));
+  base::put_u32(buffer.page, header_free_list(descriptor.header));
   set_header_free_list(descriptor.header, buffer.address);
   return write_page(descriptor, buffer);
 }

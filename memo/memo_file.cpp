@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/file_names.h"
 #include "engine/large_io.h"
 #include "engine/tables.h"
 #include "engine/text.h"
-#include "memo/byte_order.h"
 #include "memo/dbt_layout.h"
 #include "platform/kernel/files.h"
 
@@ -88,12 +88,12 @@ int64_t read_next_free(HFILE file) {
     report_error(engine::kErrFileRead);
     return -1;
   }
-  return get_u32(bytes);
+  return base::get_u32(bytes);
 }
 
 int write_next_free(HFILE file, uint32_t block) {
   uint8_t bytes[kNextFreeMarkOffset + 1];
-  put_u32(bytes, block);
+  base::put_u32(bytes, block);
   bytes[kNextFreeMarkOffset] = kTerminator;
   return write_at(file, kNextFreeOffset, bytes, sizeof bytes) == 0 ? 0 : -1;
 }
@@ -101,7 +101,7 @@ int write_next_free(HFILE file, uint32_t block) {
 std::string new_memo_header(std::string_view base) {
   std::string header(kHeaderSize, '\0');
   auto* bytes = reinterpret_cast<uint8_t*>(header.data());
-  put_u32(bytes + kNextFreeOffset, kNewFileNextFree);
+  base::put_u32(bytes + kNextFreeOffset, kNewFileNextFree);
   const size_t name_length = std::min<size_t>(base.size(), kHeaderNameLength);
   std::memcpy(bytes + kHeaderNameOffset, base.data(), name_length);
   std::memcpy(bytes + kHeaderVersionOffset, kHeaderVersion, sizeof kHeaderVersion);

@@ -173,9 +173,9 @@ TEST_F(BuildIndexTest, EmptyTableGivesHeaderAndOneEmptyRoot) {
   KDCLOSENTX(number);
   const std::vector<uint8_t> bytes = bytes_of("empty.ntx");
   ASSERT_EQ(bytes.size(), 2048u);
-  EXPECT_EQ(index::get32(bytes.data() + index::kRootOffset), 1024u);
-  EXPECT_EQ(index::get16(bytes.data() + index::kKeyLengthOffset), 10);
-  EXPECT_EQ(index::get16(bytes.data() + 1024), 0) << "no keys";
+  EXPECT_EQ(base::get_u32(bytes.data() + index::kRootOffset), 1024u);
+  EXPECT_EQ(base::get_u16(bytes.data() + index::kKeyLengthOffset), 10);
+  EXPECT_EQ(base::get_u16(bytes.data() + 1024), 0) << "no keys";
 }
 
 TEST_F(BuildIndexTest, ConditionalIndexHoldsExactlyThePassingRecords) {
@@ -191,8 +191,8 @@ TEST_F(BuildIndexTest, ConditionalIndexHoldsExactlyThePassingRecords) {
   EXPECT_EQ(text(KDNTXSUBEXPR(number)), "AGE > 50 .AND. .NOT. DELETED()");
   EXPECT_EQ(KDTESTNTX(number), 0) << "records outside the condition have no key";
   const std::vector<uint8_t> bytes = bytes_of("old.ntx");
-  EXPECT_EQ(index::get16(bytes.data() + index::kSignatureOffset), 6);
-  EXPECT_EQ(index::get16(bytes.data() + index::kConditionFlagOffset), 1);
+  EXPECT_EQ(base::get_u16(bytes.data() + index::kSignatureOffset), 6);
+  EXPECT_EQ(base::get_u16(bytes.data() + index::kConditionFlagOffset), 1);
 }
 
 struct RefusalCase {

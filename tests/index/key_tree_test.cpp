@@ -234,7 +234,7 @@ TEST_F(KeyTreeTest, TheShortLastSlotTakesTheRightMostChild) {
   uint8_t page[index::kPageSize];
   index::format_page(page, geometry);
   std::vector<uint8_t> item(346, 'A');
-  index::put32(item.data(), 0);
+  base::put_u32(item.data(), 0);
   ASSERT_EQ(index::insert_item(page, geometry, 0, item.data()), 0);
   index::set_item_child(page, 1, 0x1234);  // as in a branch page
   item[8] = 'B';

@@ -45,7 +45,7 @@ TEST_F(PageCacheTest, IndexesShareThePoolAndEvictTheirOldestPages) {
   const engine::SlotTable& pool = engine::engine().page_buffers;
   int free_buffers = 0;
   for (int i = pool.first_free(); i < pool.count() && free_buffers <= pool.count(); ++free_buffers) {
-    i = index::get16(pool.record(i));
+    i = base::get_u16(pool.record(i));
   }
   EXPECT_EQ(free_buffers, pool.count());
 }
@@ -98,7 +98,7 @@ TEST_F(PageCacheTest, AnotherProgramsChangeIsSeenAtTheNextLock) {
   write_file(path, bytes);
   ASSERT_EQ(seek(d, smith), index::kSeekExact);
   EXPECT_EQ(index::current_record(d), 77u);
-  EXPECT_EQ(index::descriptor_at(d)->known_version, index::get16(bytes.data() + 2));
+  EXPECT_EQ(index::descriptor_at(d)->known_version, base::get_u16(bytes.data() + 2));
   EXPECT_TRUE(errors().empty());
 }
 

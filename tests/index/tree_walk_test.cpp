@@ -152,7 +152,7 @@ TEST_F(DamagedIndexTest, GivesNumberedErrorsAndNeverLoops) {
   for (const Case& c : cases) {
     NtxBuilder builder(10, "KEY");
     builder.tree(numbered_entries(120, 10));
-    const uint32_t root = index::get32(builder.bytes().data() + 4);
+    const uint32_t root = base::get_u32(builder.bytes().data() + 4);
     c.damage(builder, root);
     const int d = open_built(builder, std::string("bad") + std::to_string(c.error) + ".ntx");
     ASSERT_GE(d, 0) << c.what;

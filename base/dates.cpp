@@ -1,12 +1,9 @@
-#include "expr/dates.h"
+#include "base/dates.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "engine/error_numbers.h"
-#include "engine/errors.h"
-
-namespace kordin::expr {
+namespace kordin::base {
 namespace {
 
 constexpr std::string_view kTemplate = "CCYYMMDD";
@@ -125,7 +122,6 @@ int day_to_date(double day, char* out8) {
   // such a day number cannot be placed in a month.
   double offset = std::trunc(day - kJulianYearOne);
   if (!(offset >= 1 && offset <= static_cast<double>(days_before_year(kLastYear + 1)))) {
-    engine::report_error(engine::kErrInvalidDateFormat);
     return -1;
   }
   int64_t n = static_cast<int64_t>(offset);
@@ -144,7 +140,6 @@ int day_to_date(double day, char* out8) {
   int month = 1;
   while (month <= 12 && kCumulativeDays[month] + (leap && r >= 60 ? 1 : 0) < r) ++month;
   if (month > 12) {
-    engine::report_error(engine::kErrInvalidDateFormat);
     return -1;
   }
   int day_of_month = static_cast<int>(r) - kCumulativeDays[month - 1] - (leap && month > 2 ? 1 : 0);
@@ -230,4 +225,4 @@ std::string date_string_text(const char* field8_or_null, int style) {
   return format_date(blank ? kBlankDate.data() : field8_or_null, format);
 }
 
-}  // namespace kordin::expr
+}  // namespace kordin::base

@@ -1,11 +1,11 @@
-#include "expr/number_format.h"
+#include "base/number_format.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-namespace kordin::expr {
+namespace kordin::base {
 namespace {
 
 // A magnitude as decimal digits: value = 0.<digits> x 10^point, so `point` is the number of
@@ -125,4 +125,4 @@ void digits(int32_t value, char* buffer, int count) {
   if (!fits) std::fill(buffer, buffer + n, '*');
 }
 
-}  // namespace kordin::expr
+}  // namespace kordin::base

@@ -1,4 +1,4 @@
-#include "expr/dates.h"
+#include "base/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-namespace kordin::expr {
+namespace kordin::base {
 namespace {
 
 std::string to_date(double day) {
@@ -172,4 +172,4 @@ TEST(DateFieldTexts, FormatAndStyles) {
 }
 
 }  // namespace
-}  // namespace kordin::expr
+}  // namespace kordin::base

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace kordin::expr {
+namespace kordin::base {
 
 // The empty date: sorts after every real date.
 inline constexpr double kEmptyDate = 1e100;
@@ -38,8 +38,8 @@ bool is_leap_year(int year);
 int date_to_day(const char* text8, double& day);
 
 // Writes 8 bytes CCYYMMDD (8 blanks for kEmptyDate) into `out8`, no terminator. A day number
-// that falls outside years 1 to 9999 (or is not a number) is reported as error 990 and gives
-// 8 blanks; returns 0 on success, -1 after the error.
+// that falls outside years 1 to 9999 (or is not a number) gives 8 blanks and -1, which the
+// caller reports as error 990; returns 0 on success.
 int day_to_date(double day, char* out8);
 
 // Reads `text` laid out by `format` into CCYYMMDD. Never fails: text that is not a valid date
@@ -57,4 +57,4 @@ std::string date_format_text(const char* field8_or_null);
 // none (null) gives the style's empty pattern.
 std::string date_string_text(const char* field8_or_null, int style);
 
-}  // namespace kordin::expr
+}  // namespace kordin::base

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kordin::expr {
+namespace kordin::base {
 
 // The widest number text the formatter makes.
 inline constexpr int kMaxNumberWidth = 128;
@@ -26,4 +26,4 @@ std::string format_number(double value, int width, int decimals);
 // count < 0: zero-padded, a negative value gives asterisks. Asterisks when it does not fit.
 void digits(int32_t value, char* buffer, int count);
 
-}  // namespace kordin::expr
+}  // namespace kordin::base

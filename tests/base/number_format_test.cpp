@@ -1,4 +1,4 @@
-#include "expr/number_format.h"
+#include "base/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace kordin::expr {
+namespace kordin::base {
 namespace {
 
 TEST(FormatNumber, FixedWidthTexts) {
@@ -121,4 +121,4 @@ TEST(Digits, ZeroCountWritesNothing) {
 }
 
 }  // namespace
-}  // namespace kordin::expr
+}  // namespace kordin::base
