@@ -12,7 +12,7 @@
 #include "engine/library.h"
 #include "engine/messages.h"
 #include "engine/task_settings.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "kordin_win.h"
 #include "platform/vbrun/host_services.h"
 

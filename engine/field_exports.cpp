@@ -15,7 +15,7 @@
 #include "engine/task_settings.h"
 #include "engine/text.h"
 #include "base/dates.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 using namespace kordin::engine;
 

@@ -5,7 +5,7 @@
 #include "engine/errors.h"
 #include "engine/library.h"
 #include "engine/subclass_table.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "platform/kernel/tasks.h"
 #include "kordin_win.h"
 

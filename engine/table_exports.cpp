@@ -16,7 +16,7 @@
 #include "engine/string_result.h"
 #include "engine/tables.h"
 #include "engine/task_settings.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "platform/kernel/charset.h"
 #include "platform/kernel/dos_services.h"
 

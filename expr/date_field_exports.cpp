@@ -6,7 +6,7 @@
 #include "engine/library.h"
 #include "engine/string_result.h"
 #include "base/dates.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/string_result.h"
 #include "engine/task_settings.h"
 #include "base/dates.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 using namespace kordin;
 

@@ -11,7 +11,7 @@
 #include "engine/record_io.h"
 #include "engine/selection.h"
 #include "engine/string_result.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "index/descriptor.h"
 #include "index/index_files.h"
 #include "index/index_keys.h"

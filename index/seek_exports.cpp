@@ -11,7 +11,7 @@
 #include "engine/selection.h"
 #include "engine/task_settings.h"
 #include "expr/filter_seek.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "index/index_keys.h"
 #include "index/index_lock.h"
 #include "index/index_seek.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/retry_prompt.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "platform/kernel/tasks.h"
 
 namespace kordin::testing {

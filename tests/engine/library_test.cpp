@@ -4,7 +4,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/task_settings.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/tasks.h"
 #include "platform/vbrun/host_services.h"

@@ -1,9 +1,9 @@
 // Locks between two work areas of one process on the same file (they conflict like two
 // programs), the lock settings, the retry question, and a file system without locking.
-#include "child_process.h"
+#include "tests/engine/child_process.h"
 #include "engine/error_numbers.h"
 #include "engine/locks.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {

@@ -1,6 +1,6 @@
 // Resizing the engine tables while no table is open.
 #include "engine/engine_state.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "platform/kernel/tasks.h"
 
 namespace kordin::testing {

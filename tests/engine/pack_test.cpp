@@ -3,10 +3,10 @@
 #include <csignal>
 #include <set>
 
-#include "child_process.h"
+#include "tests/engine/child_process.h"
 #include "engine/maintenance_hooks.h"
 #include "engine/pack.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "platform/kernel/dos_services.h"
 #include "platform/kernel/tasks.h"
 

@@ -8,7 +8,7 @@
 #include "expr/compiled_block.h"
 #include "expr/compiler.h"
 #include "expr/expression_state.h"
-#include "expression_fixture.h"
+#include "tests/expr/expression_fixture.h"
 
 namespace kordin::testing {
 namespace {

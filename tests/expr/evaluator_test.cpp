@@ -8,7 +8,7 @@
 #include "expr/compiled_block.h"
 #include "expr/evaluator.h"
 #include "expr/expression_state.h"
-#include "expression_fixture.h"
+#include "tests/expr/expression_fixture.h"
 #include "platform/kernel/dos_services.h"
 
 namespace kordin::testing {

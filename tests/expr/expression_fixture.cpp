@@ -1,4 +1,4 @@
-#include "expression_fixture.h"
+#include "tests/expr/expression_fixture.h"
 
 #include <cstdio>
 #include <cstring>

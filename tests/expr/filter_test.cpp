@@ -2,7 +2,7 @@
 // forwards and backwards through them.
 #include <vector>
 
-#include "engine/engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "engine/retry_prompt.h"
 #include "expr/filter_layer.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <map>
 
-#include "index/build_fixture.h"
+#include "tests/index/build_fixture.h"
 #include "index/descriptor.h"
-#include "index/ntx_builder.h"
+#include "tests/index/ntx_builder.h"
 #include "index/ntx_layout.h"
 #include "index/sort_plan.h"
 #include "kordin_win.h"

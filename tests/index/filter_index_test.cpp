@@ -1,7 +1,7 @@
 // Filters in index order: moves, counting and the seeks see only passing records.
 #include "expr/filter_layer.h"
-#include "index/index_fixture.h"
-#include "index/ntx_builder.h"
+#include "tests/index/index_fixture.h"
+#include "tests/index/ntx_builder.h"
 
 namespace kordin::testing {
 namespace {

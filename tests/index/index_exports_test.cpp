@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "base/number_format.h"
-#include "index/index_fixture.h"
-#include "index/ntx_builder.h"
+#include "tests/index/index_fixture.h"
+#include "tests/index/ntx_builder.h"
 #include "index/ntx_layout.h"
 
 namespace kordin::testing {

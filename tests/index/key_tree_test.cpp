@@ -3,14 +3,14 @@
 #include <random>
 #include <set>
 
-#include "index/index_fixture.h"
+#include "tests/index/index_fixture.h"
 #include "index/index_lock.h"
 #include "index/key_delete.h"
 #include "index/key_insert.h"
-#include "index/ntx_builder.h"
+#include "tests/index/ntx_builder.h"
 #include "index/ntx_page.h"
 #include "index/page_path.h"
-#include "index/tree_check.h"
+#include "tests/index/tree_check.h"
 
 namespace kordin::testing {
 namespace {

@@ -1,8 +1,8 @@
 // The NTX header checks, the sizing rule and the page layout.
 #include <cstring>
 
-#include "index/index_fixture.h"
-#include "index/ntx_builder.h"
+#include "tests/index/index_fixture.h"
+#include "tests/index/ntx_builder.h"
 #include "index/ntx_header.h"
 #include "index/ntx_page.h"
 

@@ -4,9 +4,9 @@
 
 #include "engine/engine_state.h"
 #include "index/descriptor.h"
-#include "index/index_fixture.h"
+#include "tests/index/index_fixture.h"
 #include "index/index_lock.h"
-#include "index/ntx_builder.h"
+#include "tests/index/ntx_builder.h"
 #include "index/page_cache.h"
 #include "index/page_io.h"
 

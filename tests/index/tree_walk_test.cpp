@@ -1,8 +1,8 @@
 // Walks and seeks on trees built byte by byte: shapes, clamping, duplicates, damage.
 #include <numeric>
 
-#include "index/index_fixture.h"
-#include "index/ntx_builder.h"
+#include "tests/index/index_fixture.h"
+#include "tests/index/ntx_builder.h"
 #include "index/ntx_layout.h"
 
 namespace kordin::testing {

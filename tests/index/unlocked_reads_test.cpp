@@ -1,13 +1,13 @@
 // Reading an index without its lock: the pages held (buffers and kept copies) serve while the
 // update counter has not moved, a page that must come from the file is read under the lock,
 // and another program's update is seen by the next read, wherever it is noticed.
-#include "engine/child_process.h"
+#include "tests/engine/child_process.h"
 #include "engine/engine_state.h"
 #include "index/descriptor.h"
-#include "index/index_fixture.h"
+#include "tests/index/index_fixture.h"
 #include "index/index_lock.h"
 #include "index/key_insert.h"
-#include "index/ntx_builder.h"
+#include "tests/index/ntx_builder.h"
 #include "index/ntx_page.h"
 #include "index/page_cache.h"
 #include "index/page_io.h"

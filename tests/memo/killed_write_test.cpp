@@ -3,7 +3,7 @@
 #include <csignal>
 
 #include "memo/memo_write.h"
-#include "memo_fixture.h"
+#include "tests/memo/memo_fixture.h"
 
 namespace kordin::testing {
 namespace {

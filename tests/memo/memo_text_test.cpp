@@ -7,7 +7,7 @@
 #include "kordin_win.h"
 #include "platform/kernel/files.h"
 #include "memo/memo_text.h"
-#include "memo_fixture.h"
+#include "tests/memo/memo_fixture.h"
 
 namespace kordin::testing {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <sys/wait.h>
 
-#include "support/dbf_builder.h"
-#include "support/temp_folder.h"
+#include "tests/support/dbf_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace kordin::testing {
 namespace {
