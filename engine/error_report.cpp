@@ -11,6 +11,7 @@
 #include "engine/errors.h"
 #include "engine/library.h"
 #include "engine/messages.h"
+#include "engine/seams.h"
 #include "engine/task_settings.h"
 #include "kordin.h"
 #include "kordin_win.h"

@@ -7,7 +7,6 @@
 
 #include "engine/memory_block.h"
 #include "engine/task_settings.h"
-#include "engine/layers.h"
 #include "engine/tables.h"
 #include "engine/window_classes.h"
 #include "dialogs/draw3d.h"
@@ -62,7 +61,6 @@ int library_load() {
   EngineState& state = engine();
   if (state.loaded) return 1;
   state.loaded = true;
-  install_layers();
   state.colour_display = colour_display();
   create_drawing_objects();
   if (!allocate_task_settings()) return 0;

@@ -7,6 +7,7 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/record_io.h"
+#include "engine/seams.h"
 #include "platform/kernel/byte_locks.h"
 #include "platform/kernel/tasks.h"
 

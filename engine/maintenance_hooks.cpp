@@ -1,6 +1,7 @@
 #include "engine/maintenance_hooks.h"
 
 #include "engine/field_descriptor.h"
+#include "engine/seams.h"
 #include "platform/kernel/dos_services.h"
 
 namespace kordin::engine {

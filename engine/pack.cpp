@@ -7,6 +7,7 @@
 #include "engine/pack_buffer.h"
 #include "engine/record_delete.h"
 #include "engine/record_io.h"
+#include "engine/seams.h"
 
 namespace kordin::engine {
 

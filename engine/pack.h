@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/maintenance_hooks.h"
+#include "engine/seams.h"
 
 namespace kordin::engine {
 

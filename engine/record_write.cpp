@@ -9,6 +9,7 @@
 #include "engine/errors.h"
 #include "engine/locks.h"
 #include "engine/record_io.h"
+#include "engine/seams.h"
 #include "engine/task_settings.h"
 #include "platform/kernel/charset.h"
 #include "platform/kernel/files.h"

@@ -11,6 +11,7 @@
 #include "engine/file_names.h"
 #include "engine/locks.h"
 #include "engine/maintenance_hooks.h"
+#include "engine/seams.h"
 #include "engine/tables.h"
 #include "kordin_win.h"
 #include "platform/kernel/dos_services.h"

@@ -12,6 +12,7 @@
 #include "engine/messages.h"
 #include "engine/error_report.h"
 #include "engine/record_io.h"
+#include "engine/seams.h"
 #include "engine/selection.h"
 #include "engine/string_result.h"
 #include "engine/tables.h"

@@ -15,6 +15,7 @@
 #include "engine/locks.h"
 #include "engine/record_io.h"
 #include "engine/relations.h"
+#include "engine/seams.h"
 #include "engine/selection.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/tasks.h"
@@ -24,6 +25,7 @@ namespace kordin::engine {
 namespace {
 
 CloseHooks g_close_hooks;
+BrowseIndexCheck g_browse_index_check = nullptr;
 
 // Built on first use: layers add their steps from their installers.
 std::vector<CloseStep>& close_steps() {
@@ -168,6 +170,12 @@ int close_current_work_area(bool* closed) {
 }
 
 void set_close_hooks(const CloseHooks& hooks) { g_close_hooks = hooks; }
+
+void set_browse_index_check(BrowseIndexCheck check) { g_browse_index_check = check; }
+
+bool browse_uses_index(int descriptor) {
+  return g_browse_index_check != nullptr && g_browse_index_check(descriptor);
+}
 
 void add_close_step(CloseStep step) {
   std::vector<CloseStep>& steps = close_steps();

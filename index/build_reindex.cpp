@@ -7,9 +7,9 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/file_names.h"
-#include "engine/layers.h"
 #include "engine/locks.h"
 #include "engine/maintenance_hooks.h"
+#include "engine/seams.h"
 #include "engine/record_io.h"
 #include "engine/selection.h"
 #include "engine/task_settings.h"
@@ -215,9 +215,5 @@ int create_index(std::string_view name, std::string_view key, std::string_view c
 }
 
 void install_build_layer() { engine::set_reindex_hook(reindex_hook); }
-
-namespace {
-const bool g_registered = engine::register_layer(install_build_layer);
-}  // namespace
 
 }  // namespace kordin::index

@@ -22,15 +22,6 @@ using engine::report_error;
 constexpr int kSeekFromStart = 0;
 constexpr int kSeekFromEnd = 2;
 
-// Closing a table closes its memo file through the table layer's close hooks.
-void close_hook(engine::WorkArea& area) { close_memo_file(area); }
-const bool kCloseHookInstalled = [] {
-  engine::CloseHooks hooks = engine::close_hooks();
-  hooks.close_memo = close_hook;
-  engine::set_close_hooks(hooks);
-  return true;
-}();
-
 bool seek(HFILE file, int64_t offset) {
   if (offset < 0 || offset > INT32_MAX) return false;
   return _llseek(file, static_cast<LONG>(offset), kSeekFromStart) == offset;
@@ -43,7 +34,6 @@ std::string memo_file_name(const engine::WorkArea& area) {
 }
 
 HFILE open_memo_file(engine::WorkArea& area) {
-  (void)kCloseHookInstalled;
   if (area.memo_file != -1) return area.memo_file;
   const int mode = engine::kOpenShared | (area.read_only ? engine::kOpenReadOnly : 0);
   const HFILE file = engine::open_file(memo_file_name(area), mode);

@@ -5,7 +5,7 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/file_names.h"
-#include "engine/layers.h"
+#include "engine/seams.h"
 #include "memo/memo_file.h"
 #include "platform/kernel/dos_names.h"
 
@@ -15,12 +15,9 @@ namespace {
 
 bool open_for_maintenance(engine::WorkArea& area) { return open_memo_file(area) != -1; }
 
-const bool kRegistered = engine::register_layer(install_memo_maintenance);
-
 }  // namespace
 
 void install_memo_maintenance() {
-  (void)kRegistered;
   engine::MemoMaintenance hooks;
   hooks.create_memo_file = create_memo_file;
   hooks.open_memo_file = open_for_maintenance;
@@ -28,6 +25,11 @@ void install_memo_maintenance() {
   hooks.empty_memo_file = empty_memo_file;
   hooks.rebuild_memo_file = rebuild_memo_file;
   engine::set_memo_maintenance(hooks);
+
+  // Closing a table closes its memo file.
+  engine::CloseHooks close = engine::close_hooks();
+  close.close_memo = close_memo_file;
+  engine::set_close_hooks(close);
 }
 
 std::string temporary_memo_name(const engine::WorkArea& area) {

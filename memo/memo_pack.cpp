@@ -14,6 +14,7 @@
 #include "engine/file_names.h"
 #include "engine/pack.h"
 #include "engine/record_io.h"
+#include "engine/seams.h"
 #include "kordin_win.h"
 #include "memo/blob.h"
 #include "memo/dbt_layout.h"

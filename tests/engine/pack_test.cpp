@@ -6,6 +6,7 @@
 #include "tests/engine/child_process.h"
 #include "engine/maintenance_hooks.h"
 #include "engine/pack.h"
+#include "engine/seams.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "base/number_format.h"
+#include "engine/seams.h"
 #include "tests/index/index_fixture.h"
 #include "tests/index/ntx_builder.h"
 #include "index/ntx_layout.h"
@@ -194,9 +195,9 @@ TEST_F(IndexExportsTest, KeyTextIsOemOnDiskAndAnsiForCallers) {
 TEST_F(IndexExportsTest, AnIndexShownInABrowseStaysOpen) {
   ASSERT_EQ(open_peer_table(), 1);
   const int16_t number = use("custname");
-  index::set_browse_index_check([](int) { return true; });
+  engine::set_browse_index_check([](int) { return true; });
   EXPECT_EQ(KDCLOSENTX(number), 0);
-  index::set_browse_index_check(nullptr);
+  engine::set_browse_index_check(nullptr);
   EXPECT_EQ(KDNTXCURRENT(), number);
   EXPECT_EQ(KDCLOSENTX(number), -1);
   EXPECT_TRUE(errors().empty());
