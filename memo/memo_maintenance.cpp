@@ -1,13 +1,11 @@
 #include "memo/memo_maintenance.h"
 
-#include <cstdio>
-
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/file_names.h"
 #include "engine/seams.h"
 #include "memo/memo_file.h"
-#include "platform/kernel/dos_names.h"
+#include "platform/kernel/dos_services.h"
 
 namespace kordin::memo {
 
@@ -37,9 +35,7 @@ std::string temporary_memo_name(const engine::WorkArea& area) {
 }
 
 int replace_file(const std::string& from, const std::string& to) {
-  const std::string source = kernel::resolve_dos_path(from);
-  const std::string target = kernel::resolve_dos_path(to);
-  if (source.empty() || target.empty() || std::rename(source.c_str(), target.c_str()) != 0) {
+  if (!kernel::rename_file(from, to)) {
     engine::report_error(engine::kErrFileCreate, to);
     return -1;
   }
