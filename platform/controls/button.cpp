@@ -2,6 +2,7 @@
 // buttons, drawn in the classic raised style.
 #include <map>
 
+#include "platform/controls/control_messages.h"
 #include "platform/user/user_internal.h"
 
 namespace kordin::controls {
@@ -186,15 +187,8 @@ LRESULT button_proc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
       return DLGC_BUTTON;
     }
     case WM_SETFONT:
-      states()[h].font = static_cast<HFONT>(wparam);
-      if (lparam) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return states()[h].font;
-    case WM_SETTEXT: {
-      const LRESULT r = DefWindowProc(h, message, wparam, lparam);
-      InvalidateRect(h, nullptr, TRUE);
-      return r;
-    }
+    case WM_GETFONT: return font_message(h, states()[h].font, message, wparam, lparam);
+    case WM_SETTEXT: return set_text_and_repaint(h, wparam, lparam);
     case WM_ENABLE:
     case WM_SETFOCUS: InvalidateRect(h, nullptr, FALSE); return 0;
     case WM_KILLFOCUS: {
@@ -263,12 +257,7 @@ LRESULT button_proc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
 }  // namespace
 
 void register_button_class() {
-  WNDCLASS wc{};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = button_proc;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.lpszClassName = "BUTTON";
-  register_class(wc, true);
+  register_control_class("BUTTON", button_proc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
 }
 
 }  // namespace kordin::controls

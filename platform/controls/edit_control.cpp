@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/kernel/charset.h"
+#include "platform/controls/control_messages.h"
 #include "platform/user/user_internal.h"
 
 namespace kordin::controls {
@@ -256,10 +257,7 @@ LRESULT edit_proc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETFONT:
-      states()[h].font = static_cast<HFONT>(wparam);
-      if (lparam) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return states()[h].font;
+    case WM_GETFONT: return font_message(h, states()[h].font, message, wparam, lparam);
     case WM_SETTEXT: {
       EditState& s = states()[h];
       std::string t = lparam ? reinterpret_cast<const char*>(lparam) : "";
@@ -404,12 +402,7 @@ LRESULT edit_proc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
 }  // namespace
 
 void register_edit_class() {
-  WNDCLASS wc{};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = edit_proc;
-  wc.hCursor = LoadCursor(0, IDC_IBEAM);
-  wc.lpszClassName = "EDIT";
-  register_class(wc, true);
+  register_control_class("EDIT", edit_proc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM);
 }
 
 }  // namespace kordin::controls

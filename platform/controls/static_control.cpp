@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/controls/control_messages.h"
 #include "platform/user/user_internal.h"
 
 namespace kordin::controls {
@@ -82,15 +83,8 @@ LRESULT static_proc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_SETFONT:
-      states()[h].font = static_cast<HFONT>(wparam);
-      if (lparam) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return states()[h].font;
-    case WM_SETTEXT: {
-      const LRESULT r = DefWindowProc(h, message, wparam, lparam);
-      InvalidateRect(h, nullptr, TRUE);
-      return r;
-    }
+    case WM_GETFONT: return font_message(h, states()[h].font, message, wparam, lparam);
+    case WM_SETTEXT: return set_text_and_repaint(h, wparam, lparam);
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case STM_GETICON: return states()[h].icon;
     case STM_SETICON: {
@@ -106,12 +100,7 @@ LRESULT static_proc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
 }  // namespace
 
 void register_static_class() {
-  WNDCLASS wc{};
-  wc.style = CS_PARENTDC;
-  wc.lpfnWndProc = static_proc;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.lpszClassName = "STATIC";
-  register_class(wc, true);
+  register_control_class("STATIC", static_proc, CS_PARENTDC, IDC_ARROW);
 }
 
 }  // namespace kordin::controls
