@@ -1,4 +1,4 @@
-// The date functions: CTOD, DTOS, DTOC, DATE, DAY, MONTH and YEAR.
+// The date and time functions: CTOD, DTOS, DTOC, DATE, DAY, MONTH, YEAR, TIME and TIMEODAY.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -74,6 +74,33 @@ void day_of(Evaluation& e, ValueSlot* a) { date_part(e, a, 6, 2); }
 void month_of(Evaluation& e, ValueSlot* a) { date_part(e, a, 4, 2); }
 void year_of(Evaluation& e, ValueSlot* a) { date_part(e, a, 0, 4); }
 
+void time_now(Evaluation& e, ValueSlot* a) {
+  const kernel::LocalTime now = kernel::local_time();
+  char text[8] = {0, 0, ':', 0, 0, ':', 0, 0};
+  base::digits(now.hour, text, -2);
+  base::digits(now.minute, text + 3, -2);
+  base::digits(now.second, text + 6, -2);
+  set_text(e, a[0], text, sizeof text);
+}
+
+// n minutes after midnight as "hh:mm am" or "hh:mm pm". Hours from 13 on are afternoon hours;
+// 12 stays "am", as it always has.
+void time_of_day(Evaluation& e, ValueSlot* a) {
+  const int minutes = count_argument(a[0]);
+  int hours = minutes / 60;
+  const char* suffix = " am";
+  if (hours >= 13) {
+    hours -= 12;
+    suffix = " pm";
+  }
+  std::string text =
+      base::format_number(hours, 2, 0) + ":" + base::format_number(minutes % 60, 2, 0) + suffix;
+  for (size_t i = 1; i <= 4; ++i) {
+    if (text[i] == ' ') text[i] = '0';
+  }
+  set_text(e, a[0], text);
+}
+
 }  // namespace
 
 void add_date_handlers(HandlerTable& t) {
@@ -84,6 +111,8 @@ void add_date_handlers(HandlerTable& t) {
   entry(t, Handler::kDay) = day_of;
   entry(t, Handler::kMonth) = month_of;
   entry(t, Handler::kYear) = year_of;
+  entry(t, Handler::kTime) = time_now;
+  entry(t, Handler::kTimeOfDay) = time_of_day;
 }
 
 }  // namespace kordin::expr
