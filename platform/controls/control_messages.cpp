@@ -1,6 +1,6 @@
 #include "platform/controls/control_messages.h"
 
-#include "platform/user/user_internal.h"
+#include "platform/user/control_support.h"
 
 namespace kordin::controls {
 

@@ -1,6 +1,6 @@
 #include "platform/controls/controls.h"
 
-#include "platform/user/user_internal.h"
+#include "platform/user/control_support.h"
 
 namespace kordin::controls {
 

@@ -6,7 +6,7 @@
 
 #include "platform/kernel/charset.h"
 #include "platform/controls/control_messages.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/control_support.h"
 
 namespace kordin::controls {
 using namespace kordin::user;
@@ -33,7 +33,7 @@ std::map<HWND, EditState>& states() {
 }
 
 LONG style_of(HWND h) { return static_cast<LONG>(GetWindowLong(h, GWL_STYLE)); }
-std::string& text_of_window(HWND h) { return find_window(h)->text; }
+std::string& text_of_window(HWND h) { return window_text(h); }
 
 std::string shown_text(HWND h, const EditState& s) {
   const std::string& t = text_of_window(h);

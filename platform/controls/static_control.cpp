@@ -3,7 +3,7 @@
 #include <map>
 
 #include "platform/controls/control_messages.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/control_support.h"
 
 namespace kordin::controls {
 using namespace kordin::user;

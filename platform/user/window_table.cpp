@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/gdi/handle_table.h"
+#include "platform/user/control_support.h"
 
 namespace kordin::user {
 namespace {
@@ -18,6 +19,8 @@ gdi::HandleTable<Window>& table() {
 }  // namespace
 
 Window* find_window(HWND handle) { return table().find(handle); }
+
+std::string& window_text(HWND window) { return find_window(window)->text; }
 
 HWND add_window(std::unique_ptr<Window> window) {
   Window* raw = window.get();

@@ -102,10 +102,6 @@ bool shown(HWND handle);
 WindowClass* find_class(const std::string& name);
 // Registers the built-in classes once: the dialog and menu classes, then the controls.
 void ensure_built_in_classes();
-// The controls (platform/controls) register their classes through this entry, which the
-// window manager runs with its own built-in classes; set by controls::install_controls.
-using ControlClasses = void (*)();
-void set_control_classes(ControlClasses register_classes);
 
 // Window position of a window's top-left corner in screen coordinates.
 POINT window_origin_on_screen(const Window& w);
