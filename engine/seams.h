@@ -14,7 +14,7 @@
 //   ReindexHook                  index (rebuild at pack, zap)   index::install_build_layer
 //   FilterNavigation             expr (filters)                 expr::install_expression_layer
 //   RelationExpressions          expr (relation expressions)    expr::install_expression_layer
-//   CloseSteps                   expr, index, browse            each installer
+//   add_close_step               expr (filter, locate); browse  each installer
 //   MemoMaintenance,             memo                           memo::install_memo_maintenance
 //     CloseHooks.close_memo
 //   CloseHooks.browse_*,         browse (refusals: a shown      the browse installer
