@@ -1,20 +1,28 @@
 #include "engine/pack.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
 
+#include "engine/crash_points.h"
 #include "engine/engine_state.h"
+#include "engine/error_numbers.h"
+#include "engine/errors.h"
+#include "engine/file_names.h"
+#include "engine/large_io.h"
 #include "engine/locks.h"
 #include "engine/pack_buffer.h"
-#include "engine/record_delete.h"
+#include "engine/pack_journal.h"
 #include "engine/record_io.h"
+#include "platform/kernel/file_commit.h"
+#include "platform/kernel/files.h"
 
 namespace kordin::engine {
 
 namespace {
 
 constexpr char kDeletedFlag = '*';
-
-PackStepHook g_step_hook = nullptr;
 
 // Reports read position x 100 / count whenever the figure changes.
 class PercentSteps {
@@ -31,48 +39,133 @@ class PercentSteps {
   int last_ = -1;
 };
 
-// Moves the records not marked deleted to the front of the buffer: how many there are.
-int32_t keep_active(char* records, int32_t n, int32_t length) {
-  int32_t kept = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    char* record = records + static_cast<int64_t>(i) * length;
-    if (record[0] == kDeletedFlag) continue;
-    if (kept != i) std::copy(record, record + length, records + static_cast<int64_t>(kept) * length);
-    ++kept;
+// The new table and memo file, written beside the old ones.
+class PackWriter {
+ public:
+  PackWriter(WorkArea& area, const PackFiles& files) : area_(area), files_(files) {}
+  ~PackWriter() {
+    if (image_ != -1) _lclose(image_);
   }
-  return kept;
-}
+  PackWriter(const PackWriter&) = delete;
+  PackWriter& operator=(const PackWriter&) = delete;
 
-// Compacts the records in place: the number kept, or -1 after a reported error.
-int32_t compact_records(WorkArea& area, PercentSteps& steps) {
-  const int32_t count = record_count(area);
-  if (count < 0) return -1;
-  MoveBuffer buffer(area);
-  int32_t read = 1, write = 1;
-  while (read <= count) {
-    const int32_t got =
-        read_records(area, read, buffer.data(), std::min(buffer.records(), count - read + 1));
-    if (got < 0) return -1;
-    const int32_t kept = keep_active(buffer.data(), got, area.record_length);
-    // Records that stay where they are need no write.
-    if (kept > 0 && !(write == read && kept == got)) {
-      if (write_records(area, write, buffer.data(), kept) != 0) return -1;
-      pack_step_done(kPackChunkWritten);
+  // Checks the memo file and opens the new files: 0, or -1 after a reported error.
+  int start() {
+    plan_.record_length = area_.record_length;
+    if (has_memo_field(area_)) {
+      const MemoMaintenance& memo = memo_maintenance();
+      if (!memo.start_memo_repack) return 0;
+      // Without room on the disk for a second copy the memo file stays, dead blocks and all.
+      if (memo.start_memo_repack(area_, rebuild_memo_file(), files_.memo, &repack_) != 0) return -1;
+      plan_.memo_switch = repack_ != nullptr;
     }
-    write += kept;
-    steps.at(read, count);
-    read += got;
+    image_ = open_file(files_.records, kOpenReplace);
+    return image_ == -1 ? -1 : 0;
   }
-  return write - 1;
-}
 
-int pack_memo_file(int index, ProgressSink& progress) {
-  const MemoMaintenance& memo = memo_maintenance();
-  WorkArea& area = *work_area_at(index);
-  if (!has_memo_field(area) || !memo.open_memo_file || !memo.open_memo_file(area)) return 0;
-  const int32_t count = record_count(area);
-  if (count == 0) return memo.empty_memo_file ? memo.empty_memo_file(area) : 0;
-  return memo.rebuild_memo_file ? memo.rebuild_memo_file(index, progress) : 0;
+  // Reads every record, keeps those not deleted (their memos moved to the new memo file) and
+  // writes the kept ones from the first that changes into name.$$R: 0, or -1.
+  int copy_records(PercentSteps& steps) {
+    const int32_t count = record_count(area_);
+    if (count < 0) return -1;
+    MoveBuffer buffer(area_);
+    const int32_t length = area_.record_length;
+    std::string original(static_cast<size_t>(length), '\0');
+    int32_t next = 1;  // the kept record's new number
+    plan_.first_changed = 0;
+    for (int32_t read = 1; read <= count;) {
+      const int32_t got = read_records(area_, read, buffer.data(), std::min(buffer.records(), count - read + 1));
+      if (got < 0) return -1;
+      int32_t kept = 0;
+      for (int32_t i = 0; i < got; ++i) {
+        char* record = buffer.data() + int64_t{i} * length;
+        if (record[0] == kDeletedFlag) {
+          if (plan_.first_changed == 0) plan_.first_changed = next;
+          continue;
+        }
+        if (plan_.first_changed == 0) std::memcpy(original.data(), record, original.size());
+        if (repack_ && !repack_->move_memos(record)) return -1;
+        if (plan_.first_changed == 0 && std::memcmp(original.data(), record, original.size()) != 0) {
+          plan_.first_changed = next;
+        }
+        if (plan_.first_changed != 0) {
+          std::memmove(buffer.data() + int64_t{kept++} * length, record, static_cast<size_t>(length));
+        }
+        ++next;
+      }
+      if (kept > 0) {
+        if (write_large(image_, buffer.data(), kept * length, false) != 0) return -1;
+        crash_point(CrashPoint::kPackRecordsCopied);
+      }
+      steps.at(read, count);
+      read += got;
+    }
+    plan_.new_count = next - 1;
+    if (plan_.first_changed == 0) plan_.first_changed = next;
+    changed_ = plan_.first_changed <= count;
+    return 0;
+  }
+
+  // Puts both new files on the disk and writes the marker: 0, or -1 (nothing decided).
+  int commit() {
+    if (repack_ && !repack_->finish()) return -1;
+    repack_.reset();
+    const bool committed = platform::commit_file(image_);
+    _lclose(image_);
+    image_ = -1;
+    if (!committed) return report_error(kErrFileWrite, files_.records), -1;
+    plan_.indexes = open_index_names(area_);
+    return commit_pack(files_, plan_);
+  }
+
+  // Nothing to switch: no record leaves or moves and the memo file stays.
+  bool unchanged() const { return !changed_ && !plan_.memo_switch; }
+  const PackPlan& plan() const { return plan_; }
+
+  void discard() {
+    repack_.reset();
+    if (image_ != -1) _lclose(image_);
+    image_ = -1;
+    remove_pack_files(files_);
+  }
+
+ private:
+  // The memo file is rebuilt when it is smaller than the free space on its disk.
+  bool rebuild_memo_file() const {
+    const HFILE memo = open_file(files_.memo_file, kOpenShared | kOpenQuiet | kOpenReadOnly);
+    if (memo == -1) return true;  // the repack reports it
+    const int64_t size = platform::file_size(memo);
+    _lclose(memo);
+    const int64_t free_space = free_disk_space(files_.memo_file);
+    return free_space >= 0 && size < free_space;
+  }
+
+  WorkArea& area_;
+  const PackFiles& files_;
+  PackPlan plan_;
+  std::unique_ptr<MemoRepack> repack_;
+  HFILE image_ = -1;
+  bool changed_ = false;
+};
+
+// Writes the new table and memo file and switches them over: 0, or -1 after a reported error.
+int pack_and_switch(WorkArea& area, const PackFiles& files, ProgressSink& progress) {
+  PercentSteps steps(progress);
+  PackWriter writer(area, files);
+  if (writer.start() != 0 || writer.copy_records(steps) != 0) {
+    writer.discard();
+    return -1;
+  }
+  steps.done();
+  if (writer.unchanged()) {
+    writer.discard();
+    return 0;
+  }
+  if (writer.commit() != 0) {
+    writer.discard();
+    return -1;
+  }
+  return apply_pack(area, files, writer.plan());
 }
 
 }  // namespace
@@ -80,27 +173,22 @@ int pack_memo_file(int index, ProgressSink& progress) {
 int pack_table(int index, ProgressSink& progress) {
   WorkArea* area = work_area_at(index);
   if (!area) return -1;
+  // A pack another program left unfinished comes first.
+  if (finish_interrupted_pack(index) != 0) return -1;
+  area = work_area_at(index);
   const int locked = lock_table_for_maintenance(*area, engine().lock_retry_time, true);
   if (locked != kLockGranted) return locked;
   if (flush_changed_record(*area) != 0) return release_locks(*area, kReleaseEverything), -1;
   progress.begin(area->file_name);
-  PercentSteps steps(progress);
-  const int32_t kept = compact_records(*area, steps);
-  // The compaction may have used the record buffers.
-  blank_buffer(*area);
-  if (kept < 0) return release_locks(*area, kReleaseEverything), -1;
-  steps.done();
-  const int result = cut_table(*area, kept);
-  pack_step_done(kPackTableCut);
-  pack_memo_file(index, progress);
+  const PackFiles files = pack_files(*area);
+  int result = pack_and_switch(*area, files, progress);
+  blank_buffer(*work_area_at(index));  // the copy may have used the record buffers
+  if (result == 0) result = reindex_work_area(*work_area_at(index));
+  // The marker goes once the indexes agree with the table: a kill before makes the next open
+  // rebuild them.
+  if (result == 0) remove_pack_files(files);
   release_locks(*work_area_at(index), kReleaseEverything);
   return result;
-}
-
-void set_pack_step_hook(PackStepHook hook) { g_step_hook = hook; }
-
-void pack_step_done(int step) {
-  if (g_step_hook) g_step_hook(step);
 }
 
 }  // namespace kordin::engine

@@ -63,6 +63,11 @@ bool mark_current_record(WorkArea& area, bool deleted) {
 }
 
 int cut_table(WorkArea& area, int32_t count) {
+  if (cut_records(area, count) != 0) return -1;
+  return reindex_work_area(area);
+}
+
+int cut_records(WorkArea& area, int32_t count) {
   if (write_header_count(area, count) != 0) return -1;
   if (position_file_at_record(area, count + 1) != 0) return -1;
   const char mark = static_cast<char>(kEndOfFileMark);
@@ -72,7 +77,7 @@ int cut_table(WorkArea& area, int32_t count) {
     report_error(kErrFileWrite, area.file_name);
     return -1;
   }
-  return reindex_work_area(area);
+  return 0;
 }
 
 int delete_range(WorkArea& area, int32_t first, int32_t last) {

@@ -25,6 +25,8 @@ int delete_range(WorkArea& area, int32_t first, int32_t last);
 // so that a reader trusting it never reads past the new end. The reindex result, or -1 after
 // 680.
 int cut_table(WorkArea& area, int32_t count);
+// The same without the rebuild of the indexes: 0, or -1 after 680.
+int cut_records(WorkArea& area, int32_t count);
 
 // KDZAP's work after the automatic selection: every record removed (asking 2915 while busy)
 // and the memo file replaced by an empty one. -1 on success, 0 on failure.

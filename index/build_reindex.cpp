@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "engine/crash_points.h"
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
@@ -24,6 +26,7 @@
 #include "index/open_index.h"
 #include "index/page_cache.h"
 #include "kordin_win.h"
+#include "platform/kernel/file_commit.h"
 
 namespace kordin::index {
 
@@ -101,6 +104,39 @@ int area_index_of(const engine::WorkArea& area) {
   return -1;
 }
 
+std::vector<std::string> open_index_names(const engine::WorkArea& area) {
+  std::vector<std::string> names;
+  int steps = engine::engine().index_descriptors.count();
+  for (int i = area.first_index; i >= 0 && steps-- > 0;) {
+    const IndexDescriptor* entry = descriptor_at(i);
+    if (entry == nullptr) break;
+    names.emplace_back(entry->file_name);
+    i = entry->next;
+  }
+  return names;
+}
+
+// Zeroes the header page of the index file, as a build does before it writes the tree.
+void invalidate_index_file(const std::string& name) {
+  const HFILE file = engine::open_file(name, engine::kOpenShared | engine::kOpenQuiet);
+  if (file == -1) return;
+  const uint8_t zeros[kPageSize] = {};
+  if (_llseek(file, 0, kSeekFromStart) == 0) _lwrite(file, zeros, kPageSize);
+  _lclose(file);
+}
+
+// A pack finished at the table's open rebuilds the indexes that were open when it was decided.
+// One that cannot be rebuilt (or opened) gets a header no reader accepts: it is reported bad
+// rather than read against records that moved.
+void rebuild_index_file(int area_index, const std::string& name) {
+  const int previous = engine::select_work_area(area_index);
+  const int descriptor = open_index(name);
+  const bool rebuilt = descriptor >= 0 && reindex(area_index, descriptor) == 0;
+  if (descriptor >= 0) close_index(descriptor);
+  if (!rebuilt) invalidate_index_file(name);
+  engine::engine().current_area = static_cast<int16_t>(previous);
+}
+
 int reindex_hook(engine::WorkArea& area) {
   const int index = area_index_of(area);
   return index < 0 ? 0 : reindex(index, -1);
@@ -141,7 +177,18 @@ int check_new_key(const std::string& key, const std::string& file_name) {
   return 0;
 }
 
-// A descriptor for the new file at the front of the work area's chain.
+// A new index is built under this name beside its own and renamed into place once whole, so
+// that a build that fails (or is killed) leaves the file it replaces as it was, or none.
+std::string temporary_index_name(const std::string& full_name) {
+  return engine::base_name(full_name, true, false) + ".$$N";
+}
+
+void delete_file(const std::string& name) {
+  OFSTRUCT info;
+  OpenFile(name.c_str(), &info, OF_DELETE);
+}
+
+// A descriptor for the new file (open under its temporary name) at the front of the work area's chain.
 int new_descriptor(const std::string& full_name, int area_index, std::string_view key,
                    std::string_view condition) {
   const int descriptor = take_descriptor(-1);
@@ -153,7 +200,7 @@ int new_descriptor(const std::string& full_name, int area_index, std::string_vie
   entry.known_version = previous_version(full_name);
   // The texts only: build_index sizes the header from the key's value.
   size_new_header(entry.header, 1, 0, entry.known_version, stored_text(key), condition, false);
-  entry.file = engine::open_file(full_name, engine::kOpenReplace);
+  entry.file = engine::open_file(temporary_index_name(full_name), engine::kOpenReplace);
   if (entry.file == -1) {
     give_back_descriptor(descriptor);
     return -1;
@@ -179,6 +226,7 @@ int reindex(int area_index, int descriptor) {
     const int next = entry->next;
     const int result = rebuild_one(i);
     if (result != 0) return result;
+    engine::crash_point(engine::CrashPoint::kIndexRebuilt);
     area = engine::work_area_at(area_index);
     i = next;
   }
@@ -202,9 +250,17 @@ int create_index(std::string_view name, std::string_view key, std::string_view c
   const int previous = area->selected_index;
   const int descriptor = new_descriptor(full_name, area_index, key, condition);
   if (descriptor < 0) return -1;
-  const int built = reindex(area_index, descriptor);
+  int built = reindex(area_index, descriptor);
+  if (built == 0) {
+    engine::crash_point(engine::CrashPoint::kIndexBuilt);
+    if (!platform::rename_file(temporary_index_name(full_name), full_name)) {
+      engine::report_error(engine::kErrFileCreate, full_name);
+      built = -1;
+    }
+  }
   if (built != 0) {
     close_index(descriptor);
+    delete_file(temporary_index_name(full_name));
     if (engine::WorkArea* again = engine::work_area_at(area_index)) {
       again->selected_index = static_cast<int16_t>(area_has_index(*again, previous) ? previous : -1);
     }
@@ -214,7 +270,10 @@ int create_index(std::string_view name, std::string_view key, std::string_view c
   return descriptor;
 }
 
-void install_build_layer() { engine::set_reindex_hook(reindex_hook); }
+void install_build_layer() {
+  engine::set_reindex_hook(reindex_hook);
+  engine::set_index_maintenance({open_index_names, rebuild_index_file});
+}
 
 namespace {
 const bool g_registered = engine::register_layer(install_build_layer);

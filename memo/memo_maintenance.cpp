@@ -1,13 +1,11 @@
 #include "memo/memo_maintenance.h"
 
-#include <cstdio>
-
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/file_names.h"
 #include "engine/layers.h"
 #include "memo/memo_file.h"
-#include "platform/kernel/dos_names.h"
+#include "platform/kernel/file_commit.h"
 
 namespace kordin::memo {
 
@@ -26,7 +24,7 @@ void install_memo_maintenance() {
   hooks.open_memo_file = open_for_maintenance;
   hooks.copy_memo = copy_memo;
   hooks.empty_memo_file = empty_memo_file;
-  hooks.rebuild_memo_file = rebuild_memo_file;
+  hooks.start_memo_repack = start_memo_repack;
   engine::set_memo_maintenance(hooks);
 }
 
@@ -35,9 +33,7 @@ std::string temporary_memo_name(const engine::WorkArea& area) {
 }
 
 int replace_file(const std::string& from, const std::string& to) {
-  const std::string source = platform::resolve_dos_path(from);
-  const std::string target = platform::resolve_dos_path(to);
-  if (source.empty() || target.empty() || std::rename(source.c_str(), target.c_str()) != 0) {
+  if (!platform::rename_file(from, to)) {
     engine::report_error(engine::kErrFileCreate, to);
     return -1;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/maintenance_hooks.h"
@@ -20,10 +21,9 @@ int copy_memo(int source_area, int source_field, int target_area, int target_fie
 // The work area's memo file replaced by an empty one through name.$$$: 0, or -1.
 int empty_memo_file(engine::WorkArea& area);
 
-// Pack's rebuild: the live memos, in record order, copied into name.$$$, which then replaces
-// the memo file. Done only when the memo file is smaller than the free disk space. 0, or -1
-// after a reported error (the old memo file then stays, and so do the records' references).
-int rebuild_memo_file(int area_index, engine::ProgressSink& progress);
+// Pack's memo side (see MemoMaintenance::start_memo_repack).
+int start_memo_repack(engine::WorkArea& area, bool rebuild, const std::string& temporary,
+                      std::unique_ptr<engine::MemoRepack>* repack);
 
 // The temporary memo file of the work area's table: name.$$$ beside it.
 std::string temporary_memo_name(const engine::WorkArea& area);

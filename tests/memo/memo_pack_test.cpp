@@ -1,10 +1,12 @@
 // Pack and the memo file: live memos move to new blocks in record order through name.$$$;
-// without room on the disk, or when the copy fails, the old memo file stays as it was.
+// without room on the disk the old memo file stays; a failure or a kill before the switch
+// leaves both files as they were, one after it is finished by the next open.
 #include <sys/resource.h>
 
 #include <csignal>
 
 #include "engine/child_process.h"
+#include "engine/crash_points.h"
 #include "engine/maintenance_hooks.h"
 #include "engine/pack.h"
 #include "memo/memo_maintenance.h"
@@ -37,7 +39,7 @@ class MemoPackTest : public MemoTest {
   }
   void TearDown() override {
     engine::set_free_space_query(nullptr);
-    engine::set_pack_step_hook(nullptr);
+    engine::set_crash_point_hook(nullptr);
     MemoTest::TearDown();
   }
 
@@ -127,41 +129,123 @@ TEST_F(MemoPackTest, AMemoFileLargerThanTheFreeSpaceStaysAsItWas) {
   EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(MemoPackTest, AFullDiskLeavesTheOldMemoFileAndItsReferences) {
+TEST_F(MemoPackTest, AFullDiskChangesNeitherFile) {
   fill();
   KDCLOSE();
-  const std::vector<uint8_t> before = memo_bytes();
+  const std::vector<uint8_t> table_before = read_file(table_);
+  const std::vector<uint8_t> memo_before = memo_bytes();
   // Files may not grow past 1500 bytes: the new memo file cannot be written whole.
   const int packed = pack_in_child(table_, [] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1500, 1500};
     setrlimit(RLIMIT_FSIZE, &limit);
   });
-  EXPECT_EQ(packed, 0);  // the records were packed
-  EXPECT_EQ(memo_bytes(), before);
+  EXPECT_EQ(packed, 2);  // the pack failed
+  EXPECT_EQ(read_file(table_), table_before);
+  EXPECT_EQ(memo_bytes(), memo_before);
+  EXPECT_FALSE(std::filesystem::exists(file("notes.$$$")));
   ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
+  EXPECT_EQ(KDPACK(0), -1);
   expect_memos_intact();
   EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(MemoPackTest, AKilledMemoRebuildLeavesTheOldMemoFileInUse) {
-  fill();
-  KDCLOSE();
-  const std::vector<uint8_t> before = memo_bytes();
-  const int packed = pack_in_child(table_, [] {
-    engine::set_pack_step_hook([](int step) {
-      static int copied = 0;
-      if (step == engine::kPackMemoCopied && ++copied == 2) std::raise(SIGKILL);
+// A child packs the table and is killed the `times`th time it passes `point`.
+void kill_pack_at(const std::string& table, engine::CrashPoint point, int times) {
+  static engine::CrashPoint wanted;
+  static int remaining;
+  wanted = point;
+  remaining = times;
+  const int packed = pack_in_child(table, [] {
+    engine::set_crash_point_hook([](engine::CrashPoint p) {
+      if (p == wanted && --remaining == 0) std::raise(SIGKILL);
     });
   });
-  EXPECT_EQ(packed, -1);
-  EXPECT_EQ(memo_bytes(), before);
-  ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
-  expect_memos_intact();
-  // The next pack finishes the work, over the left-behind name.$$$.
-  EXPECT_EQ(KDPACK(0), -1);
-  expect_memos_intact();
-  EXPECT_EQ(next_free(), 7u);
+  EXPECT_EQ(packed, -1) << "the child was not killed";
+}
+
+TEST_F(MemoPackTest, AKilledPackLeavesBothFilesOrTheNextOpenFinishesIt) {
+  using engine::CrashPoint;
+  struct Case {
+    CrashPoint point;
+    int times;
+    bool packed;
+  };
+  for (const Case& c : {Case{CrashPoint::kPackMemoCopied, 2, false},
+                        Case{CrashPoint::kPackRecordsCopied, 1, false},
+                        Case{CrashPoint::kPackCommitted, 1, true},
+                        Case{CrashPoint::kPackRecordsPlaced, 1, true},
+                        Case{CrashPoint::kPackTableCut, 1, true},
+                        Case{CrashPoint::kPackMemoSwitched, 1, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.point));
+    fill();
+    KDCLOSE();
+    const std::vector<uint8_t> table_before = read_file(table_);
+    const std::vector<uint8_t> memo_before = memo_bytes();
+    kill_pack_at(table_, c.point, c.times);
+    ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
+    if (c.packed) {
+      expect_memos_intact();
+      EXPECT_EQ(next_free(), 7u);
+    } else {
+      EXPECT_EQ(read_file(table_), table_before);
+      EXPECT_EQ(memo_bytes(), memo_before);
+    }
+    for (const char* left : {"notes.$$R", "notes.$$P", "notes.$$$"}) {
+      EXPECT_FALSE(std::filesystem::exists(file(left))) << left;
+    }
+    // The next pack works from whatever the open left.
+    EXPECT_EQ(KDPACK(0), -1);
+    expect_memos_intact();
+    EXPECT_TRUE(errors().empty());
+    KDCLOSEALL();
+  }
+}
+
+// What a pack must find before it changes a byte: a memo file that opens and reads whole.
+TEST_F(MemoPackTest, AMemoFileThatCannotBeReadStopsThePackBeforeTheTableChanges) {
+  struct Case {
+    const char* what;
+    void (*damage)(const std::string& memo);
+    int error;
+  };
+  const Case cases[] = {
+      {"missing", [](const std::string& memo) { std::filesystem::remove(memo); }, 620},
+      {"empty", [](const std::string& memo) { std::filesystem::resize_file(memo, 0); }, 640},
+      {"cut", [](const std::string& memo) { std::filesystem::resize_file(memo, 1200); }, 640},
+      {"a folder",
+       [](const std::string& memo) {
+         std::filesystem::remove(memo);
+         std::filesystem::create_directory(memo);
+       },
+       620},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill();
+    KDCLOSE();
+    c.damage(memo_);
+    const std::vector<uint8_t> table_before = read_file(table_);
+    const bool memo_is_file = std::filesystem::is_regular_file(memo_);
+    const std::vector<uint8_t> memo_before = memo_is_file ? memo_bytes() : std::vector<uint8_t>();
+    ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
+    EXPECT_EQ(KDPACK(0), 0);
+    const std::vector<int> reported = errors();
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.front(), c.error);
+    EXPECT_EQ(reported.back(), 1602);
+    EXPECT_EQ(KDNUMRECS(), 6);
+    KDCLOSEALL();
+    EXPECT_EQ(read_file(table_), table_before);
+    if (memo_is_file) {
+      EXPECT_EQ(memo_bytes(), memo_before);
+    }
+    for (const char* left : {"notes.$$R", "notes.$$P", "notes.$$$"}) {
+      EXPECT_FALSE(std::filesystem::exists(file(left))) << left;
+    }
+    std::filesystem::remove_all(memo_);
+    errors();
+  }
 }
 
 }  // namespace
