@@ -62,9 +62,6 @@ struct MemoMaintenance {
   // the contents go to new blocks of the target's memo file. 0, or -1 after a reported error.
   int (*copy_memo)(int source_area, int source_field, int target_area, int target_field,
                    int32_t target_record) = nullptr;
-  // Replaces the work area's memo file by an empty one (the file is closed first): 0, or -1
-  // after 600 or 680.
-  int (*empty_memo_file)(WorkArea& area) = nullptr;
   // Checks that the work area's memo file opens and its header reads (620, 640 reported
   // otherwise: -1) and, when `rebuild`, starts its repack into the file `temporary`. 0.
   int (*start_memo_repack)(WorkArea& area, bool rebuild, const std::string& temporary,

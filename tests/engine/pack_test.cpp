@@ -132,9 +132,11 @@ TEST_F(PackTest, RefusalsAndABusyTable) {
   EXPECT_EQ(KDNUMRECS(), 4);
 }
 
-// A child packs a table of records that need many chunks and is killed the `times`th time it
-// passes `point`.
-void kill_pack_at(const std::string& path, engine::CrashPoint point, int times) {
+enum class Removal { kPack, kRange, kZap };
+
+// A child removes records (pack, the range 1-100, zap) from a table of records that need many
+// chunks and is killed the `times`th time it passes `point`.
+void kill_removal_at(const std::string& path, Removal removal, engine::CrashPoint point, int times) {
   static engine::CrashPoint wanted;
   static int remaining;
   wanted = point;
@@ -145,38 +147,47 @@ void kill_pack_at(const std::string& path, engine::CrashPoint point, int times) 
     });
     KDSETMETERS(0);
     if (KDUSEDBF(path.c_str()) != 1) return 1;
-    KDPACK(0);
+    if (removal == Removal::kPack) KDPACK(0);
+    if (removal == Removal::kRange) KDDELETERANGE(1, 100);
+    if (removal == Removal::kZap) KDZAP();
     return 2;
   });
   EXPECT_EQ(child.finish(), -1) << "the child was not killed";
 }
 
-TEST_F(PackTest, AKilledPackLeavesTheTableAsItWasOrIsFinishedByTheNextOpen) {
+TEST_F(PackTest, AKilledRemovalLeavesTheTableAsItWasOrIsFinishedByTheNextOpen) {
   using engine::CrashPoint;
   struct Case {
+    Removal removal;
     CrashPoint point;
     int times;
-    bool packed;  // what the next open finds
+    bool finished;  // what the next open finds
   };
-  for (const Case& c : {Case{CrashPoint::kPackRecordsCopied, 1, false},
-                        Case{CrashPoint::kPackRecordsCopied, 3, false},
-                        Case{CrashPoint::kPackCommitted, 1, true},
-                        Case{CrashPoint::kPackRecordsPlaced, 2, true},
-                        Case{CrashPoint::kPackTableCut, 1, true}}) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(c.point)) + " x" + std::to_string(c.times));
+  for (const Case& c : {Case{Removal::kPack, CrashPoint::kPackRecordsCopied, 1, false},
+                        Case{Removal::kPack, CrashPoint::kPackRecordsCopied, 3, false},
+                        Case{Removal::kPack, CrashPoint::kPackCommitted, 1, true},
+                        Case{Removal::kPack, CrashPoint::kPackRecordsPlaced, 2, true},
+                        Case{Removal::kPack, CrashPoint::kPackTableCut, 1, true},
+                        Case{Removal::kRange, CrashPoint::kPackRecordsCopied, 2, false},
+                        Case{Removal::kRange, CrashPoint::kPackRecordsPlaced, 1, true},
+                        Case{Removal::kZap, CrashPoint::kPackCommitted, 1, true}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.removal)) + " at " +
+                 std::to_string(static_cast<int>(c.point)) + " x" + std::to_string(c.times));
     // 300 records of 1001 bytes: a chunk of the 64 KB pool holds 64 of them.
     const std::vector<uint8_t> before = read_file(table(300, [](int i) { return i % 3 == 0; }, 1000));
-    kill_pack_at(path_, c.point, c.times);
-    g_reindexed = 0;
+    kill_removal_at(path_, c.removal, c.point, c.times);
     ASSERT_EQ(KDUSEDBF(path_.c_str()), 1);
     std::vector<std::string> expected;
     for (int i = 1; i <= 300; ++i) {
       char name[8];
       std::snprintf(name, sizeof name, "N%03d", i);
-      if (!c.packed || i % 3 != 0) expected.push_back(name);
+      const bool removed = c.removal == Removal::kPack ? i % 3 == 0
+                           : c.removal == Removal::kRange ? i <= 100
+                                                          : true;
+      if (!c.finished || !removed) expected.push_back(name);
     }
     EXPECT_EQ(names(), expected);
-    if (!c.packed) {
+    if (!c.finished) {
       EXPECT_EQ(read_file(path_), before);
     }
     for (const char* left : {"pack.$$R", "pack.$$P", "pack.$$$"}) {
