@@ -142,7 +142,7 @@ struct InFlight {
 
 struct Figures {
   int kills = 0, operations = 0, recoveries = 0, bad_indexes = 0, violations = 0;
-  std::map<char, int> killed_during;
+  std::map<char, int> killed_during, bad_after;
 };
 
 // Reads everything the child said: the finished operations go into the model.
@@ -218,10 +218,10 @@ class Checker {
       }
       const int16_t number = KDUSENTX(index[0]);
       if (number <= 0) {
-        ++figures_.bad_indexes;
+        reported_bad();
         KDCREATENTX(index[0], index[1]);
       } else if (KDTESTNTX(number) == 0) {
-        ++figures_.bad_indexes;
+        reported_bad();
         KDREINDEX();
       } else {
         check_every_record_found(number, index[0]);
@@ -230,6 +230,11 @@ class Checker {
   }
 
  private:
+  void reported_bad() {
+    ++figures_.bad_indexes;
+    ++figures_.bad_after[flight_.kind ? flight_.kind : '-'];
+  }
+
   void check_record(const std::string& id, const std::string& memo, const Record& record) {
     const auto known = model_.find(id);
     const bool appending = flight_.kind == 'A' && flight_.id == id;
@@ -387,8 +392,10 @@ int main(int argc, char** argv) {
   std::printf("kills %d in %.1f s; operations finished %d; killed during:", figures.kills, seconds,
               figures.operations);
   for (const auto& [kind, n] : figures.killed_during) std::printf(" %c %d", kind, n);
-  std::printf("; pack recoveries at open %d; indexes reported bad %d; violations %d\n",
-              figures.recoveries, figures.bad_indexes, figures.violations);
+  std::printf("; pack recoveries at open %d; indexes reported bad %d (after:", figures.recoveries,
+              figures.bad_indexes);
+  for (const auto& [kind, n] : figures.bad_after) std::printf(" %c %d", kind, n);
+  std::printf("); violations %d\n", figures.violations);
   if (options.folder.empty()) std::filesystem::remove_all(folder);
   return figures.violations == 0 ? 0 : 1;
 }
