@@ -53,18 +53,7 @@ class TableRewriter {
   // Checks the memo file and opens the new files: 0, or -1 after a reported error.
   int start() {
     plan_.record_length = area_.record_length;
-    if (has_memo_field(area_) && how_.memo != TableRewrite::Memo::kKeep) {
-      const MemoMaintenance& memo = memo_maintenance();
-      if (how_.memo == TableRewrite::Memo::kEmpty) {
-        if (!memo.create_memo_file) return 0;
-        if (memo.create_memo_file(files_.memo) != 0) return -1;
-        plan_.memo_switch = true;
-      } else if (memo.start_memo_repack) {
-        // Without room on the disk for a second copy the memo file stays, dead blocks and all.
-        if (memo.start_memo_repack(area_, rebuild_memo_file(), files_.memo, &repack_) != 0) return -1;
-        plan_.memo_switch = repack_ != nullptr;
-      }
-    }
+    if (start_memo_file() != 0) return -1;
     image_ = open_file(files_.records, kOpenReplace);
     return image_ == -1 ? -1 : 0;
   }
@@ -75,41 +64,34 @@ class TableRewriter {
     const int32_t count = record_count(area_);
     if (count < 0) return -1;
     MoveBuffer buffer(area_);
-    const int32_t length = area_.record_length;
-    std::string original(static_cast<size_t>(length), '\0');
-    // Without memos to move, the records before the range stay as they are.
-    const int32_t first = repack_ || how_.drop_deleted ? 1 : std::clamp(how_.first_removed, 1, count + 1);
-    int32_t next = first;  // the kept record's new number
     plan_.first_changed = 0;
-    for (int32_t read = first; read <= count;) {
+    int32_t read = 1;
+    next_ = 1;
+    // Without memos to move or deleted records to drop, the records before the range stay as
+    // they are and those in it need no reading.
+    if (!repack_ && !how_.drop_deleted) {
+      const int32_t first = std::max(how_.first_removed, 1), last = std::min(how_.last_removed, count);
+      if (first <= last) {
+        plan_.first_changed = next_ = first;
+        read = last + 1;
+      } else {
+        next_ = read = count + 1;  // an empty range changes nothing
+      }
+    }
+    while (read <= count) {
       const int32_t got = read_records(area_, read, buffer.data(), std::min(buffer.records(), count - read + 1));
       if (got < 0) return -1;
-      int32_t kept = 0;
-      for (int32_t i = 0; i < got; ++i) {
-        char* record = buffer.data() + int64_t{i} * length;
-        if (!keeps(read + i, record)) {
-          if (plan_.first_changed == 0) plan_.first_changed = next;
-          continue;
-        }
-        if (plan_.first_changed == 0) std::memcpy(original.data(), record, original.size());
-        if (repack_ && !repack_->move_memos(record)) return -1;
-        if (plan_.first_changed == 0 && std::memcmp(original.data(), record, original.size()) != 0) {
-          plan_.first_changed = next;
-        }
-        if (plan_.first_changed != 0) {
-          std::memmove(buffer.data() + int64_t{kept++} * length, record, static_cast<size_t>(length));
-        }
-        ++next;
-      }
+      const int32_t kept = keep_records(buffer.data(), read, got);
+      if (kept < 0) return -1;
       if (kept > 0) {
-        if (write_large(image_, buffer.data(), kept * length, false) != 0) return -1;
+        if (write_large(image_, buffer.data(), kept * area_.record_length, false) != 0) return -1;
         crash_point(CrashPoint::kPackRecordsCopied);
       }
       steps.at(read, count);
       read += got;
     }
-    plan_.new_count = next - 1;
-    if (plan_.first_changed == 0) plan_.first_changed = next;
+    plan_.new_count = next_ - 1;
+    if (plan_.first_changed == 0) plan_.first_changed = next_;
     changed_ = plan_.first_changed <= count;
     return 0;
   }
@@ -139,6 +121,21 @@ class TableRewriter {
   }
 
  private:
+  int start_memo_file() {
+    if (!has_memo_field(area_) || how_.memo == TableRewrite::Memo::kKeep) return 0;
+    const MemoMaintenance& memo = memo_maintenance();
+    if (how_.memo == TableRewrite::Memo::kEmpty) {
+      if (!memo.create_memo_file) return 0;
+      if (memo.create_memo_file(files_.memo) != 0) return -1;
+      plan_.memo_switch = true;
+    } else if (memo.start_memo_repack) {
+      // Without room on the disk for a second copy the memo file stays, dead blocks and all.
+      if (memo.start_memo_repack(area_, rebuild_memo_file(), files_.memo, &repack_) != 0) return -1;
+      plan_.memo_switch = repack_ != nullptr;
+    }
+    return 0;
+  }
+
   // The memo file is rebuilt when it is smaller than the free space on its disk.
   bool rebuild_memo_file() const {
     const HFILE memo = open_file(files_.memo_file, kOpenShared | kOpenQuiet | kOpenReadOnly);
@@ -147,6 +144,31 @@ class TableRewriter {
     _lclose(memo);
     const int64_t free_space = free_disk_space(files_.memo_file);
     return free_space >= 0 && size < free_space;
+  }
+
+  // Moves the records of a chunk (record `number` on) that go into name.$$R to its front, with
+  // their memos moved: how many there are, or -1. Until the first change none go.
+  int32_t keep_records(char* records, int32_t number, int32_t n) {
+    const int32_t length = area_.record_length;
+    std::string original;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      char* record = records + int64_t{i} * length;
+      if (!keeps(number + i, record)) {
+        if (plan_.first_changed == 0) plan_.first_changed = next_;
+        continue;
+      }
+      if (plan_.first_changed == 0) original.assign(record, static_cast<size_t>(length));
+      if (repack_ && !repack_->move_memos(record)) return -1;
+      if (plan_.first_changed == 0 && original.compare(0, std::string::npos, record, length) != 0) {
+        plan_.first_changed = next_;
+      }
+      if (plan_.first_changed != 0) {
+        std::memmove(records + int64_t{kept++} * length, record, static_cast<size_t>(length));
+      }
+      ++next_;
+    }
+    return kept;
   }
 
   bool keeps(int32_t n, const char* record) const {
@@ -160,6 +182,7 @@ class TableRewriter {
   PackPlan plan_;
   std::unique_ptr<MemoRepack> repack_;
   HFILE image_ = -1;
+  int32_t next_ = 1;  // the number the next kept record gets
   bool changed_ = false;
 };
 
