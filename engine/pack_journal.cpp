@@ -184,6 +184,26 @@ bool pack_files_present(const PackFiles& files) {
   return platform::find_first(pattern, platform::kAttrNormal, &found);
 }
 
+// Finishes a decided pack, or undoes one that was not, under the whole-file lock.
+int finish_or_undo(int area_index, const PackFiles& files) {
+  WorkArea* area = work_area_at(area_index);
+  // Another program holding the table may be packing it right now: it finishes its own pack.
+  if (lock_table_for_maintenance(*area, 0, true) != kLockGranted) return 0;
+  PackPlan plan;
+  int result = 0;
+  if (read_marker(files, plan) && plan.record_length == area->record_length) {
+    result = apply_pack(*area, files, plan);
+    if (result == 0) {
+      for (const std::string& name : plan.indexes) rebuild_index_file(area_index, name);
+      delete_file(files.marker);
+    }
+  } else {
+    remove_pack_files(files);
+  }
+  if (WorkArea* again = work_area_at(area_index)) release_locks(*again, kReleaseEverything);
+  return result;
+}
+
 }  // namespace
 
 PackFiles pack_files(const WorkArea& area) {
@@ -223,23 +243,23 @@ void remove_pack_files(const PackFiles& files) {
 
 int finish_interrupted_pack(int area_index) {
   WorkArea* area = work_area_at(area_index);
-  if (area == nullptr || area->read_only) return 0;
+  if (area == nullptr) return 0;
   const PackFiles files = pack_files(*area);
   if (!pack_files_present(files)) return 0;
-  // Another program holding the table may be packing it right now: it finishes its own pack.
-  if (lock_table_for_maintenance(*area, 0, true) != kLockGranted) return 0;
-  PackPlan plan;
-  int result = 0;
-  if (read_marker(files, plan) && plan.record_length == area->record_length) {
-    result = apply_pack(*area, files, plan);
-    if (result == 0) {
-      for (const std::string& name : plan.indexes) rebuild_index_file(area_index, name);
-      delete_file(files.marker);
-    }
-  } else {
-    remove_pack_files(files);
-  }
-  if (WorkArea* again = work_area_at(area_index)) release_locks(*again, kReleaseEverything);
+  if (!area->read_only) return finish_or_undo(area_index, files);
+  // A table opened for reading is still finished, through a handle that may write, so that no
+  // reader sees a half-switched table; where it cannot be written it stays as it is.
+  const HFILE writable = open_file(area->file_name, kOpenShared | kOpenQuiet);
+  if (writable == -1) return 0;
+  const HFILE reading = area->table_file;
+  area->table_file = writable;
+  area->read_only = 0;
+  const int result = finish_or_undo(area_index, files);
+  area = work_area_at(area_index);
+  if (close_hooks().close_memo) close_hooks().close_memo(*area);
+  area->table_file = reading;
+  area->read_only = 1;
+  _lclose(writable);
   return result;
 }
 

@@ -53,9 +53,10 @@ int apply_pack(WorkArea& area, const PackFiles& files, const PackPlan& plan);
 // Deletes the pack's files, the marker last: an unfinished pack leaves nothing behind.
 void remove_pack_files(const PackFiles& files);
 
-// At the open of a table for writing: a pack a killed process left is finished (marker on the
-// disk) or undone (no marker), and its files deleted, when no other program holds the table.
-// 0, or -1 after a reported error (the table must not be used then).
+// At the open of a table: a pack a killed process left is finished (marker on the disk) or
+// undone (no marker), and its files deleted, when no other program holds the table (a table
+// opened for reading too, where its files can be written). 0, or -1 after a reported error (the
+// table must not be used then).
 int finish_interrupted_pack(int area_index);
 
 }  // namespace kordin::engine

@@ -132,6 +132,7 @@ int open_table(std::string_view name, int mode, bool again) {
   const int index = open_new_area(full_name, mode, again);
   if (index < 0) return -1;
   state.current_area = static_cast<int16_t>(index);
+  work_area_at(index)->read_only = (mode & kOpenReadOnly) ? 1 : 0;
   // A pack a killed process left half done is finished (or undone) before anyone reads.
   if (finish_interrupted_pack(index) != 0) {
     close_current_work_area();

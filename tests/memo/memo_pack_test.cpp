@@ -202,6 +202,16 @@ TEST_F(MemoPackTest, AKilledPackLeavesBothFilesOrTheNextOpenFinishesIt) {
   }
 }
 
+TEST_F(MemoPackTest, AReadOnlyOpenFinishesAKilledPackToo) {
+  fill();
+  KDCLOSE();
+  kill_pack_at(table_, engine::CrashPoint::kPackRecordsPlaced, 1);
+  ASSERT_EQ(KDUSEDBFRO(table_.c_str()), 1) << ::testing::PrintToString(errors());
+  expect_memos_intact();
+  EXPECT_FALSE(std::filesystem::exists(file("notes.$$P")));
+  EXPECT_TRUE(errors().empty());
+}
+
 // What a pack must find before it changes a byte: a memo file that opens and reads whole.
 TEST_F(MemoPackTest, AMemoFileThatCannotBeReadStopsThePackBeforeTheTableChanges) {
   struct Case {
