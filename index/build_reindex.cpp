@@ -209,6 +209,42 @@ int new_descriptor(const std::string& full_name, int area_index, std::string_vie
   return descriptor;
 }
 
+// The file a new index replaces, held exclusively from the build until the new file has taken
+// its name: no other program has it open (a replaced file it held would be lost to it).
+class ReplacedFile {
+ public:
+  explicit ReplacedFile(const std::string& name) {
+    OFSTRUCT info;
+    exists_ = OpenFile(name.c_str(), &info, OF_EXIST) != HFILE_ERROR;
+    if (exists_) file_ = engine::open_file(name, engine::kOpenExclusive | engine::kOpenQuiet);
+  }
+  ~ReplacedFile() {
+    if (file_ != -1) _lclose(file_);
+  }
+  ReplacedFile(const ReplacedFile&) = delete;
+  ReplacedFile& operator=(const ReplacedFile&) = delete;
+  bool held_elsewhere() const { return exists_ && file_ == -1; }
+
+ private:
+  bool exists_ = false;
+  HFILE file_ = -1;
+};
+
+// Builds the new index under its temporary name and renames it over the file it replaces:
+// 0, -1 after a reported error (600 when another program has the old file open), -2 busy.
+int build_and_place(int area_index, int descriptor, const std::string& full_name) {
+  const ReplacedFile replaced(full_name);
+  if (replaced.held_elsewhere()) return engine::report_error(engine::kErrFileCreate, full_name), -1;
+  const int built = reindex(area_index, descriptor);
+  if (built != 0) return built;
+  engine::crash_point(engine::CrashPoint::kIndexBuilt);
+  if (!platform::rename_file(temporary_index_name(full_name), full_name)) {
+    engine::report_error(engine::kErrFileCreate, full_name);
+    return -1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int reindex(int area_index, int descriptor) {
@@ -250,14 +286,7 @@ int create_index(std::string_view name, std::string_view key, std::string_view c
   const int previous = area->selected_index;
   const int descriptor = new_descriptor(full_name, area_index, key, condition);
   if (descriptor < 0) return -1;
-  int built = reindex(area_index, descriptor);
-  if (built == 0) {
-    engine::crash_point(engine::CrashPoint::kIndexBuilt);
-    if (!platform::rename_file(temporary_index_name(full_name), full_name)) {
-      engine::report_error(engine::kErrFileCreate, full_name);
-      built = -1;
-    }
-  }
+  const int built = build_and_place(area_index, descriptor, full_name);
   if (built != 0) {
     close_index(descriptor);
     delete_file(temporary_index_name(full_name));

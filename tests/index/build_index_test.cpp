@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "engine/child_process.h"
 #include "index/build_fixture.h"
 #include "index/descriptor.h"
 #include "index/ntx_builder.h"
@@ -216,6 +217,26 @@ TEST_P(RefusalTest, RefusesWithItsNumber) {
   for (const auto& item : std::filesystem::directory_iterator(folder_.path())) {
     EXPECT_NE(strncasecmp(item.path().filename().c_str(), "bad.", 4), 0) << item.path();
   }
+}
+
+TEST_F(BuildIndexTest, AnIndexAnotherProgramHasOpenIsNotReplaced) {
+  ASSERT_GT(KDCREATENTX("old", "NAME"), 0);
+  KDCLOSEALL();
+  const std::vector<uint8_t> before = bytes_of("old.ntx");
+  const std::string table = table_;
+  ChildProcess holder([&](const ChildSide& side) {
+    if (KDUSEDBF(table.c_str()) != 1 || KDUSENTX("old") <= 0) return 1;
+    side.ready();
+    side.wait_release();
+    return 0;
+  });
+  ASSERT_TRUE(holder.wait_ready());
+  ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
+  EXPECT_EQ(KDCREATENTX("old", "STR(AGE, 4)"), 0);
+  EXPECT_EQ(errors(), std::vector<int>{600});
+  EXPECT_EQ(bytes_of("old.ntx"), before);
+  EXPECT_EQ(holder.finish(), 0);
+  EXPECT_GT(KDCREATENTX("old", "STR(AGE, 4)"), 0);
 }
 
 TEST_F(BuildIndexTest, AFailedCreationLeavesTheFileItWouldReplaceAsItWas) {
