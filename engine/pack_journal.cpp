@@ -215,11 +215,11 @@ int commit_pack(const PackFiles& files, const PackPlan& plan) {
   const std::string bytes = encode(plan);
   const HFILE file = open_file(files.marker, kOpenReplace);
   if (file == -1) return -1;
-  const bool written = write_large(file, bytes.data(), static_cast<int32_t>(bytes.size()), false) == 0 &&
-                       platform::commit_file(file);
+  const bool written = write_large(file, bytes.data(), static_cast<int32_t>(bytes.size()), false) == 0;
+  const bool committed = written && platform::commit_file(file);
   _lclose(file);
-  if (!written || !platform::commit_folder_of(files.marker)) {
-    if (written) report_error(kErrFileWrite, files.marker);
+  if (!committed || !platform::commit_folder_of(files.marker)) {
+    if (written) report_error(kErrFileWrite, files.marker);  // a short write reported already
     delete_file(files.marker);
     return -1;
   }

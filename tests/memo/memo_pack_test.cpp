@@ -258,5 +258,30 @@ TEST_F(MemoPackTest, AMemoFileThatCannotBeReadStopsThePackBeforeTheTableChanges)
   }
 }
 
+// A new file that cannot be made (a folder holds its name) stops a pack or a zap before the
+// table or the memo file changes.
+TEST_F(MemoPackTest, ANewFileThatCannotBeMadeStopsPackAndZapBeforeAnythingChanges) {
+  for (const char* blocker : {"notes.$$$", "notes.$$R", "notes.$$P"}) {
+    for (const bool zap : {false, true}) {
+      SCOPED_TRACE(std::string(blocker) + (zap ? " zap" : " pack"));
+      fill();
+      KDCLOSE();
+      std::filesystem::create_directory(file(blocker));
+      const std::vector<uint8_t> table_before = read_file(table_);
+      const std::vector<uint8_t> memo_before = memo_bytes();
+      ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
+      EXPECT_EQ(zap ? KDZAP() : KDPACK(0), 0);
+      const std::vector<int> reported = errors();
+      ASSERT_FALSE(reported.empty());
+      EXPECT_EQ(reported.front(), 600);
+      KDCLOSEALL();
+      EXPECT_EQ(read_file(table_), table_before);
+      EXPECT_EQ(memo_bytes(), memo_before);
+      std::filesystem::remove(file(blocker));
+      errors();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kordin::testing
