@@ -135,6 +135,7 @@ int open_table(std::string_view name, int mode, bool again) {
   work_area_at(index)->read_only = (mode & kOpenReadOnly) ? 1 : 0;
   // A pack a killed process left half done is finished (or undone) before anyone reads.
   if (finish_interrupted_pack(index) != 0) {
+    work_area_at(index)->read_only = 1;  // the close must not write what the recovery could not
     close_current_work_area();
     state.current_area = static_cast<int16_t>(previous);
     return -1;

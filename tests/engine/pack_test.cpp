@@ -191,7 +191,7 @@ TEST_F(PackTest, AKilledRemovalLeavesTheTableAsItWasOrIsFinishedByTheNextOpen) {
       EXPECT_EQ(read_file(path_), before);
     }
     for (const char* left : {"pack.$$R", "pack.$$P", "pack.$$$"}) {
-      EXPECT_FALSE(std::filesystem::exists(file(left))) << left;
+      EXPECT_FALSE(has_file(left)) << left;
     }
     KDCLOSE();
     EXPECT_TRUE(errors().empty());

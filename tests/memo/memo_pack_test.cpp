@@ -98,7 +98,7 @@ TEST_F(MemoPackTest, KeptMemosAreRenumberedInRecordOrder) {
   EXPECT_EQ(stored_reference(4), "         5");
   EXPECT_EQ(next_free(), 7u);
   EXPECT_EQ(memo_bytes().size(), 5u * 512 + 600 + 2);  // the text and two 0x1A
-  EXPECT_FALSE(std::filesystem::exists(file("notes.$$$")));
+  EXPECT_FALSE(has_file("notes.$$$"));
   EXPECT_TRUE(errors().empty());
   KDCLOSE();
   const std::string script =
@@ -143,7 +143,7 @@ TEST_F(MemoPackTest, AFullDiskChangesNeitherFile) {
   EXPECT_EQ(packed, 2);  // the pack failed
   EXPECT_EQ(read_file(table_), table_before);
   EXPECT_EQ(memo_bytes(), memo_before);
-  EXPECT_FALSE(std::filesystem::exists(file("notes.$$$")));
+  EXPECT_FALSE(has_file("notes.$$$"));
   ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
   EXPECT_EQ(KDPACK(0), -1);
   expect_memos_intact();
@@ -192,7 +192,7 @@ TEST_F(MemoPackTest, AKilledPackLeavesBothFilesOrTheNextOpenFinishesIt) {
       EXPECT_EQ(memo_bytes(), memo_before);
     }
     for (const char* left : {"notes.$$R", "notes.$$P", "notes.$$$"}) {
-      EXPECT_FALSE(std::filesystem::exists(file(left))) << left;
+      EXPECT_FALSE(has_file(left)) << left;
     }
     // The next pack works from whatever the open left.
     EXPECT_EQ(KDPACK(0), -1);
@@ -208,8 +208,20 @@ TEST_F(MemoPackTest, AReadOnlyOpenFinishesAKilledPackToo) {
   kill_pack_at(table_, engine::CrashPoint::kPackRecordsPlaced, 1);
   ASSERT_EQ(KDUSEDBFRO(table_.c_str()), 1) << ::testing::PrintToString(errors());
   expect_memos_intact();
-  EXPECT_FALSE(std::filesystem::exists(file("notes.$$P")));
+  EXPECT_FALSE(has_file("notes.$$P"));
   EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(MemoPackTest, APackThatCannotBeFinishedKeepsTheTableClosed) {
+  fill();
+  KDCLOSE();
+  const std::vector<uint8_t> table_before = read_file(table_);
+  kill_pack_at(table_, engine::CrashPoint::kPackCommitted, 1);
+  std::filesystem::resize_file(found_file("notes.$$R"), 10);  // damaged behind our back
+  EXPECT_EQ(KDUSEDBF(table_.c_str()), 0);
+  EXPECT_EQ(errors().front(), 640);
+  EXPECT_EQ(read_file(table_), table_before);
+  EXPECT_TRUE(has_file("notes.$$P")) << "the next open tries again";
 }
 
 // What a pack must find before it changes a byte: a memo file that opens and reads whole.
@@ -251,7 +263,7 @@ TEST_F(MemoPackTest, AMemoFileThatCannotBeReadStopsThePackBeforeTheTableChanges)
       EXPECT_EQ(memo_bytes(), memo_before);
     }
     for (const char* left : {"notes.$$R", "notes.$$P", "notes.$$$"}) {
-      EXPECT_FALSE(std::filesystem::exists(file(left))) << left;
+      EXPECT_FALSE(has_file(left)) << left;
     }
     std::filesystem::remove_all(memo_);
     errors();
