@@ -15,7 +15,7 @@
 #include "engine/record_delete.h"
 #include "engine/record_io.h"
 #include "engine/tables.h"
-#include "platform/kernel/dos_services.h"
+#include "platform/kernel/dos_names.h"
 #include "platform/kernel/file_commit.h"
 #include "platform/kernel/files.h"
 
@@ -177,11 +177,10 @@ int switch_memo_file(WorkArea& area, const PackFiles& files) {
   return 0;
 }
 
-// Any file of a pack beside the table: one look at the folder.
+// Any file of a pack beside the table, spelt as the engine makes them (in upper case): three
+// looks, however many files the folder holds, at every open.
 bool pack_files_present(const PackFiles& files) {
-  platform::FoundFile found;
-  const std::string pattern = files.marker.substr(0, files.marker.size() - 1) + "?";
-  return platform::find_first(pattern, platform::kAttrNormal, &found);
+  return platform::any_exists_as_spelt({to_oem(files.marker), to_oem(files.records), to_oem(files.memo)});
 }
 
 // Finishes a decided pack, or undoes one that was not, under the whole-file lock.
