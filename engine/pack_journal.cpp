@@ -121,11 +121,6 @@ void delete_file(const std::string& name) {
   OpenFile(name.c_str(), &info, OF_DELETE);
 }
 
-bool file_exists(const std::string& name) {
-  OFSTRUCT info;
-  return OpenFile(name.c_str(), &info, OF_EXIST) != HFILE_ERROR;
-}
-
 // The marker's plan; false when there is no whole marker.
 bool read_marker(const PackFiles& files, PackPlan& plan) {
   const HFILE file = open_quietly(files.marker, kOpenShared | kOpenReadOnly);
@@ -166,14 +161,46 @@ int place_new_records(WorkArea& area, const PackFiles& files, const PackPlan& pl
   return 0;
 }
 
-int switch_memo_file(WorkArea& area, const PackFiles& files) {
-  if (!file_exists(files.memo)) return 0;  // switched already
-  if (close_hooks().close_memo) close_hooks().close_memo(area);
-  if (!platform::rename_file(files.memo, files.memo_file)) {
-    report_error(kErrFileCreate, files.memo_file);
+// Copies name.$$$ over the memo file, which stays the same file for every program that has
+// it open, and cuts it after the copy: 0, or -1 (reported).
+int copy_memo_file(HFILE from, HFILE to, const PackFiles& files) {
+  constexpr int32_t kPiece = 65536;
+  std::string buffer(kPiece, '\0');
+  int32_t got;
+  while ((got = read_large(from, buffer.data(), kPiece)) > 0) {
+    if (write_large(to, buffer.data(), got, false) != 0) return -1;
+  }
+  if (got < 0) return -1;
+  if (_lwrite(to, nullptr, 0) != 0 || !platform::commit_file(to)) {  // writing nothing cuts
+    report_error(kErrFileWrite, files.memo_file);
     return -1;
   }
+  return 0;
+}
+
+// Puts the new memo file in place under the memo file's lock (no memo is written meanwhile)
+// and deletes name.$$$, which marks the step done: 0, or -1 (reported), -2 busy.
+int switch_memo_file(WorkArea& area, const PackFiles& files) {
+  const HFILE from = open_quietly(files.memo, kOpenShared | kOpenReadOnly);
+  if (from == -1) return 0;  // switched already
+  // Closing any handle of the file would drop the lock this process takes on it.
+  if (close_hooks().close_memo) close_hooks().close_memo(area);
+  const HFILE to = open_quietly(files.memo_file, kOpenShared);
+  if (to == -1) {  // no memo file to keep: the new one takes the name
+    _lclose(from);
+    if (platform::rename_file(files.memo, files.memo_file)) return 0;
+    return report_error(kErrFileCreate, files.memo_file), -1;
+  }
+  int result = try_lock(to, kMemoFileLock, engine().lock_retry_time);
+  if (result == kLockGranted) {
+    result = _llseek(to, 0, 0) == 0 ? copy_memo_file(from, to, files) : -1;
+    unlock_range(to, kMemoFileLock);
+  }
+  _lclose(to);
+  _lclose(from);
+  if (result != 0) return result;
   crash_point(CrashPoint::kPackMemoSwitched);
+  delete_file(files.memo);
   return 0;
 }
 

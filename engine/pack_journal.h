@@ -7,14 +7,14 @@
 //
 // Both new files are on the disk before the marker is written; once the marker is on the disk
 // the pack is decided and is finished by whoever comes next: the records of name.$$R are
-// copied over the table's, the table is cut after its new last record, name.$$$ is renamed
-// over the memo file, name.$$R is deleted, the table's indexes are rebuilt and the marker
-// deleted last. Every step can be done again, so a kill while finishing is finished too. Without
+// copied over the table's, the table is cut after its new last record, name.$$$ is copied over
+// the memo file under the memo file's lock and deleted, name.$$R is deleted, the table's
+// indexes are rebuilt and the marker deleted last. Every step can be done again, so a kill while finishing is finished too. Without
 // a whole marker the pack never happened: the new files are deleted and the table and its
 // memo file are as they were.
 //
-// The table is changed in place (never replaced by another file), so other programs that
-// have it open keep reading and writing the file everyone else sees.
+// The table and the memo file are changed in place (never replaced by other files), so other
+// programs that have them open keep reading and writing the files everyone else sees.
 #pragma once
 
 #include <cstdint>

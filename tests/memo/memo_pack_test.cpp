@@ -24,7 +24,7 @@ int pack_in_child(const std::string& table, void (*prepare)()) {
     prepare();
     memo::install_memo_maintenance();
     KDSETMETERS(0);
-    if (KDUSEDBF(table.c_str()) != 1) return 1;
+    if (KDUSEDBF(table.c_str()) <= 0) return 1;
     return KDPACK(0) == -1 ? 0 : 2;
   });
   return child.finish();
@@ -200,6 +200,16 @@ TEST_F(MemoPackTest, AKilledPackLeavesBothFilesOrTheNextOpenFinishesIt) {
     EXPECT_TRUE(errors().empty());
     KDCLOSEALL();
   }
+}
+
+TEST_F(MemoPackTest, AProgramThatHasTheMemoFileOpenReadsTheNewMemosAfterAnotherPacks) {
+  fill();
+  go(1);
+  ASSERT_EQ(text(KDMEMOREAD("NOTES", 0)), sample_text(1, 100));  // our memo file is open
+  KDUNLOCK();
+  EXPECT_EQ(pack_in_child(table_, [] {}), 0);
+  expect_memos_intact();
+  EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(MemoPackTest, AReadOnlyOpenFinishesAKilledPackToo) {
