@@ -207,7 +207,8 @@ int switch_memo_file(WorkArea& area, const PackFiles& files) {
 // Any file of a pack beside the table, spelt as the engine makes them (in upper case): three
 // looks, however many files the folder holds, at every open.
 bool pack_files_present(const PackFiles& files) {
-  return platform::any_exists_as_spelt({to_oem(files.marker), to_oem(files.records), to_oem(files.memo)});
+  return platform::any_exists_as_spelt(
+      {to_oem(files.marker), to_oem(files.records), to_oem(files.memo)});
 }
 
 // Finishes a decided pack, or undoes one that was not, under the whole-file lock.

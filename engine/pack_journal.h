@@ -9,9 +9,11 @@
 // the pack is decided and is finished by whoever comes next: the records of name.$$R are
 // copied over the table's, the table is cut after its new last record, name.$$$ is copied over
 // the memo file under the memo file's lock and deleted, name.$$R is deleted, the table's
-// indexes are rebuilt and the marker deleted last. Every step can be done again, so a kill while finishing is finished too. Without
-// a whole marker the pack never happened: the new files are deleted and the table and its
-// memo file are as they were.
+// indexes are rebuilt and the marker deleted last. Every step can be done again, so a kill
+// while finishing is finished too. Without a whole marker the pack never happened: the new
+// files are deleted and the table and its memo file are as they were.
+//
+// Removing a range of records and zap take the same way (table_rewrite.h).
 //
 // The table and the memo file are changed in place (never replaced by other files), so other
 // programs that have them open keep reading and writing the files everyone else sees.

@@ -79,7 +79,8 @@ class TableRewriter {
       }
     }
     while (read <= count) {
-      const int32_t got = read_records(area_, read, buffer.data(), std::min(buffer.records(), count - read + 1));
+      const int32_t wanted = std::min(buffer.records(), count - read + 1);
+      const int32_t got = read_records(area_, read, buffer.data(), wanted);
       if (got < 0) return -1;
       const int32_t kept = keep_records(buffer.data(), read, got);
       if (kept < 0) return -1;

@@ -188,7 +188,8 @@ void delete_file(const std::string& name) {
   OpenFile(name.c_str(), &info, OF_DELETE);
 }
 
-// A descriptor for the new file (open under its temporary name) at the front of the work area's chain.
+// A descriptor for the new file (open under its temporary name) at the front of the work
+// area's chain.
 int new_descriptor(const std::string& full_name, int area_index, std::string_view key,
                    std::string_view condition) {
   const int descriptor = take_descriptor(-1);
@@ -237,6 +238,10 @@ int build_and_place(int area_index, int descriptor, const std::string& full_name
   if (replaced.held_elsewhere()) return engine::report_error(engine::kErrFileCreate, full_name), -1;
   const int built = reindex(area_index, descriptor);
   if (built != 0) return built;
+  // Whole on the disk before it takes the old file's name.
+  if (!platform::commit_file(descriptor_at(descriptor)->file)) {
+    return engine::report_error(engine::kErrFileWrite, full_name), -1;
+  }
   engine::crash_point(engine::CrashPoint::kIndexBuilt);
   if (!platform::rename_file(temporary_index_name(full_name), full_name)) {
     engine::report_error(engine::kErrFileCreate, full_name);
