@@ -231,9 +231,11 @@ class ReplacedFile {
   HFILE file_ = -1;
 };
 
-// Builds the new index under its temporary name and renames it over the file it replaces:
+// Builds the new index under its temporary name and renames it over the file it replaces (an
+// existing file of that name in any case keeps its spelling; a new one takes the caller's):
 // 0, -1 after a reported error (600 when another program has the old file open), -2 busy.
-int build_and_place(int area_index, int descriptor, const std::string& full_name) {
+int build_and_place(int area_index, int descriptor, const std::string& full_name,
+                    std::string_view name) {
   const ReplacedFile replaced(full_name);
   if (replaced.held_elsewhere()) return engine::report_error(engine::kErrFileCreate, full_name), -1;
   const int built = reindex(area_index, descriptor);
@@ -243,7 +245,7 @@ int build_and_place(int area_index, int descriptor, const std::string& full_name
     return engine::report_error(engine::kErrFileWrite, full_name), -1;
   }
   engine::crash_point(engine::CrashPoint::kIndexBuilt);
-  if (!platform::rename_file(temporary_index_name(full_name), full_name)) {
+  if (!platform::rename_file(temporary_index_name(full_name), engine::spelled_name(name, ".NTX"))) {
     engine::report_error(engine::kErrFileCreate, full_name);
     return -1;
   }
@@ -291,7 +293,7 @@ int create_index(std::string_view name, std::string_view key, std::string_view c
   const int previous = area->selected_index;
   const int descriptor = new_descriptor(full_name, area_index, key, condition);
   if (descriptor < 0) return -1;
-  const int built = build_and_place(area_index, descriptor, full_name);
+  const int built = build_and_place(area_index, descriptor, full_name, name);
   if (built != 0) {
     close_index(descriptor);
     delete_file(temporary_index_name(full_name));

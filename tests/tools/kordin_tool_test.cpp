@@ -1,56 +1,30 @@
 // The kordin tool as a user runs it: output, exit codes, and errors as numbered messages.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include <sys/wait.h>
-
-#include "support/dbf_builder.h"
-#include "support/temp_folder.h"
+#include "tool_fixture.h"
 
 namespace kordin::testing {
 namespace {
 
-struct ToolRun {
-  int code;
-  std::string out;  // stdout and stderr together
-};
-
-class KordinToolTest : public ::testing::Test {
+class KordinToolTest : public ToolTest {
  protected:
-  ToolRun run(const std::string& arguments) {
-    const std::string command = "KORDIN_WININI=" + folder_.file("win.ini") +
-                                " KORDIN_DISPLAY=headless " KORDIN_TOOL " " + arguments + " 2>&1";
-    ToolRun result{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> chunk;
-    size_t got;
-    while ((got = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.out.append(chunk.data(), got);
-    const int status = pclose(pipe);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-  }
   std::string table() {
-    const std::string path = folder_.file("people.dbf");
+    const std::string path = file("people.dbf");
     DbfBuilder({{"NAME", 'C', 8}, {"AGE", 'N', 3}})
         .record({"ANNA", " 31"})
         .record({"OTTO", " 52"}, true)
         .write(path);
     return path;
   }
-  TempFolder folder_;
 };
 
 TEST_F(KordinToolTest, InfoAndList) {
   const std::string path = table();
   const ToolRun info = run("info " + path);
   EXPECT_EQ(info.code, 0) << info.out;
-  EXPECT_NE(info.out.find("records  2"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("records    2"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("AGE"), std::string::npos) << info.out;
   const ToolRun list = run("list " + path);
   EXPECT_EQ(list.code, 0) << list.out;
@@ -63,7 +37,7 @@ TEST_F(KordinToolTest, SetThenGet) {
   EXPECT_EQ(run("set " + path + " 2 AGE 7").code, 0);
   const ToolRun get = run("get " + path + " 2 AGE");
   EXPECT_EQ(get.code, 0) << get.out;
-  EXPECT_NE(get.out.find("  7"), std::string::npos) << get.out;
+  EXPECT_EQ(get.out, "7\n") << "a number as a number";
 }
 
 TEST_F(KordinToolTest, EvalAndWhere) {
@@ -78,7 +52,7 @@ TEST_F(KordinToolTest, EvalAndWhere) {
 }
 
 TEST_F(KordinToolTest, ErrorsAreNumberedMessagesWithAFailingExitCode) {
-  const ToolRun missing = run("info " + folder_.file("none.dbf"));
+  const ToolRun missing = run("info " + file("none.dbf"));
   EXPECT_NE(missing.code, 0);
   EXPECT_NE(missing.out.find("620 File open error"), std::string::npos) << missing.out;
   const ToolRun field = run("get " + table() + " 1 NOSUCH");
@@ -111,11 +85,7 @@ TEST_F(KordinToolTest, FailingMaintenanceCommandsLeaveTheFilesAsTheyWere) {
   memo_table.record({"ANNA", "         1"}).record({"OTTO", ""}, true).write(notes);
   const std::vector<uint8_t> notes_before = read_file(notes);
   EXPECT_NE(run("pack " + notes).code, 0);
-  // The close stamps the date (bytes 1-3); the records and their count are as they were.
-  std::vector<uint8_t> notes_after = read_file(notes);
-  ASSERT_EQ(notes_after.size(), notes_before.size());
-  std::copy(notes_before.begin() + 1, notes_before.begin() + 4, notes_after.begin() + 1);
-  EXPECT_EQ(notes_after, notes_before);
+  EXPECT_EQ(read_file(notes), notes_before);
   for (const auto& item : std::filesystem::directory_iterator(folder_.path())) {
     EXPECT_EQ(item.path().string().find('$'), std::string::npos) << item.path();
   }
@@ -134,9 +104,9 @@ TEST_F(KordinToolTest, IndexSeekCheckAndReindex) {
     std::snprintf(age, sizeof age, "%3d", r % 100);
     builder.record({name, age});
   }
-  const std::string path = folder_.file("many.dbf");
+  const std::string path = file("many.dbf");
   builder.write(path);
-  const std::string ntx = folder_.file("name.ntx");
+  const std::string ntx = file("name.ntx");
   const ToolRun index = run("index " + path + " " + ntx + " NAME");
   EXPECT_EQ(index.code, 0) << index.out;
   EXPECT_NE(index.out.find("25000 keys"), std::string::npos) << index.out;
@@ -168,7 +138,7 @@ TEST_F(KordinToolTest, IndexSeekCheckAndReindex) {
   EXPECT_EQ(run("check " + path + " " + ntx).code, 0);
   EXPECT_NE(run("seek " + path + " " + ntx + " A").out.find("found record 7"), std::string::npos);
 
-  const std::string young = folder_.file("young.ntx");
+  const std::string young = file("young.ntx");
   const ToolRun conditional = run("index " + path + " " + young + " NAME --for \"AGE < 2\"");
   EXPECT_EQ(conditional.code, 0) << conditional.out;
   EXPECT_NE(conditional.out.find("500 keys"), std::string::npos) << conditional.out;
@@ -185,7 +155,7 @@ TEST_F(KordinToolTest, IndexSeekCheckAndReindex) {
 }
 
 TEST_F(KordinToolTest, DemoRunsToTheEnd) {
-  const ToolRun demo = run("demo " + folder_.file("demo"));
+  const ToolRun demo = run("demo " + file("demo"));
   EXPECT_EQ(demo.code, 0) << demo.out;
   EXPECT_NE(demo.out.find("The records"), std::string::npos) << demo.out;
 }
