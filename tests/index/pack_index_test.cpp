@@ -71,5 +71,31 @@ TEST_F(PackIndexTest, AKilledPackLeavesEveryIndexRightForTheTableTheNextOpenFind
   }
 }
 
+TEST_F(PackIndexTest, AKilledIndexCreationLeavesTheFileItWouldReplace) {
+  const std::string table = people(600);
+  ASSERT_EQ(KDUSEDBF(table.c_str()), 1);
+  ASSERT_GT(KDCREATENTX("name", "NAME"), 0);
+  KDCLOSEALL();
+  const std::vector<uint8_t> before = bytes_of("name.ntx");
+  // Killed when the new index is whole under its temporary name, a moment before the rename.
+  ChildProcess child([&](const ChildSide&) {
+    engine::set_crash_point_hook([](engine::CrashPoint p) {
+      if (p == engine::CrashPoint::kIndexBuilt) std::raise(SIGKILL);
+    });
+    KDSETMETERS(0);
+    if (KDUSEDBF(table.c_str()) <= 0) return 1;
+    KDCREATENTX("name", "STR(AGE, 4) + NAME");
+    return 2;
+  });
+  ASSERT_EQ(child.finish(), -1) << "the child was not killed";
+  EXPECT_EQ(bytes_of("name.ntx"), before);
+  ASSERT_EQ(KDUSEDBF(table.c_str()), 1);
+  const int16_t number = KDUSENTX("name");
+  ASSERT_GT(number, 0);
+  EXPECT_EQ(KDTESTNTX(number), -1);
+  EXPECT_EQ(text(KDNTXEXPR(number)), "NAME");
+  EXPECT_TRUE(errors().empty());
+}
+
 }  // namespace
 }  // namespace kordin::testing
