@@ -214,8 +214,9 @@ bool pack_files_present(const PackFiles& files) {
 // Finishes a decided pack, or undoes one that was not, under the whole-file lock.
 int finish_or_undo(int area_index, const PackFiles& files) {
   WorkArea* area = work_area_at(area_index);
-  // Another program holding the table may be packing it right now: it finishes its own pack.
-  if (lock_table_for_maintenance(*area, 0, true) != kLockGranted) return 0;
+  // Another program holding the table may be packing it right now: it finishes its own pack,
+  // which the retry time lets us wait for.
+  if (lock_table_for_maintenance(*area, engine().lock_retry_time, true) != kLockGranted) return 0;
   PackPlan plan;
   int result = 0;
   if (read_marker(files, plan) && plan.record_length == area->record_length) {

@@ -3,7 +3,9 @@
 // leaves both files as they were, one after it is finished by the next open.
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "engine/child_process.h"
 #include "engine/crash_points.h"
@@ -209,6 +211,38 @@ TEST_F(MemoPackTest, AProgramThatHasTheMemoFileOpenReadsTheNewMemosAfterAnotherP
   KDUNLOCK();
   EXPECT_EQ(pack_in_child(table_, [] {}), 0);
   expect_memos_intact();
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(MemoPackTest, AnOpenWhileAnotherProgramSwitchesTheFilesWaitsForIt) {
+  fill();
+  KDCLOSE();
+  ChildProcess packer([&](const ChildSide& side) {
+    static const ChildSide* paused;
+    paused = &side;
+    // Stops half way through putting the new records in place.
+    engine::set_crash_point_hook([](engine::CrashPoint point) {
+      if (point != engine::CrashPoint::kPackRecordsPlaced) return;
+      paused->ready();
+      paused->wait_release();
+    });
+    memo::install_memo_maintenance();
+    KDSETMETERS(0);
+    if (KDUSEDBF(table_.c_str()) <= 0) return 1;
+    return KDPACK(0) == -1 ? 0 : 2;
+  });
+  ASSERT_TRUE(packer.wait_ready());
+  KDLOCKRETRY(0, 5);
+  KDSETLOCKS(0);  // reads take no lock: only the open waits
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    packer.release();
+  });
+  const int16_t opened = KDUSEDBF(table_.c_str());
+  if (opened == 1) expect_memos_intact();  // what the open found when it returned
+  later.join();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(packer.finish(), 0);
   EXPECT_TRUE(errors().empty());
 }
 
