@@ -34,6 +34,9 @@ struct LockRange {
 constexpr LockRange kAppendLockRange{kLockBase, 1};
 constexpr LockRange kWholeFileRange{kLockBase, kWholeFileLength};
 constexpr LockRange kIndexLockRange{kLockBase, 1};
+// Every memo write locks the whole memo file, so that two programs never take the same free
+// blocks; a pack holds it while it puts the new memo file in place.
+constexpr LockRange kMemoFileLock{0, 0x7FFFFFFF};
 constexpr LockRange record_lock_range(int32_t record) {
   return {kLockBase + static_cast<uint64_t>(record), 1};
 }
@@ -56,6 +59,9 @@ int try_lock(HFILE file, LockRange range, int retry_seconds);
 int unlock_range(HFILE file, LockRange range);
 
 // Locks `target` for the work area with the retry time; a new record lock replaces the old.
+// A record lock is never waited for while the work area holds an index lock: a busy record
+// makes it give its index locks up first (a read that found the record through the index
+// then checks what it found, navigation.h).
 int lock_target(WorkArea& area, int32_t target, int retry_seconds);
 // Locks record `record` and only then gives up the record lock held, so that the work area
 // holds a record lock throughout (an append keeps other engines' whole-file locks out so).

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/seams.h"
 #include "engine/work_area.h"
@@ -15,6 +17,10 @@ namespace kordin::engine {
 // The rebuild, or 0 at once without an index layer.
 int reindex_work_area(WorkArea& area);
 
+// The work area's open index files, and a rebuild of one of them by name (the seam is
+// IndexMaintenance, engine/seams.h).
+std::vector<std::string> open_index_names(const WorkArea& area);
+void rebuild_index_file(int area_index, const std::string& name);
 const MemoMaintenance& memo_maintenance();
 
 // True when the table has a field of type M.

@@ -12,6 +12,7 @@
 //   IndexDescriber               index (names it in errors)     index::install_index_layer
 //   CloseHooks.close_indexes     index                          index::install_index_layer
 //   ReindexHook                  index (rebuild at pack, zap)   index::install_build_layer
+//   IndexMaintenance             index (rebuild one by name)    index::install_build_layer
 //   FilterNavigation             expr (filters)                 expr::install_expression_layer
 //   RelationExpressions          expr (relation expressions)    expr::install_expression_layer
 //   add_close_step               expr (filter, locate); browse  each installer
@@ -23,13 +24,15 @@
 //
 // The engine's own dialogs (retry, progress, pack, index build) sit below the engine, in
 // dialogs/, and are called directly. Test-only replacement points stay beside their code:
-// set_byte_lock_layer (locks.h), set_retry_dialog (retry_prompt.h), set_pack_step_hook
-// (pack.h), set_free_space_query (maintenance_hooks.h), memo::set_write_step_hook.
+// set_byte_lock_layer (locks.h), set_retry_dialog (retry_prompt.h), set_crash_point_hook
+// (crash_points.h), set_free_space_query (maintenance_hooks.h).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/work_area.h"
 #include "kordin_win.h"
@@ -43,13 +46,18 @@ struct IndexNavigation {
   // Positions at the first or the last key: 0 positioned, 3 empty index, negative error.
   int (*index_top)(int descriptor) = nullptr;
   int (*index_bottom)(int descriptor) = nullptr;
-  // Skips n keys: the number of keys actually moved; -n (n != 0) means failure.
-  int32_t (*index_skip)(int descriptor, int32_t n) = nullptr;
+  // Skips n keys: 0 with the number of keys actually moved in `moved`, -1 after an error,
+  // -2 when the index stayed locked by another program for the whole retry time.
+  int (*index_skip)(int descriptor, int32_t n, int32_t* moved) = nullptr;
   // The record number of the current key.
   int32_t (*index_key_record)(int descriptor) = nullptr;
   // Positions on the entry (key of the current record buffer, record): 0 found, -3 not found,
   // -1 error.
   int (*index_find_entry)(int descriptor, int32_t record) = nullptr;
+  // True when the current key is the key of the work area's record buffer (optional).
+  bool (*index_key_matches)(int descriptor) = nullptr;
+  // The update counter of the index as this program last saw it (optional).
+  uint16_t (*index_version)(int descriptor) = nullptr;
 };
 void set_index_navigation(const IndexNavigation& hooks);
 
@@ -156,12 +164,34 @@ bool browse_uses_index(int descriptor);
 using ReindexHook = int (*)(WorkArea& area);
 void set_reindex_hook(ReindexHook hook);
 
+// The work area's open index files, and a rebuild of one of them by name (a pack a killed
+// process left is finished at the next open, before any index is open): the index is opened
+// for the work area, rebuilt and closed; one that cannot be rebuilt is left so that opening it
+// reports it bad.
+struct IndexMaintenance {
+  std::vector<std::string> (*open_index_names)(const WorkArea& area) = nullptr;
+  void (*rebuild_index_file)(int area_index, const std::string& name) = nullptr;
+};
+void set_index_maintenance(const IndexMaintenance& hooks);
+
 // Progress of a long operation: the file being worked on, then percentages.
 class ProgressSink {
  public:
   virtual ~ProgressSink() = default;
   virtual void begin(const char* file_name) = 0;
   virtual void percent(int value) = 0;
+};
+
+// The memo side of a pack: the memos of the kept records, copied in record order into the new
+// memo file name.$$$, while nothing of the old file or the table changes.
+class MemoRepack {
+ public:
+  virtual ~MemoRepack() = default;
+  // Copies the memos the stored record points at into the new file and points the record's
+  // memo fields (in `record`, not on disk) at their new blocks: false after a reported error.
+  virtual bool move_memos(char* record) = 0;
+  // Completes the new file and puts it on the disk: false after a reported error.
+  virtual bool finish() = 0;
 };
 
 struct MemoMaintenance {
@@ -175,12 +205,10 @@ struct MemoMaintenance {
   // the contents go to new blocks of the target's memo file. 0, or -1 after a reported error.
   int (*copy_memo)(int source_area, int source_field, int target_area, int target_field,
                    int32_t target_record) = nullptr;
-  // Replaces the work area's memo file by an empty one (the file is closed first): 0, or -1
-  // after 600 or 680.
-  int (*empty_memo_file)(WorkArea& area) = nullptr;
-  // Copies the live memos of every record into a new memo file that then replaces the old one
-  // (left as it is when the disk lacks room): 0, or -1 after a reported error.
-  int (*rebuild_memo_file)(int area_index, ProgressSink& progress) = nullptr;
+  // Checks that the work area's memo file opens and its header reads (620, 640 reported
+  // otherwise: -1) and, when `rebuild`, starts its repack into the file `temporary`. 0.
+  int (*start_memo_repack)(WorkArea& area, bool rebuild, const std::string& temporary,
+                           std::unique_ptr<MemoRepack>* repack) = nullptr;
 };
 void set_memo_maintenance(const MemoMaintenance& hooks);
 

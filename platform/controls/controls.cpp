@@ -7,6 +7,7 @@ namespace kordin::controls {
 void register_button_class();
 void register_static_class();
 void register_edit_class();
+void register_scroll_bar_class();
 
 namespace {
 
@@ -14,6 +15,7 @@ void register_control_classes() {
   register_button_class();
   register_static_class();
   register_edit_class();
+  register_scroll_bar_class();
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-// The controls: static (text, icon), button (push, default, check, radio, group box) and edit
-// (single and multi line) windows, built on the window manager of platform/user.
+// The controls: static (text, icon), button (push, default, check, radio, group box), edit
+// (single and multi line) and scroll bar windows, built on the window manager of platform/user.
 #pragma once
 
 namespace kordin::controls {
 
-// Hands the window manager the control classes ("STATIC", "BUTTON", "EDIT"), which it registers
-// with its own built-in classes. Part of the library's installation list; test binaries that
+// Hands the window manager the control classes ("STATIC", "BUTTON", "EDIT", "SCROLLBAR"), which
+// it registers with its own built-in classes. Part of the library's installation list; test binaries that
 // make controls call it themselves.
 void install_controls();
 

@@ -102,4 +102,17 @@ void invert_rect(cairo_surface_t* frame, const RECT& clip, const RECT& r) {
   cairo_destroy(cr);
 }
 
+void invert_outline(cairo_surface_t* frame, const RECT& r, int thickness) {
+  const int t = thickness;
+  cairo_t* cr = cairo_create(frame);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_rectangle(cr, r.left, r.top, r.right - r.left, t);
+  cairo_rectangle(cr, r.left, r.bottom - t, r.right - r.left, t);
+  cairo_rectangle(cr, r.left, r.top + t, t, r.bottom - r.top - 2 * t);
+  cairo_rectangle(cr, r.right - t, r.top + t, t, r.bottom - r.top - 2 * t);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+}
+
 }  // namespace kordin::gdi

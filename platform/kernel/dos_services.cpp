@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -73,12 +72,6 @@ bool find_first(const std::string& pattern, int attributes, FoundFile* found) {
                                });
   if (found != nullptr) *found = *best;
   return true;
-}
-
-bool rename_file(const std::string& from, const std::string& to) {
-  const std::string source = resolve_dos_path(from);
-  const std::string target = resolve_dos_path(to);
-  return !source.empty() && !target.empty() && std::rename(source.c_str(), target.c_str()) == 0;
 }
 
 int64_t free_disk_space(const std::string& path) {

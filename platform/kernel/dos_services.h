@@ -30,10 +30,6 @@ bool find_first(const std::string& pattern, int attributes, FoundFile* found);
 // Free bytes on the file system that holds `path` (a file or folder); -1 when unknown.
 int64_t free_disk_space(const std::string& path);
 
-// Renames the file `from` to `to` (DOS-style names, found as OpenFile finds them), replacing
-// `to` in one step: false when either name cannot be resolved or the rename fails.
-bool rename_file(const std::string& from, const std::string& to);
-
 // The local date and time.
 struct LocalTime {
   int year, month, day, hour, minute, second, hundredths, weekday;  // weekday 0 = Sunday

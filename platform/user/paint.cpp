@@ -129,20 +129,15 @@ HWND window_needing_paint(HTASK task, HWND filter) {
 void compose_desktop(cairo_surface_t* frame) {
   const int colours = display::current().colours();
   gdi::fill_frame(frame, gdi::device_colour(colours, GetSysColor(COLOR_BACKGROUND)));
+  draw_desktop_icons(frame);
   const auto& list = top_levels();
-  int icon_slot = 0;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     Window* w = find_window(*it);
-    if (!w || !w->visible() || !w->surface) continue;
-    if (w->minimized) {
-      // A minimised window shows as a small box with its title at the desktop's foot.
-      const int x = 8 + icon_slot++ * 76, y = display::current().height() - 60;
-      gdi::draw_minimised_box(frame, x + 22, y);
-      continue;
-    }
+    if (!w || !w->visible() || !w->surface || w->minimized) continue;
     gdi::paint_image(frame, w->surface, w->rect.left, w->rect.top);
   }
   draw_caret_overlay(frame);
+  draw_tracking_outline(frame);
 }
 
 }  // namespace kordin::user

@@ -35,10 +35,10 @@ const rc::ResourceSet& library_resources() {
 
 const std::string* find_string(UINT id) { return library_resources().find_string(id); }
 
-const rc::MenuTemplate* find_menu(std::string_view name) {
+const rc::MenuTemplate* find_menu_template(std::string_view name) {
   return library_resources().find_menu(rc::resource_name(name));
 }
-const rc::MenuTemplate* find_menu(UINT number) {
+const rc::MenuTemplate* find_menu_template(UINT number) {
   return library_resources().find_menu(rc::resource_number(number));
 }
 const rc::DialogTemplate* find_dialog(std::string_view name) {

@@ -27,8 +27,8 @@ int language_offset(int language);
 const std::string* find_string(UINT id);
 
 // The parsed resource of that name ("#297" names number 297) or number, or null.
-const rc::MenuTemplate* find_menu(std::string_view name);
-const rc::MenuTemplate* find_menu(UINT number);
+const rc::MenuTemplate* find_menu_template(std::string_view name);
+const rc::MenuTemplate* find_menu_template(UINT number);
 const rc::DialogTemplate* find_dialog(std::string_view name);
 const rc::DialogTemplate* find_dialog(UINT number);
 const rc::AcceleratorTable* find_accelerators(std::string_view name);
