@@ -19,10 +19,11 @@
 #include "engine/navigation.h"
 #include "engine/record_io.h"
 #include "engine/retry_prompt.h"
+#include "engine/seams.h"
 #include "engine/selection.h"
 #include "engine/task_settings.h"
 #include "engine/window_classes.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "index/descriptor.h"
 #include "index/open_index.h"
 

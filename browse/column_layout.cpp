@@ -13,7 +13,7 @@
 #include "engine/text.h"
 #include "expr/compiled_block.h"
 #include "expr/compiler.h"
-#include "expr/dates.h"
+#include "base/dates.h"
 #include "expr/evaluator.h"
 #include "expr/expression_state.h"
 
@@ -133,7 +133,7 @@ CellText cell_text(const WindowRecord& record, int column) {
   }
   if (kind == 'C' && record.lowercase) cell.text = lower(cell.text);
   if (kind == 'D' && cell.text.size() >= 8) {
-    cell.text = expr::format_date(cell.text.c_str(), engine::current_task_settings().date_format);
+    cell.text = base::format_date(cell.text.c_str(), engine::current_task_settings().date_format);
   }
   return cell;
 }

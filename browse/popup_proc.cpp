@@ -14,7 +14,7 @@
 #include "engine/errors.h"
 #include "engine/error_numbers.h"
 #include "expr/compiler.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 using namespace kordin;
 using namespace kordin::browse;

@@ -3,7 +3,7 @@
 
 #include "kordin_win.h"
 
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace kordin::browse {
 

@@ -5,10 +5,10 @@
 
 #include "browse/browse_range.h"
 #include "browse/commands.h"
-#include "browse_fixture.h"
-#include "browse_run.h"
+#include "tests/browse/browse_fixture.h"
+#include "tests/browse/browse_run.h"
 #include "engine/error_numbers.h"
-#include "engine/tables.h"
+#include "engine/seams.h"
 
 namespace kordin::testing {
 namespace {

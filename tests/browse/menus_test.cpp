@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "browse/commands.h"
-#include "browse_fixture.h"
-#include "browse_run.h"
+#include "tests/browse/browse_fixture.h"
+#include "tests/browse/browse_run.h"
 #include "engine/error_numbers.h"
 
 namespace kordin::testing {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "browse_fixture.h"
-#include "browse_run.h"
+#include "tests/browse/browse_fixture.h"
+#include "tests/browse/browse_run.h"
 
 namespace kordin::testing {
 namespace {
