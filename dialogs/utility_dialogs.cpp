@@ -15,10 +15,9 @@ bool g_statistics_busy = false;
 
 struct Numbers {
   int language;
-  unsigned statistics, filter;
+  unsigned statistics;
 };
-constexpr Numbers kNumbers[] = {{0, 126, 201}, {3, 402, 404}, {4, 442, 444},
-                                {5, 462, 464}, {6, 472, 474}, {7, 422, 424}};
+constexpr Numbers kNumbers[] = {{0, 126}, {3, 402}, {4, 442}, {5, 462}, {6, 472}, {7, 422}};
 const Numbers& numbers(int language) {
   for (const Numbers& n : kNumbers)
     if (n.language == language) return n;
@@ -59,14 +58,8 @@ BOOL common(HWND dialog, UINT message, WPARAM wparam) {
 }  // namespace
 
 unsigned statistics_template(int language) { return numbers(language).statistics; }
-unsigned filter_template(int language) { return numbers(language).filter; }
 void set_statistics_area(int area) { g_statistics_area = area; }
 bool statistics_busy() { return g_statistics_busy; }
-
-std::string& filter_text() {
-  static auto* text = new std::string;
-  return *text;
-}
 
 int32_t estimated_kilobytes(int32_t records, int record_length, int fields) {
   return (records * record_length + fields * 32 + 33) / 1024 + 1;
@@ -91,30 +84,6 @@ BOOL KDFILESTATSDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       DRAW3DFRAME(dialog, 1);
       DRAW3DBORDER(dialog, 1, 1, 2);
       DRAW3DBORDER(dialog, kStatsFieldList, 1, 3);
-      return TRUE;
-    default: return common(dialog, message, wparam);
-  }
-}
-
-BOOL KDFILTERDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG: SetDlgItemText(dialog, kFilterEdit, filter_text().c_str()); return TRUE;
-    case WM_COMMAND: {
-      if (wparam == static_cast<WPARAM>(kSetFilter) || wparam == 1) {
-        char text[kFilterTextSize] = "";
-        GetDlgItemText(dialog, kFilterEdit, text, sizeof text);
-        filter_text() = text;
-      } else if (wparam == 2) {
-        filter_text().clear();
-      } else {
-        return FALSE;
-      }
-      EndDialog(dialog, 1);
-      return TRUE;
-    }
-    case kDrawDecoration:
-      DRAW3DFRAME(dialog, 1);
-      for (int id : {kFilterEdit, 1, 2}) DRAW3DBORDER(dialog, static_cast<int16_t>(id), 1, 2);
       return TRUE;
     default: return common(dialog, message, wparam);
   }

@@ -4,11 +4,11 @@
 #include "dialogs/engine_services.h"
 #include "engine/engine_state.h"
 #include "engine/field_descriptor.h"
-#include "engine/layers.h"
+#include "engine/dialog_services.h"
 #include "engine/record_io.h"
 #include "engine/task_settings.h"
 #include "engine/work_area.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace kordin::engine {
 namespace {
@@ -32,6 +32,8 @@ bool describe(int index, dialogs::TableSummary& out) {
   return true;
 }
 
+}  // namespace
+
 void install_dialog_services() {
   dialogs::EngineServices s;
   s.task_language = [] { return static_cast<int>(current_task_settings().language); };
@@ -39,12 +41,5 @@ void install_dialog_services() {
   s.describe_table = describe;
   dialogs::set_engine_services(s);
 }
-
-const bool g_registered = register_layer(install_dialog_services);
-
-}  // namespace
-
-// Test binaries name this to keep the installer linked.
-bool dialog_services_registered() { return g_registered; }
 
 }  // namespace kordin::engine

@@ -1,7 +1,7 @@
 // The engine-wide state: one copy for the whole library, shared by every task.
 //
 // Ownership inside it is by task handle (work areas, selection and alias entries, settings
-// records). One call at a time runs inside the library (platform::LibraryCall), so nothing
+// records). One call at a time runs inside the library (kernel::LibraryCall), so nothing
 // here takes locks of its own.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "engine/slot_table.h"
 #include "engine/work_area.h"
 #include "kordin_types.h"
+#include "kordin_win.h"
 
 namespace kordin::engine {
 
@@ -73,6 +74,9 @@ struct EngineState {
   bool design_environment = false;
   bool colour_display = true;
   bool drawing_objects_exist = false;
+  COLORREF saved_gray_text = 0;    // the system grey-text colour when the library loaded
+  HACCEL memo_accelerators = 0;    // "MemoAcc", the memo editor's keys
+  HACCEL find_accelerators = 0;    // "FindAgain", F3 in the browse windows
 };
 
 EngineState& engine();

@@ -7,6 +7,7 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/record_io.h"
+#include "engine/seams.h"
 #include "platform/kernel/byte_locks.h"
 #include "platform/kernel/tasks.h"
 
@@ -14,7 +15,7 @@ namespace kordin::engine {
 
 namespace {
 
-using platform::LockResult;
+using kernel::LockResult;
 
 // A busy range is asked for again, at first soon and then at most this seldom, while the
 // retry time lasts.
@@ -22,13 +23,13 @@ constexpr int kFirstRetryPauseMilliseconds = 1;
 constexpr int kLongestRetryPauseMilliseconds = 100;
 
 LockResult platform_lock(HFILE file, uint64_t offset, uint64_t length) {
-  return platform::lock_region(file, offset, length);
+  return kernel::lock_region(file, offset, length);
 }
 LockResult platform_unlock(HFILE file, uint64_t offset, uint64_t length) {
-  return platform::unlock_region(file, offset, length);
+  return kernel::unlock_region(file, offset, length);
 }
 LockResult platform_test(HFILE file, uint64_t offset, uint64_t length) {
-  return platform::test_region(file, offset, length);
+  return kernel::test_region(file, offset, length);
 }
 constexpr ByteLockLayer kPlatformLayer{platform_lock, platform_unlock, platform_test};
 
@@ -67,6 +68,20 @@ int unlock_record(WorkArea& area) {
   return result;
 }
 
+// A record lock is never waited for while the work area holds an index lock: the program
+// holding the record may need that index lock to write it, and both would wait out the retry
+// time. A busy record makes the work area give its index locks up first.
+int lock_record(WorkArea& area, int32_t record, int retry_seconds) {
+  const LockRange range = record_lock_range(record);
+  if (retry_seconds <= 0 || !holds_index_lock(area)) {
+    return try_lock(area.table_file, range, retry_seconds);
+  }
+  const int at_once = try_lock(area.table_file, range, 0);
+  if (at_once != kLockBusy) return at_once;
+  if (release_index_locks(area) != 0) return kLockFailed;
+  return try_lock(area.table_file, range, retry_seconds);
+}
+
 }  // namespace
 
 int try_lock(HFILE file, LockRange range, int retry_seconds) {
@@ -89,7 +104,7 @@ int try_lock(HFILE file, LockRange range, int retry_seconds) {
     if (std::chrono::steady_clock::now() - start >= std::chrono::seconds(retry_seconds)) {
       return kLockBusy;
     }
-    platform::sleep_released(pause);
+    kernel::sleep_released(pause);
     pause = std::min(2 * pause, kLongestRetryPauseMilliseconds);
   }
 }
@@ -124,7 +139,7 @@ int lock_target(WorkArea& area, int32_t target, int retry_seconds) {
     if (result == kLockGranted) area.lock_state = kAppendLock;
     return result;
   }
-  const int result = try_lock(area.table_file, record_lock_range(target), retry_seconds);
+  const int result = lock_record(area, target, retry_seconds);
   if (result == kLockGranted) area.locked_record = target;
   return result;
 }
@@ -132,7 +147,7 @@ int lock_target(WorkArea& area, int32_t target, int retry_seconds) {
 int hand_over_record_lock(WorkArea& area, int32_t record, int retry_seconds) {
   if (holds_lock(area, record)) return kLockGranted;
   flush_changed_record(area);
-  const int result = try_lock(area.table_file, record_lock_range(record), retry_seconds);
+  const int result = lock_record(area, record, retry_seconds);
   if (result != kLockGranted) return result;
   const int32_t previous = area.locked_record;
   area.locked_record = record;

@@ -20,11 +20,11 @@ constexpr int kSeekFromEnd = 2;
 
 // One positional read: the header and every page are read on nearly every seek and skip.
 bool read_at(IndexDescriptor& descriptor, uint32_t offset, void* bytes, UINT count) {
-  return platform::read_at(descriptor.file, offset, bytes, count) == count;
+  return kernel::read_at(descriptor.file, offset, bytes, count) == count;
 }
 
 bool write_at(IndexDescriptor& descriptor, uint32_t offset, const void* bytes, UINT count) {
-  return platform::write_at(descriptor.file, offset, bytes, count) == count;
+  return kernel::write_at(descriptor.file, offset, bytes, count) == count;
 }
 
 int fail(int number, const IndexDescriptor& descriptor) {
@@ -127,7 +127,7 @@ int write_parked(IndexDescriptor& descriptor) {
   const bool written =
       write_parked_pages(file, [file](uint32_t address, const uint8_t* pages, uint32_t count) {
         const UINT bytes = count * kPageSize;
-        return platform::write_at(file, address, pages, bytes) == bytes;
+        return kernel::write_at(file, address, pages, bytes) == bytes;
       });
   return written ? 0 : fail(engine::kErrFileWrite, descriptor);
 }
@@ -153,16 +153,23 @@ int write_page(IndexDescriptor& descriptor, PageBuffer& buffer) {
 uint32_t allocate_page(IndexDescriptor& descriptor) {
   const uint32_t head = header_free_list(descriptor.header);
   if (head != 0) {
-    uint8_t link[4];
+    uint8_t page[kPageSize];
     if (!plausible_address(head) || !inside_file(descriptor, head)) {
       fail(engine::kErrIndexCorrupted, descriptor);
       return 0;
     }
-    if (!read_at(descriptor, head, link, sizeof link)) {
+    bool parked = false;
+    if (!copy_kept_page(descriptor.file, head, page, &parked) &&
+        !read_at(descriptor, head, page, kPageSize)) {
       fail(engine::kErrFileRead, descriptor);
       return 0;
     }
-    set_header_free_list(descriptor.header, get32(link));
+    const uint32_t next = free_page_link(page, descriptor.geometry);
+    if (next != 0 && !plausible_address(next)) {
+      fail(engine::kErrIndexCorrupted, descriptor);
+      return 0;
+    }
+    set_header_free_list(descriptor.header, next);
     return head;
   }
   const int32_t length = index_file_length(descriptor);
@@ -174,7 +181,7 @@ uint32_t allocate_page(IndexDescriptor& descriptor) {
 }
 
 int free_page(IndexDescriptor& descriptor, PageBuffer& buffer) {
-  put32(buffer.page, header_free_list(descriptor.header));
+  make_free_page(buffer.page, descriptor.geometry, header_free_list(descriptor.header));
   set_header_free_list(descriptor.header, buffer.address);
   return write_page(descriptor, buffer);
 }

@@ -7,7 +7,7 @@
 #include "engine/error_numbers.h"
 #include "engine/fields.h"
 #include "engine/library.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "memo/blob.h"
 #include "memo/export_support.h"
 #include "memo/memo_reference.h"

@@ -4,7 +4,7 @@
 
 #include "engine/library.h"
 #include "engine/task_settings.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace kordin::print {
 namespace {

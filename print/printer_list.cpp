@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kordin_win.h"
+#include "platform/kernel/charset.h"
 
 namespace kordin::print {
 namespace {
@@ -75,6 +76,14 @@ void ensure_default_printer() {
   if (GetProfileString("devices", nullptr, "", keys, sizeof keys) > 0 || !default_device(80).empty()) return;
   WriteProfileString("devices", kPdfPrinter, kPdfDevice);
   WriteProfileString("windows", "device", (std::string(kPdfPrinter) + "," + kPdfDevice).c_str());
+}
+
+bool same_text_ignoring_case(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (kernel::ansi_upper(static_cast<unsigned char>(a[i])) != kernel::ansi_upper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
 }
 
 HDC default_printer_dc() {

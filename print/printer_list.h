@@ -32,6 +32,9 @@ bool split_description(const std::string& description, Printer& printer);
 // "PDF Printer=KDPDF,FILE:" and "device=PDF Printer,KDPDF,FILE:".
 void ensure_default_printer();
 
+// True when two texts are equal without regard to case (ANSI letters).
+bool same_text_ignoring_case(const std::string& a, const std::string& b);
+
 // The default printer's context (0 when its description is incomplete or no context can be
 // made); the device value is read up to 64 characters.
 unsigned short default_printer_dc();

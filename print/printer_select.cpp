@@ -2,8 +2,6 @@
 // KDPRINTERSELECT, KDSETUPPRINTER and the Printer Select dialog with its driver setup.
 #include "print/printer_select.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,7 +12,7 @@
 #include "engine/library.h"
 #include "engine/string_result.h"
 #include "engine/task_settings.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "platform/kernel/modules.h"
 #include "print/printer_list.h"
 
@@ -76,7 +74,7 @@ bool read_selected_entry(HWND dialog, PrinterSelection& out) {
   driver = driver.substr(0, driver.find(','));
   if (driver.find('.') == std::string::npos) driver += ".DRV";
   // The drivers are the platform's built-in modules: "found" means the module is there.
-  if (driver.empty() || !platform::module_exists(driver)) return false;
+  if (driver.empty() || !kernel::module_exists(driver)) return false;
   out.name = name;
   out.port = port;
   out.driver_file = driver;
@@ -95,7 +93,7 @@ void run_driver_setup(HWND dialog, PrinterSelection& s) {
     const int size = ext(dialog, module, nullptr, name.data(), port.data(), nullptr, nullptr, 0);
     std::string input = s.device_mode;
     const bool saved_fits = static_cast<int>(input.size()) == size && size >= static_cast<int>(CCHDEVICENAME) &&
-                            strncasecmp(input.data(), s.name.c_str(), CCHDEVICENAME) == 0;
+                            same_text_ignoring_case(std::string(input.data(), strnlen(input.data(), CCHDEVICENAME)), s.name);
     if (!saved_fits) input = default_device_mode(s);
     std::string output(static_cast<size_t>(size > 0 ? size : 0), '\0');
     char profile[] = "WIN.INI";
@@ -154,9 +152,9 @@ KDSTR KDPRINTERDEFAULT(void) {
 int16_t KDPRINTERSELECT(const char* description) {
   engine::ExportCall call;
   if (!description) return 0;
-  if (strcasecmp(description, print::default_device(80).c_str()) == 0) return -1;
+  if (print::same_text_ignoring_case(description, print::default_device(80))) return -1;
   for (const print::Printer& p : print::installed_printers()) {
-    if (strcasecmp(description, p.description().c_str()) == 0) {
+    if (print::same_text_ignoring_case(description, p.description())) {
       WriteProfileString("windows", "device", p.description().c_str());
       return -1;
     }

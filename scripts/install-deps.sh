@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool
   poppler-utils cups printer-driver-cups-pdf
   python3 python3-dbfread python3-dbf libdbd-xbase-perl
+  fuse3 bindfs
 )
 
 missing=()

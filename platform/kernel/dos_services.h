@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 // One directory entry found by find-first.
 struct FoundFile {
@@ -47,4 +47,4 @@ struct LocalTime {
 };
 LocalTime local_time();
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

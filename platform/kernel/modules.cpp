@@ -7,7 +7,7 @@
 
 #include "platform/kernel/charset.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 constexpr HINSTANCE kFirstModule = 0x100;  // module handles are 32 and up; below is an error
@@ -71,9 +71,9 @@ bool module_exists(const std::string& file_name) {
   return find(r, file_name) >= 0;
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel
 
-using namespace kordin::platform;
+using namespace kordin::kernel;
 
 HINSTANCE LoadLibrary(LPCSTR file_name) {
   if (!file_name) return kFileNotFound;

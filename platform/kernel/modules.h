@@ -7,7 +7,7 @@
 
 #include "kordin_win.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 struct ModuleExport {
   int ordinal;
@@ -22,4 +22,4 @@ void register_module(const std::string& name, std::vector<ModuleExport> exports)
 // True when LoadLibrary would find the module a file or driver name names.
 bool module_exists(const std::string& file_name);
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

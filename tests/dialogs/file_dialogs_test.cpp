@@ -12,15 +12,11 @@
 
 #include "dialogs/file_dialogs.h"
 #include "dialogs/utility_dialogs.h"
-#include "engine/engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "platform/display/display.h"
 #include "platform/display/headless_display.h"
 #include "platform/user/resources.h"
 #include "platform/user/windows.h"
-
-namespace kordin::engine {
-bool dialog_services_registered();
-}
 
 namespace {
 
@@ -46,7 +42,6 @@ class FileDialogs : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ASSERT_TRUE(engine::dialog_services_registered());
     display::use_headless();
     display::set_idle_hook(nullptr);
     char here[4096];
@@ -217,16 +212,13 @@ TEST_F(FileDialogs, TemplatesInSixLanguages) {
     EXPECT_STREQ(dialogs::file_open_template(c.language), c.open);
     EXPECT_STREQ(dialogs::file_save_template(c.language), c.save);
     EXPECT_EQ(dialogs::statistics_template(c.language), c.stats);
-    EXPECT_EQ(dialogs::filter_template(c.language), c.filter);
-    const platform::DialogTemplate* open = platform::find_dialog(std::string(c.open));
-    const platform::DialogTemplate* save = platform::find_dialog(std::string(c.save));
-    const platform::DialogTemplate* stats = platform::find_dialog(c.stats);
-    const platform::DialogTemplate* filter = platform::find_dialog(c.filter);
-    ASSERT_TRUE(open && save && stats && filter) << c.language;
+    const rc::DialogTemplate* open = user::find_dialog(std::string(c.open));
+    const rc::DialogTemplate* save = user::find_dialog(std::string(c.save));
+    const rc::DialogTemplate* stats = user::find_dialog(c.stats);
+    ASSERT_TRUE(open && save && stats) << c.language;
     EXPECT_EQ(open->caption, c.open_caption);
     EXPECT_EQ(save->caption, c.save_caption);
     EXPECT_EQ(stats->caption, c.stats_caption);
-    EXPECT_EQ(filter->caption, c.filter_caption);
   }
 }
 
@@ -261,29 +253,6 @@ TEST_F(FileDialogs, StatisticsOfATable) {
   EXPECT_EQ(texts[4], "6");
   EXPECT_EQ(lines, (std::vector<std::string>{"custno\tC\t10\t0", "name\tC\t30\t0", "balance\tN\t8\t2",
                                              "active\tL\t1\t0"}));
-}
-
-TEST_F(FileDialogs, FilterText) {
-  struct Case {
-    std::string before, typed;
-    int button;
-    std::string after;
-  };
-  for (const Case& c : {Case{"", "AGE > 30", 291, "AGE > 30"}, Case{"AGE > 30", "", 291, ""},
-                        Case{"AGE > 30", "NAME = 'X'", 2, ""}}) {
-    dialogs::filter_text() = c.before;
-    std::string shown;
-    script("Filter", {[&](HWND d) {
-             char text[128];
-             GetDlgItemText(d, 202, text, sizeof text);
-             shown = text;
-             SetDlgItemText(d, 202, c.typed.c_str());
-             press(d, c.button);
-           }});
-    EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(201), 0, KDFILTERDIALOG), 1);
-    EXPECT_EQ(shown, c.before);
-    EXPECT_EQ(dialogs::filter_text(), c.after);
-  }
 }
 
 }  // namespace

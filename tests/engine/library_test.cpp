@@ -6,7 +6,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/task_settings.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/tasks.h"
 #include "platform/vbrun/host_services.h"
@@ -20,7 +20,7 @@ using engine::TaskSettings;
 class LibraryTest : public EngineTest {};
 
 TEST_F(LibraryTest, ATaskThatNeverCalledInitGetsTheDefaults) {
-  platform::TaskScope as_new(platform::new_task_handle());
+  kernel::TaskScope as_new(kernel::new_task_handle());
   const TaskSettings& s = current_task_settings();
   EXPECT_EQ(s.task, GetCurrentTask());
   EXPECT_EQ(s.error_method, 0);
@@ -36,11 +36,11 @@ TEST_F(LibraryTest, ATaskThatNeverCalledInitGetsTheDefaults) {
 TEST_F(LibraryTest, TheSeventeenthTaskSharesTheFirstRecord) {
   std::vector<HTASK> tasks;
   for (int i = 0; i < 15; ++i) {  // this test's own task holds one record already
-    tasks.push_back(platform::new_task_handle());
-    platform::TaskScope as(tasks.back());
+    tasks.push_back(kernel::new_task_handle());
+    kernel::TaskScope as(tasks.back());
     KDSETERRORMETHOD(1);
   }
-  platform::TaskScope seventeenth(platform::new_task_handle());
+  kernel::TaskScope seventeenth(kernel::new_task_handle());
   KDSETERRORMETHOD(1);
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrTaskOverflow});
   EXPECT_EQ(&current_task_settings(), &engine::task_settings_table()[0]);
@@ -54,7 +54,7 @@ TEST_F(LibraryTest, LanguagesAreKeptToTheSixAndWrittenToTheProfile) {
   EXPECT_EQ(KDSETLANGUAGE(6), 6);
   GetProfileString("kordin", "kdlanguage", "", value, sizeof value);
   EXPECT_STREQ(value, "6");
-  platform::TaskScope as_new(platform::new_task_handle());
+  kernel::TaskScope as_new(kernel::new_task_handle());
   EXPECT_EQ(current_task_settings().language, 6) << "a new task takes the global language";
 }
 
@@ -112,6 +112,37 @@ TEST_F(LibraryTest, ErrorCaptionIsCutInTheCallersString) {
   EXPECT_STREQ(current_task_settings().error_caption, "My caption");
 }
 
+// Library load keeps the grey-text colour of the moment and loads both accelerator tables:
+// F3 in a browse is Find Next (211), F5 in the memo editor Insert Date (407).
+TEST_F(LibraryTest, LoadKeepsTheGreyTextColourAndTheAcceleratorTables) {
+  const engine::EngineState& state = engine::engine();
+  EXPECT_EQ(state.saved_gray_text, GetSysColor(COLOR_GRAYTEXT));
+  ASSERT_NE(state.find_accelerators, 0);
+  ASSERT_NE(state.memo_accelerators, 0);
+  EXPECT_NE(state.find_accelerators, state.memo_accelerators);
+  EXPECT_EQ(LoadAccelerators(state.instance, "findagain"), state.find_accelerators);
+
+  static std::vector<WPARAM> commands;
+  commands.clear();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_COMMAND) commands.push_back(w);
+    return DefWindowProc(h, m, w, l);
+  };
+  wc.lpszClassName = "AcceleratorTarget";
+  RegisterClass(&wc);
+  const HWND window = CreateWindow("AcceleratorTarget", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  for (const auto& [table, key] : {std::pair{state.find_accelerators, VK_F3},
+                                   std::pair{state.memo_accelerators, VK_F5}}) {
+    MSG msg{window, WM_KEYDOWN, static_cast<WPARAM>(key), 1, 0, {}};
+    EXPECT_EQ(TranslateAccelerator(window, table, &msg), 1);
+  }
+  MSG other{window, WM_KEYDOWN, VK_F4, 1, 0, {}};
+  EXPECT_EQ(TranslateAccelerator(window, state.find_accelerators, &other), 0);
+  EXPECT_EQ(commands, (std::vector<WPARAM>{211, 407}));
+  DestroyWindow(window);
+}
+
 TEST_F(LibraryTest, HandlesAreNeverFewerThan20) { EXPECT_GE(KDSETHANDLES(5), 20); }
 
 TEST_F(LibraryTest, SettingsExports) {
@@ -158,9 +189,9 @@ TEST_F(LibraryTest, KillAndDeallocateDeleteTheDrawingObjectsOnce) {
 }
 
 TEST_F(LibraryTest, TheLoadingTaskMayNotLeaveBeforeTheOthers) {
-  const HTASK other = platform::new_task_handle();
+  const HTASK other = kernel::new_task_handle();
   {
-    platform::TaskScope as_other(other);
+    kernel::TaskScope as_other(other);
     KDINIT();
     KDSETERRORMETHOD(1);
   }
@@ -168,15 +199,15 @@ TEST_F(LibraryTest, TheLoadingTaskMayNotLeaveBeforeTheOthers) {
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrTaskClosure});
   EXPECT_TRUE(engine::engine().drawing_objects_exist) << "nothing changed";
   {
-    platform::TaskScope as_other(other);
+    kernel::TaskScope as_other(other);
     EXPECT_EQ(KDDEALLOCATE(), -1);
   }
   EXPECT_EQ(KDDEALLOCATE(), -1);
 }
 
 TEST_F(LibraryTest, DeallocateResetsTheTasksSettings) {
-  const HTASK other = platform::new_task_handle();
-  platform::TaskScope as_other(other);
+  const HTASK other = kernel::new_task_handle();
+  kernel::TaskScope as_other(other);
   KDINIT();
   KDSETSTRING(1);
   KDSETANSI(0);

@@ -1,13 +1,13 @@
 // Reading an index without its lock: the pages held (buffers and kept copies) serve while the
 // update counter has not moved, a page that must come from the file is read under the lock,
 // and another program's update is seen by the next read, wherever it is noticed.
-#include "engine/child_process.h"
+#include "tests/engine/child_process.h"
 #include "engine/engine_state.h"
 #include "index/descriptor.h"
-#include "index/index_fixture.h"
+#include "tests/index/index_fixture.h"
 #include "index/index_lock.h"
 #include "index/key_insert.h"
-#include "index/ntx_builder.h"
+#include "tests/index/ntx_builder.h"
 #include "index/ntx_page.h"
 #include "index/page_cache.h"
 #include "index/page_io.h"
@@ -21,7 +21,7 @@ class UnlockedReadsTest : public IndexTest {
   void SetUp() override {
     IndexTest::SetUp();
     const HFILE probe = _lcreat(file("probe.dat").c_str(), 0);
-    const bool local = probe != HFILE_ERROR && platform::file_is_local(probe);
+    const bool local = probe != HFILE_ERROR && kernel::file_is_local(probe);
     _lclose(probe);
     if (!local) GTEST_SKIP() << "reads lock on every file system but a local disk";
   }
@@ -77,11 +77,11 @@ TEST_F(UnlockedReadsTest, AKeptCopyStandsUntilTheCounterMoves) {
   const uint8_t original = root_key_byte(d);
   ASSERT_EQ(index::release_index(d), 0);
   change_root_in_file(d, 'X', false);
-  ASSERT_EQ(index::check_index(d, index::Reading::exact), 0);
+  ASSERT_EQ(index::check_index(d, index::Reading::exact, 0), 0);
   EXPECT_FALSE(locked(d));
   EXPECT_EQ(root_key_byte(d), original);  // as the cached pages do without a new version
   change_root_in_file(d, 'X', true);
-  ASSERT_EQ(index::check_index(d, index::Reading::exact), 0);
+  ASSERT_EQ(index::check_index(d, index::Reading::exact, 0), 0);
   EXPECT_TRUE(locked(d));  // the header differed: settled under the lock
   EXPECT_EQ(root_key_byte(d), 'X');
   ASSERT_EQ(index::release_index(d), 0);
@@ -90,6 +90,7 @@ TEST_F(UnlockedReadsTest, AKeptCopyStandsUntilTheCounterMoves) {
 
 // A second handle on the file conflicts like another program.
 TEST_F(UnlockedReadsTest, PagesHeldAreReadWhileAnotherProgramHoldsTheLock) {
+  KDLOCKRETRY(1, 0);  // a busy lock answers at once
   const int d = open_numbered("b.ntx");
   const int other = open_file(path_);
   ASSERT_EQ(index::index_top(d), index::kOnKey);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "include/kordin.h"
 #include "memo/memo_file.h"
 #include "platform/display/display.h"
@@ -109,7 +109,7 @@ TEST_F(PrintTest, PrinterSelectDialog) {
   EXPECT_EQ(print::printer_select_template(3), 406u);
   EXPECT_EQ(print::printer_select_template(4), 5u);
   for (UINT number : {5u, 406u, 426u, 446u, 466u, 476u}) {
-    const platform::DialogTemplate* t = platform::find_dialog(number);
+    const rc::DialogTemplate* t = user::find_dialog(number);
     ASSERT_NE(t, nullptr) << number;
     std::vector<int> ids;
     for (const auto& c : t->controls) ids.push_back(c.id);
@@ -165,7 +165,7 @@ TEST_F(PrintTest, CancelDialogsInEveryLanguage) {
   for (const auto& [language, w] : wanted) {
     EXPECT_EQ(print::cancel_dialog_template(language), w[0]);
     EXPECT_EQ(print::document_name(language), w[4]);
-    const platform::DialogTemplate* t = platform::find_dialog(w[0]);
+    const rc::DialogTemplate* t = user::find_dialog(w[0]);
     ASSERT_NE(t, nullptr) << w[0];
     EXPECT_EQ(t->caption, w[1]);
     ASSERT_EQ(t->controls.size(), 2u);
