@@ -1,6 +1,8 @@
 // Printer contexts and the built-in driver modules: pages drawn into a PDF read back with
 // poppler (pdftotext, pdftoppm), the page size from the driver's settings, the spool folder,
 // a cancelled job printing nothing, and the driver modules' ExtDeviceMode and setup dialog.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,8 +34,9 @@ bool have_poppler() { return std::system("command -v pdftotext >/dev/null && com
 // The grey level of a pixel of a page rendered at 300 dpi (binary PGM from pdftoppm).
 class PageImage {
  public:
+  PageImage() = default;
   PageImage(const std::string& pdf, int page, const std::string& stem) {
-    const std::string cmd = "pdftoppm -r 300 -gray -f " + std::to_string(page) + " -l " + std::to_string(page) +
+    const std::string cmd = "pdftoppm -r 300 -gray -q -f " + std::to_string(page) + " -l " + std::to_string(page) +
                             " -singlefile '" + pdf + "' '" + stem + "'";
     if (std::system(cmd.c_str()) != 0) return;
     std::ifstream in(stem + ".pgm", std::ios::binary);
@@ -199,6 +202,51 @@ TEST_F(Printers, DriverModulesAndTheirSetupDialog) {
   EXPECT_EQ(stored.paper, DMPAPER_A4);
   EXPECT_EQ(stored.orientation, DMORIENT_LANDSCAPE);
   FreeLibrary(module);
+}
+
+// Run by scripts/cups-spool-test.sh, which starts a CUPS server with the cups-pdf printer and
+// names its queue and output folder; skipped without them.
+TEST_F(Printers, SpoolerHandsThePdfToTheServer) {
+  const char* queue = std::getenv("KORDIN_CUPS_QUEUE");
+  const char* out = std::getenv("KORDIN_CUPS_OUT");
+  if (!queue || !out) GTEST_SKIP() << "no print server (scripts/cups-spool-test.sh starts one)";
+  std::filesystem::create_directories(out);
+  const std::string title = "Kordin spool " + std::to_string(getpid());
+  HDC dc = CreateDC("KDSPOOL", "Office", queue, nullptr);
+  ASSERT_NE(dc, 0);
+  ASSERT_GT(Escape(dc, STARTDOC, static_cast<int>(title.size()), title.c_str(), nullptr), 0);
+  TextOut(dc, 0, 0, "Spooled through lp", 18);
+  EXPECT_GT(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 0);
+  EXPECT_GT(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0) << "lp accepted the document";
+  DeleteDC(dc);
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.file("spool"))) << "the spooled copy is removed";
+  // The server converts and writes the document: wait for it (up to 30 s).
+  std::string found;
+  for (int i = 0; i < 300 && found.empty(); ++i) {
+    for (const auto& e : std::filesystem::directory_iterator(out))
+      if (e.path().filename().string().find(std::to_string(getpid())) != std::string::npos) found = e.path();
+    if (found.empty()) usleep(100000);
+  }
+  ASSERT_FALSE(found.empty()) << "the server wrote no PDF in " << out;
+  // The backend may still be writing it: wait until the document reads (up to 20 s). The
+  // server redraws the page (its text becomes outlines), so the page is checked by its pixels:
+  // ink in the first lines' band at the top left, none below it.
+  PageImage page;
+  for (int i = 0; i < 200 && page.width() == 0; ++i) {
+    usleep(100000);
+    page = PageImage(found, 1, folder_.file("served"));
+  }
+  ASSERT_GT(page.width(), 0) << "the server's PDF does not read";
+  auto ink = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += page.at(x, y) < 128;
+    return n;
+  };
+  const int band = page.height() / 12;
+  EXPECT_GT(ink(0, 0, page.width() / 2, band), 100) << "the line of text is on the page";
+  EXPECT_EQ(ink(0, band, page.width(), page.height()), 0);
+  if (!HasFailure()) std::filesystem::remove(found);
 }
 
 }  // namespace
