@@ -112,6 +112,7 @@ void release_engine_tables() {
   state.scratch_size = 0;
   state.page_buffers.release();
   state.work_areas.release();
+  state.open_areas.fill(false);
   state.index_descriptors.release();
   state.chain_head = -1;
   state.current_area = -1;

@@ -38,22 +38,27 @@ IndexLockHooks g_index_hooks;
 // The next index descriptor of a table's chain, -1 at its end.
 int next_index(int descriptor) { return engine().index_descriptors.next(descriptor); }
 
+// The record count stays known while nobody can append: exclusive, or until a lock is let go.
+void forget_count(WorkArea& area) {
+  if (!area.exclusive) set_cached_record_count(area, -1);
+}
+
 int unlock_whole_file(WorkArea& area) {
   flush_changed_record(area);
   area.stored_as_written = 0;
   area.appended_record = 0;
-  const int result = unlock_range(area.table_file, kWholeFileRange);
+  const int result = unlock_for_area(area, area.table_file, kWholeFileRange);
   area.lock_state = kNoLock;
   area.locked_record = 0;
-  set_cached_record_count(area, -1);
+  forget_count(area);
   return result;
 }
 
 int unlock_append(WorkArea& area) {
   flush_changed_record(area);
-  const int result = unlock_range(area.table_file, kAppendLockRange);
+  const int result = unlock_for_area(area, area.table_file, kAppendLockRange);
   area.appended_record = 0;
-  set_cached_record_count(area, -1);
+  forget_count(area);
   area.lock_state = kNoLock;
   return result;
 }
@@ -62,7 +67,7 @@ int unlock_record(WorkArea& area) {
   flush_changed_record(area);
   area.stored_as_written = 0;
   area.appended_record = 0;
-  const int result = unlock_range(area.table_file, record_lock_range(area.locked_record));
+  const int result = unlock_for_area(area, area.table_file, record_lock_range(area.locked_record));
   area.locked_record = 0;
   return result;
 }
@@ -102,6 +107,14 @@ int unlock_range(HFILE file, LockRange range) {
   return 0;
 }
 
+int lock_for_area(const WorkArea& area, HFILE file, LockRange range, int retry_seconds) {
+  return area.exclusive ? kLockGranted : try_lock(file, range, retry_seconds);
+}
+
+int unlock_for_area(const WorkArea& area, HFILE file, LockRange range) {
+  return area.exclusive ? 0 : unlock_range(file, range);
+}
+
 bool holds_lock(const WorkArea& area, int32_t target) {
   if (area.lock_state == kFileLock) return true;
   if (target > 0) return target == area.locked_record;
@@ -115,16 +128,16 @@ int lock_target(WorkArea& area, int32_t target, int retry_seconds) {
     return kLockFailed;
   }
   if (target == kWholeFile) {
-    const int result = try_lock(area.table_file, kWholeFileRange, retry_seconds);
+    const int result = lock_for_area(area, area.table_file, kWholeFileRange, retry_seconds);
     if (result == kLockGranted) area.lock_state = kFileLock;
     return result;
   }
   if (target == kAppendRecord) {
-    const int result = try_lock(area.table_file, kAppendLockRange, retry_seconds);
+    const int result = lock_for_area(area, area.table_file, kAppendLockRange, retry_seconds);
     if (result == kLockGranted) area.lock_state = kAppendLock;
     return result;
   }
-  const int result = try_lock(area.table_file, record_lock_range(target), retry_seconds);
+  const int result = lock_for_area(area, area.table_file, record_lock_range(target), retry_seconds);
   if (result == kLockGranted) area.locked_record = target;
   return result;
 }
@@ -132,15 +145,15 @@ int lock_target(WorkArea& area, int32_t target, int retry_seconds) {
 int hand_over_record_lock(WorkArea& area, int32_t record, int retry_seconds) {
   if (holds_lock(area, record)) return kLockGranted;
   flush_changed_record(area);
-  const int result = try_lock(area.table_file, record_lock_range(record), retry_seconds);
+  const int result = lock_for_area(area, area.table_file, record_lock_range(record), retry_seconds);
   if (result != kLockGranted) return result;
   const int32_t previous = area.locked_record;
   area.locked_record = record;
   area.stored_as_written = 0;
   area.appended_record = 0;
   if (previous == 0) return kLockGranted;
-  return unlock_range(area.table_file, record_lock_range(previous)) == 0 ? kLockGranted
-                                                                         : kLockFailed;
+  return unlock_for_area(area, area.table_file, record_lock_range(previous)) == 0 ? kLockGranted
+                                                                                  : kLockFailed;
 }
 
 int release_locks(WorkArea& area, int32_t target) {
@@ -163,6 +176,7 @@ int lock_test(WorkArea& area, int32_t target) {
   // handle cannot lock over its own locks. Other programs' locks are asked for without taking
   // a lock, which would merge with and then drop our own.
   if (target < 0 && (area.lock_state == kAppendLock || area.locked_record != 0)) return 1;
+  if (area.exclusive) return 0;
   const LockRange range = target < 0    ? kWholeFileRange
                           : target == 0 ? kAppendLockRange
                                         : record_lock_range(target);

@@ -55,6 +55,12 @@ int try_lock(HFILE file, LockRange range, int retry_seconds);
 // after 670.
 int unlock_range(HFILE file, LockRange range);
 
+// try_lock and unlock_range for a range of one of the work area's files (its table, memo or
+// index files): an exclusively opened table has no other program to keep out, so nothing is
+// asked of the file system and the lock is granted.
+int lock_for_area(const WorkArea& area, HFILE file, LockRange range, int retry_seconds);
+int unlock_for_area(const WorkArea& area, HFILE file, LockRange range);
+
 // Locks `target` for the work area with the retry time; a new record lock replaces the old.
 int lock_target(WorkArea& area, int32_t target, int retry_seconds);
 // Locks record `record` and only then gives up the record lock held, so that the work area

@@ -15,9 +15,20 @@ namespace {
 
 RecordRereader g_rereader = nullptr;
 
+// Where the last entry asked for was found. A task has at most one entry per window (an entry
+// is taken only when none is found), so an entry found where the hint points is the one a
+// search would find, and most calls of a task ask for the same entry again.
+size_t g_found_hint = 0;
+
 WindowSelection* find_entry(HTASK task, HWND window) {
-  for (WindowSelection& entry : engine().selections) {
-    if (entry.task == task && entry.window == window) return &entry;
+  auto& entries = engine().selections;
+  WindowSelection& hinted = entries[g_found_hint];
+  if (task != 0 && hinted.task == task && hinted.window == window) return &hinted;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].task == task && entries[i].window == window) {
+      g_found_hint = i;
+      return &entries[i];
+    }
   }
   return nullptr;
 }
@@ -38,6 +49,7 @@ void use_entry(const WindowSelection& entry, bool reread) {
 
 HWND focus_top_level_window() {
   HWND window = GetFocus();
+  if (!window) return 0;
   for (HWND parent = window ? GetParent(window) : 0; parent; parent = GetParent(window)) {
     window = parent;
   }

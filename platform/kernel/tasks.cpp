@@ -1,6 +1,7 @@
 // Tasks and the engine lock.
 #include "platform/kernel/tasks.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -47,8 +48,8 @@ TaskTable& task_table() {
 }
 
 // Trivially destructible, so GetCurrentTask stays usable in any thread_local destructor.
-thread_local HTASK t_own_task = 0;
-thread_local HTASK t_acting_task = 0;
+__attribute__((tls_model("initial-exec"))) thread_local HTASK t_own_task = 0;
+__attribute__((tls_model("initial-exec"))) thread_local HTASK t_acting_task = 0;
 
 // Gives the thread's own handle back when the thread ends.
 struct OwnTaskRelease {
@@ -65,52 +66,73 @@ HTASK own_task() {
   return t_own_task;
 }
 
-// The engine lock: one owning thread with a nesting depth.
+// The engine lock: one owning thread with a nesting depth. The owner knows itself by its own
+// depth (thread-local), so a call from the thread that holds the lock touches nothing shared.
+// Taking a free lock and giving it back are one atomic exchange each; the mutex and the
+// condition variable are used only when a thread has to wait, and a waiter is woken only
+// when one has said it waits (the state 2 below), so a call nobody waits for signals nothing.
 class EngineLock {
  public:
   void take(int depth) {
-    std::unique_lock<std::mutex> hold(mutex_);
-    const auto me = std::this_thread::get_id();
-    if (depth_ > 0 && owner_ == me) {
-      depth_ += depth;
+    if (t_depth > 0) {
+      t_depth += depth;
       return;
     }
-    free_.wait(hold, [this] { return depth_ == 0; });
-    owner_ = me;
-    depth_ = depth;
+    int expected = kFree;
+    if (!state_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire)) {
+      wait_for_lock();
+    }
+    t_depth = depth;
   }
 
   void leave() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    if (depth_ == 0 || owner_ != std::this_thread::get_id()) return;
-    if (--depth_ == 0) {
-      owner_ = std::thread::id();
-      free_.notify_one();
-    }
+    if (t_depth == 0) return;
+    if (--t_depth == 0) let_go();
   }
 
   // Gives the lock up whatever the depth; returns the depth held (0 when not held).
   int give_up() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    if (depth_ == 0 || owner_ != std::this_thread::get_id()) return 0;
-    const int depth = depth_;
-    depth_ = 0;
-    owner_ = std::thread::id();
-    free_.notify_one();
+    const int depth = t_depth;
+    if (depth == 0) return 0;
+    t_depth = 0;
+    let_go();
     return depth;
   }
 
-  bool held_by_me() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    return depth_ > 0 && owner_ == std::this_thread::get_id();
-  }
+  bool held_by_me() const { return t_depth > 0; }
 
  private:
+  static constexpr int kFree = 0;
+  static constexpr int kHeld = 1;
+  static constexpr int kHeldWithWaiters = 2;
+
+  // A waiter marks the lock as waited for before it sleeps, under the mutex, so the holder
+  // that lets go after the mark takes the mutex and wakes it; a lock taken from the waiting
+  // state keeps the mark, which costs at most one spare wake-up.
+  void wait_for_lock() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    while (state_.exchange(kHeldWithWaiters, std::memory_order_acquire) != kFree) {
+      free_.wait(hold);
+    }
+  }
+
+  void let_go() {
+    if (state_.exchange(kFree, std::memory_order_release) == kHeldWithWaiters) {
+      std::lock_guard<std::mutex> hold(mutex_);
+      free_.notify_one();
+    }
+  }
+
+  // The calling thread's depth in the lock: 0 when it does not hold it.
+  static thread_local int t_depth;
+
+  std::atomic<int> state_{kFree};
   std::mutex mutex_;
   std::condition_variable free_;
-  std::thread::id owner_;
-  int depth_ = 0;
 };
+
+// Initial-exec: the library's few per-thread words are reached without a call.
+__attribute__((tls_model("initial-exec"))) thread_local int EngineLock::t_depth = 0;
 
 EngineLock& engine_lock() {
   static EngineLock* lock = new EngineLock;
