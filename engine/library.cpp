@@ -55,10 +55,10 @@ void write_global_language(int16_t language) {
 }
 
 ExportCall::ExportCall() {
-  if (!engine().loaded) library_load();
+  if (!engine().loaded) [[unlikely]] library_load();
 }
 
-int library_load() {
+[[gnu::cold, gnu::noinline]] int library_load() {
   EngineState& state = engine();
   if (state.loaded) return 1;
   state.loaded = true;

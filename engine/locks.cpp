@@ -107,6 +107,11 @@ int unlock_range(HFILE file, LockRange range) {
   return 0;
 }
 
+bool keep_every_program_out(WorkArea& area) {
+  const LockResult result = g_layer->lock(area.table_file, kWholeFileRange.offset, kWholeFileRange.length);
+  return result == LockResult::granted || result == LockResult::not_available;
+}
+
 int lock_for_area(const WorkArea& area, HFILE file, LockRange range, int retry_seconds) {
   return area.exclusive ? kLockGranted : try_lock(file, range, retry_seconds);
 }

@@ -20,10 +20,8 @@ RecordRereader g_rereader = nullptr;
 // search would find, and most calls of a task ask for the same entry again.
 size_t g_found_hint = 0;
 
-WindowSelection* find_entry(HTASK task, HWND window) {
+[[gnu::noinline]] WindowSelection* search_entry(HTASK task, HWND window) {
   auto& entries = engine().selections;
-  WindowSelection& hinted = entries[g_found_hint];
-  if (task != 0 && hinted.task == task && hinted.window == window) return &hinted;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].task == task && entries[i].window == window) {
       g_found_hint = i;
@@ -31,6 +29,12 @@ WindowSelection* find_entry(HTASK task, HWND window) {
     }
   }
   return nullptr;
+}
+
+inline WindowSelection* find_entry(HTASK task, HWND window) {
+  WindowSelection& hinted = engine().selections[g_found_hint];
+  if (task != 0 && hinted.task == task && hinted.window == window) [[likely]] return &hinted;
+  return search_entry(task, window);
 }
 
 WindowSelection* take_entry(HTASK task, int number, HWND window) {
@@ -41,8 +45,9 @@ WindowSelection* take_entry(HTASK task, int number, HWND window) {
 
 void use_entry(const WindowSelection& entry, bool reread) {
   select_work_area(entry.area_number - 1);
+  if (!reread) return;
   const WorkArea* area = current_work_area();
-  if (reread && area && area->record_number > 0 && g_rereader) g_rereader();
+  if (area && area->record_number > 0 && g_rereader) g_rereader();
 }
 
 }  // namespace

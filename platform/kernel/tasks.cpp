@@ -68,75 +68,77 @@ HTASK own_task() {
 
 // The engine lock: one owning thread with a nesting depth. The owner knows itself by its own
 // depth (thread-local), so a call from the thread that holds the lock touches nothing shared.
-// Taking a free lock and giving it back are one atomic exchange each; the mutex and the
+// Taking a free lock and giving it back are one atomic operation each; the mutex and the
 // condition variable are used only when a thread has to wait, and a waiter is woken only
-// when one has said it waits (the state 2 below), so a call nobody waits for signals nothing.
-class EngineLock {
- public:
-  void take(int depth) {
-    if (t_depth > 0) {
-      t_depth += depth;
-      return;
-    }
-    int expected = kFree;
-    if (!state_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire)) {
-      wait_for_lock();
-    }
-    t_depth = depth;
-  }
+// when one has said it waits (the state kHeldWithWaiters), so a call nobody waits for
+// signals nothing.
+constexpr int kFree = 0;
+constexpr int kHeld = 1;
+constexpr int kHeldWithWaiters = 2;
 
-  void leave() {
-    if (t_depth == 0) return;
-    if (--t_depth == 0) let_go();
-  }
+constinit std::atomic<int> g_lock_state{kFree};
+// The calling thread's depth in the lock: 0 when it does not hold it. Initial-exec: the
+// library's few per-thread words are reached without a call.
+__attribute__((tls_model("initial-exec"))) thread_local int t_depth = 0;
 
-  // Gives the lock up whatever the depth; returns the depth held (0 when not held).
-  int give_up() {
-    const int depth = t_depth;
-    if (depth == 0) return 0;
-    t_depth = 0;
-    let_go();
-    return depth;
-  }
-
-  bool held_by_me() const { return t_depth > 0; }
-
- private:
-  static constexpr int kFree = 0;
-  static constexpr int kHeld = 1;
-  static constexpr int kHeldWithWaiters = 2;
-
-  // A waiter marks the lock as waited for before it sleeps, under the mutex, so the holder
-  // that lets go after the mark takes the mutex and wakes it; a lock taken from the waiting
-  // state keeps the mark, which costs at most one spare wake-up.
-  void wait_for_lock() {
-    std::unique_lock<std::mutex> hold(mutex_);
-    while (state_.exchange(kHeldWithWaiters, std::memory_order_acquire) != kFree) {
-      free_.wait(hold);
-    }
-  }
-
-  void let_go() {
-    if (state_.exchange(kFree, std::memory_order_release) == kHeldWithWaiters) {
-      std::lock_guard<std::mutex> hold(mutex_);
-      free_.notify_one();
-    }
-  }
-
-  // The calling thread's depth in the lock: 0 when it does not hold it.
-  static thread_local int t_depth;
-
-  std::atomic<int> state_{kFree};
-  std::mutex mutex_;
-  std::condition_variable free_;
+struct Waiting {
+  std::mutex mutex;
+  std::condition_variable free;
 };
 
-// Initial-exec: the library's few per-thread words are reached without a call.
-__attribute__((tls_model("initial-exec"))) thread_local int EngineLock::t_depth = 0;
+Waiting& waiting() {
+  static Waiting* shared = new Waiting;  // never destroyed: threads may wait after main()
+  return *shared;
+}
 
-EngineLock& engine_lock() {
-  static EngineLock* lock = new EngineLock;
-  return *lock;
+// A waiter marks the lock as waited for before it sleeps, under the mutex, so the holder that
+// lets go after the mark takes the mutex and wakes it; a lock taken from the waiting state
+// keeps the mark, which costs at most one spare wake-up.
+[[gnu::noinline]] void wait_for_lock() {
+  Waiting& w = waiting();
+  std::unique_lock<std::mutex> hold(w.mutex);
+  while (g_lock_state.exchange(kHeldWithWaiters, std::memory_order_acquire) != kFree) {
+    w.free.wait(hold);
+  }
+}
+
+[[gnu::noinline]] void wake_a_waiter() {
+  Waiting& w = waiting();
+  std::lock_guard<std::mutex> hold(w.mutex);
+  w.free.notify_one();
+}
+
+void take_lock(int depth) {
+  if (t_depth > 0) {
+    t_depth += depth;
+    return;
+  }
+  int expected = kFree;
+  if (!g_lock_state.compare_exchange_strong(expected, kHeld, std::memory_order_acquire))
+      [[unlikely]] {
+    wait_for_lock();
+  }
+  t_depth = depth;
+}
+
+void let_go() {
+  if (g_lock_state.exchange(kFree, std::memory_order_release) == kHeldWithWaiters) [[unlikely]] {
+    wake_a_waiter();
+  }
+}
+
+void leave_lock() {
+  if (t_depth == 0) return;
+  if (--t_depth == 0) let_go();
+}
+
+// Gives the lock up whatever the depth; returns the depth held (0 when not held).
+int give_up_lock() {
+  const int depth = t_depth;
+  if (depth == 0) return 0;
+  t_depth = 0;
+  let_go();
+  return depth;
 }
 
 }  // namespace
@@ -147,17 +149,19 @@ TaskScope::~TaskScope() { t_acting_task = previous_; }
 
 HTASK new_task_handle() { return task_table().issue(); }
 
-LibraryCall::LibraryCall() { engine_lock().take(1); }
+LibraryCall::LibraryCall() { take_lock(1); }
 
-LibraryCall::~LibraryCall() { engine_lock().leave(); }
+LibraryCall::~LibraryCall() { leave_lock(); }
 
-WaitScope::WaitScope() : depth_(engine_lock().give_up()) {}
+WaitScope::WaitScope() : depth_(give_up_lock()) {}
 
 WaitScope::~WaitScope() {
-  if (depth_ > 0) engine_lock().take(depth_);
+  if (depth_ > 0) take_lock(depth_);
 }
 
-bool holds_engine_lock() { return engine_lock().held_by_me(); }
+bool holds_engine_lock() { return t_depth > 0; }
+
+HTASK current_task() { return t_acting_task != 0 ? t_acting_task : own_task(); }
 
 void sleep_released(int milliseconds) {
   WaitScope wait;
@@ -166,7 +170,4 @@ void sleep_released(int milliseconds) {
 
 }  // namespace kordin::platform
 
-HTASK GetCurrentTask(void) {
-  using namespace kordin::platform;
-  return t_acting_task != 0 ? t_acting_task : own_task();
-}
+HTASK GetCurrentTask(void) { return kordin::platform::current_task(); }
