@@ -161,6 +161,21 @@ double natural_walk_floor_ns() {
   return cost;
 }
 
+// The floor of a lock-mode-1 walk: the two lock calls and the read each record needs, plainly.
+double locked_walk_floor_ns() {
+  static const double cost = [] {
+    table();
+    constexpr int kFloorRecords = 200000;
+    Measure measure;
+    measure.start();
+    const int64_t read = kordin::platform::locked_reads_floor("codes.dbf", kHeaderLength,
+                                                              kRecordLength, kFloorRecords);
+    measure.stop();
+    return read == kFloorRecords ? measure.nanoseconds_per(kFloorRecords) : -1.0;
+  }();
+  return cost;
+}
+
 void BM_BuildIndex(benchmark::State& state) {
   open(state, false);
   for (auto _ : state) {
@@ -283,8 +298,10 @@ void BM_IndexOrderWalk(benchmark::State& state) {
 void BM_NaturalWalk(benchmark::State& state) {
   const int64_t mode = state.range(0);
   const double target = mode == kExclusive ? 60 : mode == kSharedLockMode2 ? 80 : 1500;
-  // The floor: the plain read loop, and the three calls each record costs at the least.
-  const double floor = natural_walk_floor_ns() + 3 * no_op_export_ns();
+  // The floor: the plain read loop (in lock mode 1 the plain lock calls and reads), and the
+  // three calls each record costs at the least.
+  const double reads = mode == kSharedLockMode1 ? locked_walk_floor_ns() : natural_walk_floor_ns();
+  const double floor = reads + 3 * no_op_export_ns();
   walk(state, false, "natural walk", target, floor);
 }
 

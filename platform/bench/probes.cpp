@@ -75,4 +75,28 @@ int64_t read_records_floor(const char* path, int64_t first, int record_length, i
   return copied;
 }
 
+int64_t locked_reads_floor(const char* path, int64_t first, int record_length, int64_t count) {
+  constexpr off_t kRecordLocks = 1000000000;
+  const int fd = ::open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const auto set = [fd](short type, int64_t record) {
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kRecordLocks + static_cast<off_t>(record);
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  };
+  std::vector<char> record(static_cast<size_t>(record_length));
+  int64_t read = 0;
+  for (int64_t n = 1; n <= count; ++n, ++read) {
+    if (!set(F_WRLCK, n) || (n > 1 && !set(F_UNLCK, n - 1))) break;
+    const off_t at = static_cast<off_t>(first + (n - 1) * record_length);
+    if (::pread(fd, record.data(), record.size(), at) != static_cast<ssize_t>(record.size())) break;
+    asm volatile("" : : "r"(record.data()) : "memory");
+  }
+  ::close(fd);
+  return read;
+}
+
 }  // namespace kordin::platform

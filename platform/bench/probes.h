@@ -30,4 +30,10 @@ class SystemCallCounter {
 // Returns the records copied (fewer when the file is shorter), -1 when it cannot be opened.
 int64_t read_records_floor(const char* path, int64_t first, int record_length, int64_t count);
 
+// The floor of a walk in lock mode 1: for each record, what moving a record lock and reading
+// the record under it takes at the least, as plain system calls: the lock of the record (an
+// open-file-description lock at 1,000,000,000 + n), the release of the previous one, and a
+// pread of the record. Returns the records read, -1 when the file cannot be opened.
+int64_t locked_reads_floor(const char* path, int64_t first, int record_length, int64_t count);
+
 }  // namespace kordin::platform
