@@ -57,7 +57,7 @@ inline void print_figures() {
     if (f.floor >= 0) std::snprintf(floor, sizeof floor, "%.2f", f.floor);
     if (f.target >= 0) std::snprintf(target, sizeof target, "<= %.2f", f.target);
     const char* verdict = f.target < 0 ? "" : f.value <= f.target ? "met" : "MISSED";
-    std::printf("%-44s %12.2f %12s %10s  %s %s\n", name.c_str(), f.value, floor, target,
+    std::printf("%-44s %12.3f %12s %10s  %s %s\n", name.c_str(), f.value, floor, target,
                 f.unit.c_str(), verdict);
   }
 }

@@ -87,11 +87,14 @@ bool read_from_file(WorkArea& area, int32_t n) {
   return true;
 }
 
-// A window pays for itself only when the walk stays near the current record; a jump (a seek,
-// a step in index order) would read a window's worth of bytes for one record.
+// A window pays for itself only when a walk goes on from the current record (a skip of a few
+// records either way); a jump (a seek, a step in index order), even to a record a few hundred
+// away, would read a window's worth of bytes for one record.
+constexpr int64_t kNearRecords = 16;
+
 bool near_current(const WorkArea& area, int32_t n) {
   const int64_t distance = static_cast<int64_t>(n) - area.record_number;
-  return distance <= records_per_window(area) && -distance <= records_per_window(area);
+  return distance <= kNearRecords && -distance <= kNearRecords;
 }
 
 // Record n from the window (filled when needed) or, after a jump, from the file into the stored
