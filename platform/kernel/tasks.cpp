@@ -58,12 +58,16 @@ struct OwnTaskRelease {
   }
 };
 
-HTASK own_task() {
-  if (t_own_task == 0) {
-    thread_local OwnTaskRelease release;
-    t_own_task = task_table().issue();
-  }
+// The thread's first call: its handle is issued (and given back when the thread ends).
+[[gnu::cold, gnu::noinline]] HTASK issue_own_task() {
+  thread_local OwnTaskRelease release;
+  t_own_task = task_table().issue();
   return t_own_task;
+}
+
+HTASK own_task() {
+  if (t_own_task != 0) [[likely]] return t_own_task;
+  return issue_own_task();
 }
 
 // The engine lock: one owning thread with a nesting depth. The owner knows itself by its own
@@ -161,7 +165,10 @@ WaitScope::~WaitScope() {
 
 bool holds_engine_lock() { return t_depth > 0; }
 
-HTASK current_task() { return t_acting_task != 0 ? t_acting_task : own_task(); }
+HTASK current_task() {
+  if (t_acting_task != 0) [[unlikely]] return t_acting_task;  // a TaskScope (hosts, tests)
+  return own_task();
+}
 
 void sleep_released(int milliseconds) {
   WaitScope wait;
