@@ -86,7 +86,7 @@ class Measure {
   }
 
  private:
-  platform::SystemCallCounter counter_;
+  SystemCallCounter counter_;
   std::chrono::steady_clock::duration elapsed_{};
   std::chrono::steady_clock::time_point started_;
   int64_t calls_at_start_ = -1;

@@ -19,7 +19,7 @@
 
 #include "bench/bench_report.h"
 #include "bench/bench_table.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ double natural_walk_floor_ns() {
       Measure measure;
       measure.start();
       const int64_t read =
-          kordin::platform::read_records_floor("codes.dbf", kHeaderLength, kRecordLength, kRecords);
+          kordin::bench::read_records_floor("codes.dbf", kHeaderLength, kRecordLength, kRecords);
       measure.stop();
       if (read == kRecords) best = std::min(best, measure.nanoseconds_per(kRecords));
     }
@@ -168,7 +168,7 @@ double locked_walk_floor_ns() {
     constexpr int kFloorRecords = 200000;
     Measure measure;
     measure.start();
-    const int64_t read = kordin::platform::locked_reads_floor("codes.dbf", kHeaderLength,
+    const int64_t read = kordin::bench::locked_reads_floor("codes.dbf", kHeaderLength,
                                                               kRecordLength, kFloorRecords);
     measure.stop();
     return read == kFloorRecords ? measure.nanoseconds_per(kFloorRecords) : -1.0;

@@ -54,7 +54,7 @@ bool have_window_block(WorkArea& area) {
 void read_window(WorkArea& area, int32_t first, int32_t records) {
   area.read_ahead_stamp = stamp_now();
   const UINT wanted = static_cast<UINT>(records) * static_cast<UINT>(area.record_length);
-  const UINT got = platform::read_at(area.table_file, record_position(area, first), area.read_ahead, wanted);
+  const UINT got = kernel::read_at(area.table_file, record_position(area, first), area.read_ahead, wanted);
   area.read_ahead_first = first;
   area.read_ahead_count = got == static_cast<UINT>(HFILE_ERROR) ? 0 : static_cast<int32_t>(got / static_cast<UINT>(area.record_length));
 }
@@ -79,7 +79,7 @@ void copy_from_window(WorkArea& area, int32_t n) {
 bool read_from_file(WorkArea& area, int32_t n) {
   if (!have_window_block(area)) {
     const UINT length = static_cast<UINT>(area.record_length);
-    return platform::read_at(area.table_file, record_position(area, n), stored_copy(area), length) == length;
+    return kernel::read_at(area.table_file, record_position(area, n), stored_copy(area), length) == length;
   }
   read_window(area, n, std::min<int32_t>(2, records_per_window(area)));
   if (!record_read_ahead(area, n)) return false;

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::bench {
 namespace {
 
 // The tracepoint's number, from the tracing file system wherever it is mounted; -1 if none.
@@ -99,4 +99,4 @@ int64_t locked_reads_floor(const char* path, int64_t first, int record_length, i
   return read;
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::bench

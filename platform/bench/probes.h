@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace kordin::platform {
+namespace kordin::bench {
 
 // Counts the system calls the calling thread makes from construction on, through the kernel's
 // performance events (the raw_syscalls:sys_enter tracepoint), which see every call, those of
@@ -36,4 +36,4 @@ int64_t read_records_floor(const char* path, int64_t first, int record_length, i
 // pread of the record. Returns the records read, -1 when the file cannot be opened.
 int64_t locked_reads_floor(const char* path, int64_t first, int record_length, int64_t count);
 
-}  // namespace kordin::platform
+}  // namespace kordin::bench

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 // The process-wide table of task handles in use. Handles are issued round the counter, so a
@@ -175,6 +175,6 @@ void sleep_released(int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel
 
-HTASK GetCurrentTask(void) { return kordin::platform::current_task(); }
+HTASK GetCurrentTask(void) { return kordin::kernel::current_task(); }

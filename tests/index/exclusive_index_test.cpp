@@ -4,13 +4,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "engine/child_process.h"
+#include "tests/engine/child_process.h"
 #include "engine/locks.h"
 #include "index/descriptor.h"
 #include "index/index_lock.h"
-#include "index/index_fixture.h"
-#include "index/ntx_builder.h"
-#include "index/tree_check.h"
+#include "tests/index/index_fixture.h"
+#include "tests/index/ntx_builder.h"
+#include "tests/index/tree_check.h"
 
 namespace kordin::testing {
 namespace {
