@@ -173,14 +173,21 @@ int open_table(std::string_view name, int mode, bool again) {
 }
 
 void reset_work_area_defaults(WorkArea& area) {
-  const size_t from = offsetof(WorkArea, found);
-  std::memset(reinterpret_cast<char*>(&area) + from, 0, sizeof(WorkArea) - from);
+  area.found = 0;
+  area.exact = 0;
+  area.filter = nullptr;
   area.owner_task = GetCurrentTask();
-  const int16_t options[4] = {1, 1, 0, 1};
-  std::memcpy(area.browse_options, options, sizeof options);
-  area.browse_font_face = nullptr;
-  const int16_t settings[7] = {0, 0, 0, 0, 0, 5000, 3};
-  std::memcpy(area.browse_settings, settings, sizeof settings);
+  area.join = JoinDefinition{};
+  area.browse = BrowseDefinition{};
+  area.browse_placement = WindowPlacement{};
+  area.memo_window = MemoWindowPlacement{};
+  area.read_only = 0;
+  area.compiled_filter = nullptr;
+  area.relation_count = 0;
+  area.relation_table = 0;
+  area.locate_expression = nullptr;
+  area.stored_as_written = 0;
+  area.appended_record = 0;
 }
 
 int close_current_work_area(bool* closed) {
