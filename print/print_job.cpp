@@ -84,12 +84,12 @@ JobResult run_print_job(HDC printer, HWND owner, JobKind kind, const PagePrinter
 
 using namespace kordin::print;
 
-BOOL KDPRINTDLGPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+BOOL KDPRINTDLGPROC(HWND dialog, UINT message, WPARAM, LPARAM) {
   switch (message) {
-    case WM_INITDIALOG: return TRUE;
-    case WM_SYSCOMMAND:
-      // The dialog cannot be closed: only its button ends the job.
-      return (wparam & 0xFFF0) == SC_CLOSE ? TRUE : FALSE;
+    case WM_INITDIALOG:
+      // Only the button ends the job: the system menu's Close is greyed.
+      EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_GRAYED);
+      return TRUE;
     case WM_COMMAND:
       g_abort = true;
       if (g_owner) EnableWindow(g_owner, TRUE);

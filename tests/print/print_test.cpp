@@ -180,6 +180,7 @@ struct Lines {
   std::vector<std::string> lines;
   int asked = 0;
   int cancel_at = -1;  // the line at which the user presses Cancel
+  bool close_greyed = false;
 };
 Lines g_lines;
 
@@ -187,7 +188,11 @@ LRESULT lines_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == EM_GETLINECOUNT) return static_cast<LRESULT>(g_lines.lines.size());
   if (m == EM_GETLINE) {
     ++g_lines.asked;
-    if (static_cast<int>(w) == g_lines.cancel_at) PostMessage(print::cancel_dialog(), WM_COMMAND, 2, 0);
+    if (static_cast<int>(w) == g_lines.cancel_at) {
+      const UINT close = GetMenuState(GetSystemMenu(print::cancel_dialog(), FALSE), SC_CLOSE, MF_BYCOMMAND);
+      g_lines.close_greyed = (close & MF_GRAYED) != 0;
+      PostMessage(print::cancel_dialog(), WM_COMMAND, 2, 0);
+    }
     auto* buffer = reinterpret_cast<char*>(l);
     const int size = static_cast<unsigned char>(buffer[0]) | static_cast<unsigned char>(buffer[1]) << 8;
     const std::string& t = g_lines.lines[w];
@@ -262,6 +267,7 @@ TEST_F(MemoPrint, CancelStopsAfterThePageAndReports2120) {
   const int per_page = 3150 / (tm.tmHeight + tm.tmExternalLeading);
   DeleteDC(dc);
   EXPECT_EQ(g_lines.asked, per_page) << "the first page is finished, no line of the second is asked for";
+  EXPECT_TRUE(g_lines.close_greyed) << "the cancel dialog cannot be closed from its system menu";
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].find("2120"), std::string::npos) << boxes_[0];
   EXPECT_NE(boxes_[0].find("User aborted print"), std::string::npos) << boxes_[0];
