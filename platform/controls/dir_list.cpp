@@ -37,7 +37,8 @@ std::vector<std::string> directory_entries(const std::string& spec, UINT attribu
   if (attributes & DDL_DIRECTORY) {
     const std::string where = kernel::resolve_dos_path(folder.empty() ? "." : folder);
     if (!where.empty() && where != "/") entries.push_back("[..]");
-    for (const kernel::FoundFile& f : kernel::find_all(folder + pattern, hidden | kernel::kAttrDirectory))
+    // Every folder is listed, whatever the wildcard: it is the way to the files it matches.
+    for (const kernel::FoundFile& f : kernel::find_all(folder + "*", hidden | kernel::kAttrDirectory))
       if (f.attributes & kernel::kAttrDirectory) entries.push_back("[" + f.name + "]");
   }
   if (attributes & DDL_DRIVES)

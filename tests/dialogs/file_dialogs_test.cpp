@@ -47,7 +47,7 @@ class FileDialogs : public EngineTest {
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     old_ = here;
-    std::filesystem::create_directories(file("sub"));
+    std::filesystem::create_directories(file("sub/deeper"));
     for (const char* f : {"a.txt", "B.TXT", "notes.dbf", "sub/inner.txt"}) std::ofstream(file(f)) << "x";
     ASSERT_EQ(chdir(file("").c_str()), 0);
   }
@@ -92,7 +92,7 @@ class FileDialogs : public EngineTest {
 };
 
 TEST_F(FileDialogs, OpenListsChangesDirectoryAndChoosesAFile) {
-  std::vector<std::string> files, folders, after_change;
+  std::vector<std::string> files, folders, after_change, folders_after_change;
   std::string shown;
   script("File Open", {
       [&](HWND d) {
@@ -105,6 +105,7 @@ TEST_F(FileDialogs, OpenListsChangesDirectoryAndChoosesAFile) {
       },
       [&](HWND d) {
         after_change = list_lines(d, 185);
+        folders_after_change = list_lines(d, 186);
         char text[128];
         GetDlgItemText(d, 184, text, sizeof text);
         shown = text;
@@ -122,6 +123,7 @@ TEST_F(FileDialogs, OpenListsChangesDirectoryAndChoosesAFile) {
   EXPECT_EQ(DOFILEOPENDLG(0, 0, "*.TXT", ".TXT", DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY, name, &info), 1);
   EXPECT_EQ(files, (std::vector<std::string>{"a.txt", "B.TXT"}));
   EXPECT_TRUE(contains(folders, "[sub]"));
+  EXPECT_TRUE(contains(folders_after_change, "[deeper]")) << "every folder is listed, not only *.TXT ones";
   EXPECT_TRUE(contains(folders, "[-/-]"));
   EXPECT_FALSE(contains(folders, "a.txt"));
   EXPECT_EQ(after_change, (std::vector<std::string>{"inner.txt"}));
