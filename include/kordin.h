@@ -299,4 +299,19 @@ KORDIN_API BOOL KDRETRYDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
 KORDIN_API BOOL KDINDEXDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 KORDIN_API BOOL KDINDEXTESTDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
+/* ---- Edit helpers for the controls of host forms ---- */
+/* Formats the focused edit control: width, type (0 upper case, 1 limit only, 2 letters,
+ * 3 number, 4 date, 5 password) and decimals. -1 once formatted (or already), 0 otherwise. */
+KORDIN_API int16_t KDCTLFORMAT(int16_t width, int16_t type, int16_t decimals);
+/* The window procedure of formatted controls. */
+KORDIN_API LRESULT VBFORMATPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+/* Limits the focused edit control to the display length of a field ("ALIAS.FIELD" allowed). */
+KORDIN_API int16_t KDCTLLENGTH(const char *field);
+/* The task's border pen width, 1 to 3 (anything else gives 2); returns what was stored. */
+KORDIN_API int16_t KDCTLPENWIDTH(int16_t width);
+/* A border round a host control: 0 sunken, 1 raised, 2 etched, 3 erase. */
+KORDIN_API int16_t KDCTLSTYLE(int32_t control, int16_t style);
+KORDIN_API void KDCTLGRAYSET(void);
+KORDIN_API void KDCTLGRAYRESET(void);
+
 #endif
