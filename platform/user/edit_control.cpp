@@ -16,9 +16,6 @@ namespace {
 
 constexpr int kMargin = 2;
 constexpr int kDefaultLimit = 30000;
-// Window scroll bar requests (WM_VSCROLL's wParam).
-constexpr int kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumbPosition = 4,
-              kThumbTrack = 5, kTop = 6, kBottom = 7;
 
 struct EditState {
   int anchor = 0, caret = 0;  // the selection runs between them
@@ -132,7 +129,16 @@ void scroll_to_caret(HWND h, EditState& s) {
   else if (line >= s.top_line + visible_lines(h, s)) s.top_line = line - visible_lines(h, s) + 1;
 }
 
+// A window scroll bar (WS_VSCROLL) follows the first line shown.
+void update_scroll_bar(HWND h, const EditState& s) {
+  if (!multi_line(h) || !(style_of(h) & WS_VSCROLL)) return;
+  const int last = std::max(0, static_cast<int>(s.lines.size()) - visible_lines(h, s));
+  SetScrollRange(h, SB_VERT, 0, std::max(last, 1), FALSE);
+  SetScrollPos(h, SB_VERT, s.top_line, TRUE);
+}
+
 void place_caret(HWND h, EditState& s) {
+  update_scroll_bar(h, s);
   if (GetFocus() != h) return;
   const int line = line_of(s.lines, s.caret);
   SetCaretPos(kMargin + x_in_line(h, s, s.caret) - s.scroll_x, line_top(h, s, line));
@@ -479,14 +485,14 @@ void scroll_lines(HWND h, EditState& s, int delta) {
 void vertical_scroll(HWND h, EditState& s, WPARAM request, LPARAM lparam) {
   const int page = visible_lines(h, s);
   switch (static_cast<int>(request)) {
-    case kLineUp: scroll_lines(h, s, -1); break;
-    case kLineDown: scroll_lines(h, s, 1); break;
-    case kPageUp: scroll_lines(h, s, -page); break;
-    case kPageDown: scroll_lines(h, s, page); break;
-    case kThumbPosition:
-    case kThumbTrack: scroll_lines(h, s, static_cast<int16_t>(LOWORD(lparam)) - s.top_line); break;
-    case kTop: scroll_lines(h, s, -s.top_line); break;
-    case kBottom: scroll_lines(h, s, static_cast<int>(s.lines.size())); break;
+    case SB_LINEUP: scroll_lines(h, s, -1); break;
+    case SB_LINEDOWN: scroll_lines(h, s, 1); break;
+    case SB_PAGEUP: scroll_lines(h, s, -page); break;
+    case SB_PAGEDOWN: scroll_lines(h, s, page); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: scroll_lines(h, s, static_cast<int16_t>(LOWORD(lparam)) - s.top_line); break;
+    case SB_TOP: scroll_lines(h, s, -s.top_line); break;
+    case SB_BOTTOM: scroll_lines(h, s, static_cast<int>(s.lines.size())); break;
     default: break;
   }
 }

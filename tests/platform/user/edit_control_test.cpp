@@ -207,7 +207,7 @@ TEST_F(MultiLineEdit, ClipboardCommandsCutCopyPasteAndClear) {
 }
 
 TEST_F(MultiLineEdit, ScrollsToTheCaretAndByLines) {
-  HWND e = make(ES_AUTOVSCROLL, 200, 60);
+  HWND e = make(ES_AUTOVSCROLL | WS_VSCROLL, 200, 60);
   std::string many;
   for (int i = 0; i < 20; ++i) many += "line " + std::to_string(i) + "\r\n";
   SetWindowText(e, many.c_str());
@@ -216,6 +216,12 @@ TEST_F(MultiLineEdit, ScrollsToTheCaretAndByLines) {
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 5);
   SendMessage(e, EM_LINESCROLL, 0, MAKELPARAM(static_cast<WORD>(-100), 0));
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  SendMessage(e, WM_VSCROLL, SB_PAGEDOWN, 0);
+  SendMessage(e, WM_VSCROLL, SB_LINEDOWN, 0);
+  const auto paged = SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0);
+  EXPECT_GT(paged, 1);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), paged);  // the window's scroll bar follows
+  SendMessage(e, WM_VSCROLL, SB_TOP, 0);
   display_->key_down(VK_CONTROL);
   display_->press(VK_END);
   display_->key_up(VK_CONTROL);
