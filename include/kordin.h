@@ -314,4 +314,10 @@ KORDIN_API int16_t KDCTLSTYLE(int32_t control, int16_t style);
 KORDIN_API void KDCTLGRAYSET(void);
 KORDIN_API void KDCTLGRAYRESET(void);
 
+/* ---- Exports bound by number ---- */
+/* The export of a fixed ordinal (46 KDDEALLOCATE, 72 KDFORMFRAME, 77 KDINIT, 84 KDKILL), to
+ * be cast to its own type; null for a number the table does not hold. */
+typedef void (*KDPROC)(void);
+KORDIN_API KDPROC KDPROCBYORDINAL(uint16_t ordinal);
+
 #endif

@@ -28,12 +28,12 @@ bool add_items(HMENU menu, const std::vector<platform::MenuItem>& items, int dep
 
 using namespace kordin::user;
 
-HMENU LoadMenu(HINSTANCE, LPCSTR name) {
+HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
   if (!name) return 0;
   const kordin::platform::MenuTemplate* t =
       IS_INTRESOURCE(name)
-          ? kordin::platform::find_menu(static_cast<UINT>(reinterpret_cast<uintptr_t>(name)))
-          : kordin::platform::find_menu(std::string_view(name));
+          ? kordin::platform::find_menu(instance, static_cast<UINT>(reinterpret_cast<uintptr_t>(name)))
+          : kordin::platform::find_menu(instance, std::string_view(name));
   if (!t) return 0;
   const HMENU menu = CreateMenu();
   if (menu && !add_items(menu, t->items, 0)) {

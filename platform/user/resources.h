@@ -34,6 +34,11 @@ const DialogTemplate* find_dialog(UINT number);
 const AcceleratorTable* find_accelerators(std::string_view name);
 const AcceleratorTable* find_accelerators(UINT number);
 const IconResource* find_icon(std::string_view name);
+// A program's own resources first (AddProgramResources), then the library's.
+const MenuTemplate* find_menu(HINSTANCE instance, std::string_view name);
+const MenuTemplate* find_menu(HINSTANCE instance, UINT number);
+// Only the program's own icon, or null.
+const IconResource* find_program_icon(HINSTANCE instance, std::string_view name);
 const IconResource* find_icon(UINT number);
 
 // What went wrong while the scripts were loaded ("german.rc: line 12: expected END"), empty
