@@ -2,12 +2,12 @@
 // controls of a host's forms.
 #include <cstring>
 
+#include "editors/editors_layer.h"
 #include "engine/engine_state.h"
 #include "engine/fields.h"
-#include "engine/layers.h"
 #include "engine/library.h"
 #include "engine/task_settings.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "platform/vbrun/host_services.h"
 
 namespace kordin::editors {
@@ -18,9 +18,6 @@ constexpr uint16_t kFirstVersionWithContainers = 256;  // versions above 1.0
 constexpr COLORREF kGrayText = RGB(0x80, 0x80, 0x80);
 
 COLORREF g_saved_gray_text = 0;
-
-void save_gray_text() { g_saved_gray_text = GetSysColor(COLOR_GRAYTEXT); }
-const bool g_registered = engine::register_layer(save_gray_text);
 
 void set_gray_text(COLORREF colour) {
   if (!engine::engine().colour_display) return;
@@ -91,6 +88,9 @@ void draw_border(HDC dc, RECT rect, int style, int passes) {
 }
 
 }  // namespace
+
+void install_editors_layer() { g_saved_gray_text = GetSysColor(COLOR_GRAYTEXT); }
+
 }  // namespace kordin::editors
 
 using namespace kordin;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/error_numbers.h"
-#include "expr/dates.h"
+#include "base/dates.h"
 
 namespace kordin::editors {
 namespace {
@@ -83,7 +83,7 @@ CheckResult check_date(std::string_view text, std::string_view format) {
   const int month = two_digits(date, format.find('M'));
   const int year = two_digits(date, format.find('Y'));
   const bool first_of_1980 = year == 80 && month == 1 && day == 1;
-  if (!first_of_1980 && expr::parse_date(date, format) == "19800101") return invalid;
+  if (!first_of_1980 && base::parse_date(date, format) == "19800101") return invalid;
   return {0, date};
 }
 

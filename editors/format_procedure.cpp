@@ -9,7 +9,7 @@
 #include "engine/errors.h"
 #include "engine/library.h"
 #include "engine/task_settings.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "platform/kernel/charset.h"
 #include "platform/vbrun/host_services.h"
 
@@ -37,7 +37,7 @@ WPARAM filter_char(const FormatBlock& f, WPARAM wparam) {
   if (c == '\t' || c == '\r' || c == 27 || c == '-' || c == '.') return wparam;
   bool pass = true;
   switch (f.type) {
-    case kUpperCase: return platform::ansi_upper(c);
+    case kUpperCase: return kernel::ansi_upper(c);
     case kLetters: pass = is_letter_or_allowed(c); break;
     case kNumber:
       pass = is_digit_or_allowed(c) || (f.decimals >= 1 && c == static_cast<unsigned char>(decimal_separator()));

@@ -15,7 +15,7 @@
 namespace {
 
 std::string lock_path(const std::string& program) {
-  const std::string profile = kordin::platform::profile_path();
+  const std::string profile = kordin::kernel::profile_path();
   const size_t slash = profile.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : profile.substr(0, slash);
   for (size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {

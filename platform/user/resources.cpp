@@ -1,7 +1,7 @@
 #include "platform/user/resources.h"
 
 #include "platform/kernel/charset.h"
-#include "platform/user/resource_set.h"
+#include "platform/rc/script_set.h"
 #include "resources/embedded_scripts.h"
 
 #include <algorithm>
@@ -12,18 +12,18 @@
 #include <mutex>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::user {
 namespace {
 
 // The library's own scripts, parsed on first use by whichever thread comes first.
-const ResourceSet& library_resources() {
-  static ResourceSet loaded;
+const rc::ResourceSet& library_resources() {
+  static rc::ResourceSet loaded;
   static std::once_flag once;
   std::call_once(once, [] {
     try {
-      loaded = ResourceSet::from_files(resources::embedded_files());
+      loaded = rc::ResourceSet::from_files(resources::embedded_files());
     } catch (const std::exception&) {
-      loaded = ResourceSet{};  // out of memory: no resources rather than a crash
+      loaded = rc::ResourceSet{};  // out of memory: no resources rather than a crash
     }
     // A broken script is a build fault; say so once where someone will see it.
     for (const std::string& error : loaded.errors()) {
@@ -37,7 +37,7 @@ const ResourceSet& library_resources() {
 struct ProgramResources {
   HINSTANCE instance = 0;
   std::vector<std::string> names, bytes;
-  ResourceSet set;
+  rc::ResourceSet set;
 };
 
 constexpr HINSTANCE kFirstProgramInstance = 0x4000;
@@ -52,7 +52,7 @@ ProgramTable& program_table() {
   return *t;
 }
 
-const ResourceSet* program_resources(HINSTANCE instance) {
+const rc::ResourceSet* program_resources(HINSTANCE instance) {
   if (instance < kFirstProgramInstance) return nullptr;
   ProgramTable& t = program_table();
   std::lock_guard lock(t.mutex);
@@ -63,46 +63,46 @@ const ResourceSet* program_resources(HINSTANCE instance) {
 
 }  // namespace
 
-const MenuTemplate* find_menu(HINSTANCE instance, std::string_view name) {
-  if (const ResourceSet* own = program_resources(instance))
-    if (const MenuTemplate* t = own->find_menu(resource_name(name))) return t;
-  return find_menu(name);
+const rc::MenuTemplate* find_menu_template(HINSTANCE instance, std::string_view name) {
+  if (const rc::ResourceSet* own = program_resources(instance))
+    if (const rc::MenuTemplate* t = own->find_menu(rc::resource_name(name))) return t;
+  return find_menu_template(name);
 }
-const MenuTemplate* find_menu(HINSTANCE instance, UINT number) {
-  if (const ResourceSet* own = program_resources(instance))
-    if (const MenuTemplate* t = own->find_menu(resource_number(number))) return t;
-  return find_menu(number);
+const rc::MenuTemplate* find_menu_template(HINSTANCE instance, UINT number) {
+  if (const rc::ResourceSet* own = program_resources(instance))
+    if (const rc::MenuTemplate* t = own->find_menu(rc::resource_number(number))) return t;
+  return find_menu_template(number);
 }
-const IconResource* find_program_icon(HINSTANCE instance, std::string_view name) {
-  const ResourceSet* own = program_resources(instance);
-  return own ? own->find_icon(resource_name(name)) : nullptr;
+const rc::IconResource* find_program_icon(HINSTANCE instance, std::string_view name) {
+  const rc::ResourceSet* own = program_resources(instance);
+  return own ? own->find_icon(rc::resource_name(name)) : nullptr;
 }
 
 const std::string* find_string(UINT id) { return library_resources().find_string(id); }
 
-const MenuTemplate* find_menu(std::string_view name) {
-  return library_resources().find_menu(resource_name(name));
+const rc::MenuTemplate* find_menu_template(std::string_view name) {
+  return library_resources().find_menu(rc::resource_name(name));
 }
-const MenuTemplate* find_menu(UINT number) {
-  return library_resources().find_menu(resource_number(number));
+const rc::MenuTemplate* find_menu_template(UINT number) {
+  return library_resources().find_menu(rc::resource_number(number));
 }
-const DialogTemplate* find_dialog(std::string_view name) {
-  return library_resources().find_dialog(resource_name(name));
+const rc::DialogTemplate* find_dialog(std::string_view name) {
+  return library_resources().find_dialog(rc::resource_name(name));
 }
-const DialogTemplate* find_dialog(UINT number) {
-  return library_resources().find_dialog(resource_number(number));
+const rc::DialogTemplate* find_dialog(UINT number) {
+  return library_resources().find_dialog(rc::resource_number(number));
 }
-const AcceleratorTable* find_accelerators(std::string_view name) {
-  return library_resources().find_accelerators(resource_name(name));
+const rc::AcceleratorTable* find_accelerators(std::string_view name) {
+  return library_resources().find_accelerators(rc::resource_name(name));
 }
-const AcceleratorTable* find_accelerators(UINT number) {
-  return library_resources().find_accelerators(resource_number(number));
+const rc::AcceleratorTable* find_accelerators(UINT number) {
+  return library_resources().find_accelerators(rc::resource_number(number));
 }
-const IconResource* find_icon(std::string_view name) {
-  return library_resources().find_icon(resource_name(name));
+const rc::IconResource* find_icon(std::string_view name) {
+  return library_resources().find_icon(rc::resource_name(name));
 }
-const IconResource* find_icon(UINT number) {
-  return library_resources().find_icon(resource_number(number));
+const rc::IconResource* find_icon(UINT number) {
+  return library_resources().find_icon(rc::resource_number(number));
 }
 
 std::span<const std::string> resource_errors() { return library_resources().errors(); }
@@ -111,15 +111,15 @@ int language_offset(int language) {
   return (language >= 3 && language <= 7) ? (language - 2) * 3000 : 0;
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::user
 
 int LoadString(HINSTANCE /*instance*/, UINT id, LPSTR buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;
   buffer[0] = '\0';
   try {
-    const std::string* text = kordin::platform::find_string(id);
+    const std::string* text = kordin::user::find_string(id);
     if (text == nullptr) return 0;
-    const std::string ansi = kordin::platform::utf8_to_ansi(*text);
+    const std::string ansi = kordin::kernel::utf8_to_ansi(*text);
     const std::size_t count = std::min(ansi.size(), static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, ansi.data(), count);
     buffer[count] = '\0';
@@ -131,7 +131,8 @@ int LoadString(HINSTANCE /*instance*/, UINT id, LPSTR buffer, int size) {
 
 HINSTANCE AddProgramResources(int count, const char* const* names, const char* const* bytes,
                               const size_t* sizes) {
-  using namespace kordin::platform;
+  using namespace kordin::user;
+  using kordin::rc::ResourceSet;
   if (count <= 0 || !names || !bytes || !sizes) return 0;
   try {
     auto program = std::make_unique<ProgramResources>();

@@ -2,7 +2,7 @@
 // error that brings the focus back, and the exports' edge cases.
 #include <gtest/gtest.h>
 
-#include "engine/engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "platform/display/display.h"
 #include "platform/display/headless_display.h"
 #include "platform/user/system.h"

@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "loader/loader_window.h"
 #include "platform/display/display.h"
 #include "platform/display/headless_display.h"
@@ -58,16 +58,16 @@ TEST_F(Loader, StartsMinimisedWithItsOwnMenuAndIcon) {
 }
 
 TEST_F(Loader, SystemCloseWaitsForTheOtherTasks) {
-  const HTASK other = kordin::platform::new_task_handle();
+  const HTASK other = kordin::kernel::new_task_handle();
   {
-    kordin::platform::TaskScope as_other(other);
+    kordin::kernel::TaskScope as_other(other);
     KDINIT();
   }
   SendMessage(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(errors(), std::vector<int>{1990});
   EXPECT_TRUE(IsWindow(window_));  // still running
   {
-    kordin::platform::TaskScope as_other(other);
+    kordin::kernel::TaskScope as_other(other);
     KDDEALLOCATE();
   }
   SendMessage(window_, WM_SYSCOMMAND, SC_CLOSE, 0);

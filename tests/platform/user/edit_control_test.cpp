@@ -5,15 +5,15 @@
 #include <string>
 
 #include "platform/display/display.h"
-#include "platform/user/edit_layout.h"
+#include "platform/controls/edit_layout.h"
 #include "platform/user/system.h"
-#include "window_test_support.h"
+#include "tests/platform/user/window_test_support.h"
 
 namespace {
 
-using kordin::user::break_lines;
-using kordin::user::CharWidths;
-using kordin::user::EditLine;
+using kordin::controls::break_lines;
+using kordin::controls::CharWidths;
+using kordin::controls::EditLine;
 
 CharWidths unit_widths() {
   CharWidths w{};
