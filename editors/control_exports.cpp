@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "editors/editors_layer.h"
+#include "editors/memo_editor.h"
+#include "engine/seams.h"
 #include "engine/engine_state.h"
 #include "engine/fields.h"
 #include "engine/library.h"
@@ -89,7 +91,11 @@ void draw_border(HDC dc, RECT rect, int style, int passes) {
 
 }  // namespace
 
-void install_editors_layer() { g_saved_gray_text = GetSysColor(COLOR_GRAYTEXT); }
+void install_editors_layer() {
+  g_saved_gray_text = GetSysColor(COLOR_GRAYTEXT);
+  engine::set_window_class_procedure(engine::kMemoEditClass, KDMEMOPROCEDURE);
+  engine::add_close_step(free_memo_caption);
+}
 
 }  // namespace kordin::editors
 

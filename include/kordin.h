@@ -314,6 +314,15 @@ KORDIN_API int16_t KDCTLSTYLE(int32_t control, int16_t style);
 KORDIN_API void KDCTLGRAYSET(void);
 KORDIN_API void KDCTLGRAYRESET(void);
 
+/* ---- The memo editor ---- */
+/* Edits the memo field (alias prefix allowed) of the current record in a modal window owned
+ * by `host`; returns when the window closes. */
+KORDIN_API void KDMEMOEDIT(HWND host, const char *field);
+/* Where the next memo editors of the current table open (in characters and lines; 0 width or
+ * height keeps the placement) and their caption (null keeps it). */
+KORDIN_API int16_t KDMEMOPOS(int16_t left, int16_t top, int16_t width, int16_t height, const char *caption);
+KORDIN_API LRESULT KDMEMOPROCEDURE(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
 /* ---- Exports bound by number ---- */
 /* The export of a fixed ordinal (46 KDDEALLOCATE, 72 KDFORMFRAME, 77 KDINIT, 84 KDKILL), to
  * be cast to its own type; null for a number the table does not hold. */
