@@ -27,8 +27,8 @@ struct Placement {
 
 // Where a new editor opens: the work area's stored placement, else inside the host window.
 Placement placement_for(const engine::WorkArea& area, HWND host) {
-  const int16_t* stored = area.memo_window_placement;
-  if (stored[2] || stored[3]) return {stored[0], stored[1], stored[2], stored[3]};
+  const engine::MemoWindowPlacement& stored = area.memo_window;
+  if (stored.width || stored.height) return {stored.left, stored.top, stored.width, stored.height};
   const int cw = dialogs::measure_system_font().char_width;
   RECT r{0, 0, 640, 480}, c{0, 0, 640, 480};
   if (host) {
@@ -44,7 +44,7 @@ Placement placement_for(const engine::WorkArea& area, HWND host) {
 HWND create_editor(engine::WorkArea& area, HWND host, engine::FieldRef& ref) {
   const Placement p = placement_for(area, host);
   const HMENU menu = LoadMenu(0, memo_menu_name(engine::current_task_settings().language));
-  const char* caption = area.memo_window_data ? static_cast<const char*>(area.memo_window_data) : "Memo Edit";
+  const char* caption = area.memo_window.data ? static_cast<const char*>(area.memo_window.data) : "Memo Edit";
   return CreateWindow("MemoEdit", caption, WS_OVERLAPPEDWINDOW, p.left, p.top, p.width, p.height, host, menu, 0,
                       &ref);
 }
@@ -69,8 +69,8 @@ void run_editor(HWND editor) {
 }  // namespace
 
 void free_memo_caption(engine::WorkArea& area) {
-  delete[] static_cast<char*>(area.memo_window_data);
-  area.memo_window_data = nullptr;
+  delete[] static_cast<char*>(area.memo_window.data);
+  area.memo_window.data = nullptr;
 }
 
 }  // namespace kordin::editors
@@ -118,15 +118,15 @@ KORDIN_API int16_t KDMEMOPOS(int16_t left, int16_t top, int16_t width, int16_t h
   if (width && height) {
     const dialogs::FontMetrics m = dialogs::measure_system_font();
     const int line = m.char_height + m.external_leading;
-    area->memo_window_placement[0] = static_cast<int16_t>(left * m.char_width);
-    area->memo_window_placement[1] = static_cast<int16_t>(top * line);
-    area->memo_window_placement[2] = static_cast<int16_t>(width * m.char_width);
-    area->memo_window_placement[3] = static_cast<int16_t>(height * line + 3 * GetSystemMetrics(SM_CYFRAME));
+    area->memo_window.left = static_cast<int16_t>(left * m.char_width);
+    area->memo_window.top = static_cast<int16_t>(top * line);
+    area->memo_window.width = static_cast<int16_t>(width * m.char_width);
+    area->memo_window.height = static_cast<int16_t>(height * line + 3 * GetSystemMetrics(SM_CYFRAME));
   }
   if (caption) {
-    if (!area->memo_window_data) area->memo_window_data = new (std::nothrow) char[editors::kCaptionSize]();
-    if (!area->memo_window_data) return static_cast<int16_t>(engine::report_error(engine::kErrOutOfMemory));
-    std::snprintf(static_cast<char*>(area->memo_window_data), editors::kCaptionSize, "%s", caption);
+    if (!area->memo_window.data) area->memo_window.data = new (std::nothrow) char[editors::kCaptionSize]();
+    if (!area->memo_window.data) return static_cast<int16_t>(engine::report_error(engine::kErrOutOfMemory));
+    std::snprintf(static_cast<char*>(area->memo_window.data), editors::kCaptionSize, "%s", caption);
   }
   return -1;
 }

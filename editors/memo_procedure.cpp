@@ -55,7 +55,7 @@ LRESULT create(HWND window, const CREATESTRUCT* cs) {
     engine::report_error(engine::kErrOutOfMemory);
     return -1;
   }
-  if (!area->memo_window_data) {
+  if (!area->memo_window.data) {
     const std::string caption = "Memo Edit: " + std::string(s.table_name) + std::string(area->record, 8);
     SetWindowText(window, caption.c_str());
   }
@@ -79,10 +79,10 @@ void store_placement(HWND window) {
   if (!area || IsIconic(window)) return;
   RECT r;
   GetWindowRect(window, &r);
-  area->memo_window_placement[0] = static_cast<int16_t>(r.left);
-  area->memo_window_placement[1] = static_cast<int16_t>(r.top);
-  area->memo_window_placement[2] = static_cast<int16_t>(r.right - r.left);
-  area->memo_window_placement[3] = static_cast<int16_t>(r.bottom - r.top);
+  area->memo_window.left = static_cast<int16_t>(r.left);
+  area->memo_window.top = static_cast<int16_t>(r.top);
+  area->memo_window.width = static_cast<int16_t>(r.right - r.left);
+  area->memo_window.height = static_cast<int16_t>(r.bottom - r.top);
 }
 
 // Writes the record back, forgets the editor and ends the loop of KDMEMOEDIT.

@@ -1,5 +1,6 @@
 #include "library/install_layers.h"
 
+#include "browse/browse_layer.h"
 #include "editors/editors_layer.h"
 #include "expr/expression_layer.h"
 #include "index/build_reindex.h"
@@ -19,9 +20,13 @@ void install_layers() {
   index::install_build_layer();
   // Memo files created, copied, emptied, rebuilt and closed with their tables.
   memo::install_memo_maintenance();
-  // The grey-text colour the formatted controls put back.
+  // The browse windows: their declarations freed at close, the refusals of closing a table or
+  // index they show, the procedure of the "BrowseWindow" class.
+  browse::install_browse_layer();
+  // The editors: the procedure of the "MemoEdit" class, the memo editor's caption freed at
+  // close, the grey-text colour the formatted controls put back.
   editors::install_editors_layer();
-  // The browse windows and printing add their installers here as they arrive.
+  // Printing adds its installer here when it arrives.
 }
 
 }  // namespace kordin::library
