@@ -171,6 +171,39 @@ TEST_F(FormattedControls, GrayTextIsSetAndPutBack) {
   EXPECT_EQ(GetSysColor(COLOR_GRAYTEXT), before);
 }
 
+// A host whose control 7 has the window of the plain edit control.
+HWND g_control_window = 0;
+intptr_t border_host(uint16_t code, intptr_t first, intptr_t) {
+  if (code == 44) return first == 7 ? static_cast<intptr_t>(g_control_window) : 0;
+  return 0;
+}
+
+TEST_F(FormattedControls, BordersAreDrawnRoundAHostsControl) {
+  g_control_window = plain_;
+  VBREGISTERHOST(border_host);
+  kordin::user::pump_messages();
+  RECT r;
+  GetWindowRect(plain_, &r);
+  MapWindowPoints(0, form_, reinterpret_cast<POINT*>(&r), 2);
+  OffsetRect(&r, -2, -1);  // an edit control's border is drawn a little up and left
+  const int x = (r.left + r.right) / 2;
+  HDC dc = GetDC(form_);
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), white = RGB(255, 255, 255);
+  EXPECT_EQ(KDCTLPENWIDTH(2), 2);
+  EXPECT_EQ(KDCTLSTYLE(7, 0), -1);  // sunken: shadow above, white below, two lines each
+  EXPECT_EQ(GetPixel(dc, x, r.top - 1), shadow);
+  EXPECT_EQ(GetPixel(dc, x, r.top - 2), shadow);
+  EXPECT_EQ(GetPixel(dc, x, r.bottom), white);
+  EXPECT_EQ(GetPixel(dc, x, r.bottom + 1), white);
+  EXPECT_EQ(KDCTLSTYLE(7, 1), -1);  // raised: the other way round
+  EXPECT_EQ(GetPixel(dc, x, r.top - 1), white);
+  EXPECT_EQ(GetPixel(dc, x, r.bottom), shadow);
+  EXPECT_EQ(KDCTLSTYLE(8, 0), 0);  // no such control
+  ReleaseDC(form_, dc);
+  EXPECT_TRUE(kordin::display::save_png(std::string(KORDIN_TEST_BINARY_DIR) + "/control_border.png"));
+  VBREGISTERHOST(nullptr);
+}
+
 TEST_F(FormattedControls, SnapshotOfAFormattedForm) {
   format(number_, 8, 3, 2);
   format(date_, 0, 4, 0);
