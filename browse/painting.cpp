@@ -221,7 +221,10 @@ void paint_window(WindowRecord& record) {
   if (record.quick_search_mode > 0 && !record.joined && record.quick_search[0] != '\0') {
     caption += std::string("   Quick ") + record.quick_search;
   }
-  SetWindowText(record.window, caption.c_str());
+  // The caption is redrawn only when it changes: most paints keep it.
+  char shown_caption[256] = {};
+  GetWindowText(record.window, shown_caption, sizeof shown_caption);
+  if (caption != shown_caption) SetWindowText(record.window, caption.c_str());
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(record.window, &paint);
   const int saved = SaveDC(dc);
