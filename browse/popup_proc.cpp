@@ -7,6 +7,7 @@
 #include "browse/browse_windows.h"
 #include "browse/commands.h"
 #include "browse/declarations.h"
+#include "browse/field_edit.h"
 #include "browse/painting.h"
 #include "browse/popup_window.h"
 #include "browse/scrolling.h"
@@ -100,7 +101,10 @@ KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM 
   if (record == nullptr) return DefWindowProc(window, message, wparam, lparam);
   make_current(*record);
   switch (message) {
-    case WM_DESTROY: destroyed(*record); return 0;
+    case WM_DESTROY:
+      forget_field_edit(window);
+      destroyed(*record);
+      return 0;
     case WM_MOVE: moved(*record); return 0;
     case WM_SIZE:
       resize(*record, LOWORD(lparam), HIWORD(lparam));
@@ -146,7 +150,12 @@ KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM 
       return 0;
     case WM_LBUTTONDBLCLK:
       record->quick_search[0] = '\0';
-      if (!record->joined && record->edit_mode != 2) pick_current_row(*record);
+      if (record->joined) return 0;
+      if (record->edit_mode == 2) {
+        double_click_edit(*record, static_cast<int16_t>(LOWORD(lparam)));
+      } else {
+        pick_current_row(*record);
+      }
       return 0;
     default: return DefWindowProc(window, message, wparam, lparam);
   }
