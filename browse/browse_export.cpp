@@ -99,12 +99,12 @@ WPARAM run_loop(HWND window) {
       ended = message.wParam;
       break;
     }
+    if (TranslateAccelerator(window, engine::engine().find_accelerators, &message)) continue;
     TranslateMessage(&message);
     DispatchMessage(&message);
   }
   if (message.message == WM_QUIT) PostQuitMessage(static_cast<int>(message.wParam));
   loop_count() = std::max(0, loop_count() - 1);
-  (void)window;
   return ended;
 }
 

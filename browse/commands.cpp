@@ -6,6 +6,7 @@
 #include "browse/browse_windows.h"
 #include "browse/painting.h"
 #include "browse/scrolling.h"
+#include "browse/search.h"
 #include "dialogs/filter_dialog.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
@@ -180,6 +181,8 @@ void browse_command(WindowRecord& record, int command) {
     case kCommandAdd:
     case kCommandDelete: result_command(record, command); break;
     case kCommandLowercase: toggle_lowercase(record); break;
+    case kCommandFindNext:
+    case kCommandSearch: search(record, command); break;
     case kCommandFilter:
       if (dialogs_busy().filter) {
         engine::report_error(engine::kErrDialogInUse);

@@ -11,6 +11,7 @@
 #include "browse/painting.h"
 #include "browse/popup_window.h"
 #include "browse/scrolling.h"
+#include "browse/search.h"
 #include "engine/engine_state.h"
 #include "engine/errors.h"
 #include "engine/error_numbers.h"
@@ -91,9 +92,9 @@ void moved(WindowRecord& record) {
 KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_CREATE) {
     make_record(window);
-    if (WindowRecord* record = find_record(window)) {
+    if (find_record(window) != nullptr) {
+      if (HMENU menu = GetMenu(window)) EnableMenuItem(menu, kCommandFindNext, MF_GRAYED);
       SendMessage(window, WM_COMMAND, kCommandFill, 0);
-      (void)record;
     }
     return DefWindowProc(window, message, wparam, lparam);
   }
@@ -123,7 +124,11 @@ KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM 
       return DefWindowProc(window, message, wparam, lparam);
     case WM_KEYDOWN: key_down(*record, static_cast<int>(wparam)); return 0;
     case WM_CHAR:
-      if (wparam == 13 && !record->joined) pick_current_row(*record);
+      if (wparam == 13) {
+        if (!record->joined) pick_current_row(*record);
+      } else {
+        quick_search(*record, static_cast<int>(wparam));
+      }
       return 0;
     case WM_COMMAND: {
       const int command = static_cast<int>(LOWORD(wparam));

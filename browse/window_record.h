@@ -33,6 +33,8 @@ enum LastInput : int16_t {
 constexpr int kTableNameSize = 9;
 constexpr int kTitleSize = 78;  // 77 characters and the terminator
 constexpr int kQuickSearchSize = 24;
+constexpr int kQuickSearchPrefixSize = 16;  // 15 fixed key characters and the terminator
+constexpr int kSearchTextSize = 65;
 
 struct WindowRecord {
   HWND window = 0;
@@ -86,6 +88,8 @@ struct WindowRecord {
   int16_t joined = 0;
   HWND child_join_window = 0;
   char quick_search[kQuickSearchSize] = {};
+  char quick_search_prefix[kQuickSearchPrefixSize] = {};
+  char search_text[kSearchTextSize] = {};  // the Search dialog's last text
   int16_t slot = -1;
   // Key interpolation of large indexed browses, worked out on first use.
   bool interpolation_ready = false;
