@@ -6,6 +6,7 @@
 #include "browse/browse_windows.h"
 #include "browse/painting.h"
 #include "browse/scrolling.h"
+#include "browse/joined_window.h"
 #include "browse/search.h"
 #include "dialogs/filter_dialog.h"
 #include "engine/error_numbers.h"
@@ -183,6 +184,7 @@ void browse_command(WindowRecord& record, int command) {
     case kCommandLowercase: toggle_lowercase(record); break;
     case kCommandFindNext:
     case kCommandSearch: search(record, command); break;
+    case kCommandJoin: open_joined_window(record); break;
     case kCommandFilter:
       if (dialogs_busy().filter) {
         engine::report_error(engine::kErrDialogInUse);

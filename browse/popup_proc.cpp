@@ -8,6 +8,7 @@
 #include "browse/commands.h"
 #include "browse/declarations.h"
 #include "browse/field_edit.h"
+#include "browse/joined_window.h"
 #include "browse/painting.h"
 #include "browse/popup_window.h"
 #include "browse/scrolling.h"
@@ -68,9 +69,31 @@ void make_record(HWND window) {
       record->quick_search_mode = definition.quick_search_mode;
     }
   }
+  if (record->parent_join_window != 0) {
+    record->top_expression = record->join_top_text.c_str();
+    record->bottom_expression = record->join_bottom_text.c_str();
+    record->compiled_top = compile_boundary(record->top_expression);
+    record->compiled_bottom = compile_boundary(record->bottom_expression);
+  }
+  if (area.join.key == nullptr) {
+    if (HMENU menu = GetMenu(window)) DeleteMenu(menu, kCommandJoin, MF_BYCOMMAND);
+  } else if (!area.join.no_auto) {
+    record->join_pending = true;
+  }
+}
+
+// Paints, and lets a joined child follow the current row.
+void paint(WindowRecord& record) {
+  paint_window(record);
+  if (record.child_join_window != 0) follow_parent(record);
 }
 
 void destroyed(WindowRecord& record) {
+  if (record.parent_join_window != 0) {
+    joined_window_closed(record);
+    free_record(record.window);
+    return;
+  }
   if (record.joined || record.closing) return;
   if (record.result != nullptr) *record.result = -1;
   free_record(record.window);
@@ -109,13 +132,17 @@ KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_MOVE: moved(*record); return 0;
     case WM_SIZE:
       resize(*record, LOWORD(lparam), HIWORD(lparam));
+      if (record->join_pending) {
+        record->join_pending = false;
+        PostMessage(window, WM_COMMAND, kCommandJoin, 0);
+      }
       return DefWindowProc(window, message, wparam, lparam);
     case WM_SETFOCUS: clear_painted(*record); return 0;
     case WM_KILLFOCUS:
       record->quick_search[0] = '\0';
       record->click_armed = 0;
       return 0;
-    case WM_PAINT: paint_window(*record); return 0;
+    case WM_PAINT: paint(*record); return 0;
     case WM_CLOSE:
       if (close_protocol(*record)) return 1;
       return DefWindowProc(window, message, wparam, lparam);
@@ -134,7 +161,7 @@ KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM 
       const int command = static_cast<int>(LOWORD(wparam));
       browse_command(*record, command);
       if (command < kUserCommandBase && (record = find_record(window)) != nullptr) {
-        paint_window(*record);
+        paint(*record);
       }
       return 0;
     }

@@ -6,6 +6,7 @@
 #include "browse/column_layout.h"
 #include "browse/browse_windows.h"
 #include "browse/painting.h"
+#include "browse/joined_window.h"
 #include "browse/search.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
@@ -143,6 +144,7 @@ void page_down(WindowRecord& record) {
 // Moves the bar to another row, and lets a joined window follow.
 void bar_to(WindowRecord& record, int row) {
   move_bar(record, row);
+  if (record.child_join_window != 0) follow_parent(record);
 }
 
 }  // namespace

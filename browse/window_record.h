@@ -87,6 +87,11 @@ struct WindowRecord {
   char title[kTitleSize] = {};
   int16_t joined = 0;
   HWND child_join_window = 0;
+  HWND parent_join_window = 0;    // a joined window: the window it was opened from
+  std::string join_value;         // a joined window: the parent key value it shows
+  std::string join_top_text, join_bottom_text;  // a joined window's boundary expressions
+  int16_t refresh_request = 0;    // 1 while the parent repositions this joined window
+  bool join_pending = false;      // the join opens by itself after the first WM_SIZE
   char quick_search[kQuickSearchSize] = {};
   char quick_search_prefix[kQuickSearchPrefixSize] = {};
   char search_text[kSearchTextSize] = {};  // the Search dialog's last text

@@ -312,6 +312,14 @@ KORDIN_API int16_t KDBROWSEPOS(int16_t left, int16_t top, int16_t columns, int16
 /* 0 or 1: whether new browse windows start with lowercase display. */
 KORDIN_API void KDBROWSECASE(int16_t lowercase);
 
+/* The join of the current table to a child table (1-based work area and index): the key is a
+ * field name or, with key_is_expression, a character expression, evaluated in this table. */
+KORDIN_API int16_t KDJOIN(int16_t child_area, int16_t child_index, const char *key,
+                          int16_t key_is_expression, const char *title);
+/* The joined window of the current table opens only from its parent's Join command. */
+KORDIN_API int16_t KDJOINNOAUTO(void);
+KORDIN_API void KDJOINRESET(void);
+
 /* ---- Browse windows ---- */
 /* A modal popup browse of 1-based work area `work_area` in the order of index `index_number`
  * (0 record order) over `owner`. Runs until the window closes, leaving in *result the picked
