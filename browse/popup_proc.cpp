@@ -192,3 +192,9 @@ KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM 
     default: return DefWindowProc(window, message, wparam, lparam);
   }
 }
+
+namespace kordin::browse {
+
+void make_window_record(HWND window) { make_record(window); }
+
+}  // namespace kordin::browse

@@ -52,6 +52,7 @@ bool seek(const WindowRecord& record, const std::string& text) {
 }  // namespace
 
 void show_quick_search(const WindowRecord& record) {
+  if (record.control) return;  // the host shows the text itself (KDCTLBROWSEMSG code 12)
   std::string caption = record.title;
   if (record.quick_search[0] != '\0') caption += std::string(kQuickSuffix) + record.quick_search;
   SetWindowText(record.window, caption.c_str());
@@ -60,6 +61,7 @@ void show_quick_search(const WindowRecord& record) {
 void clear_quick_search(WindowRecord& record) {
   if (record.quick_search_mode <= 0 || record.joined || record.quick_search[0] == '\0') return;
   std::memset(record.quick_search, 0, sizeof record.quick_search);
+
   show_quick_search(record);
 }
 

@@ -213,7 +213,7 @@ void horizontal_scroll(WindowRecord& record, int code, int position) {
 void resize(WindowRecord& record, int width, int height) {
   measure(record);
   engine::WorkArea& area = area_of(record);
-  if ((GetWindowLong(record.window, GWL_STYLE) & WS_MAXIMIZE) == 0) {
+  if (!record.control && (GetWindowLong(record.window, GWL_STYLE) & WS_MAXIMIZE) == 0) {
     RECT frame;
     GetWindowRect(record.window, &frame);
     area.browse_placement.width = static_cast<int16_t>(frame.right - frame.left);
@@ -225,8 +225,11 @@ void resize(WindowRecord& record, int width, int height) {
   const int menu = area.browse.menu_bar == 1 ? GetSystemMetrics(SM_CYMENU) : 0;
   const int pitch = std::max(1, row_pitch(record));
   const int free_height = height - record.font.char_height * 18 / 10 - menu;
-  record.rows_per_page = static_cast<int16_t>((free_height >= 0 ? free_height / pitch : -1) + 1);
-  record.vertical_maximum = vertical_maximum(record, MaximumRule::kAfterResize);
+  // A control browse counts only the rows that fit whole.
+  const int rows = free_height >= 0 ? free_height / pitch : -1;
+  record.rows_per_page = static_cast<int16_t>(record.control ? std::max(rows, 0) : rows + 1);
+  record.vertical_maximum =
+      vertical_maximum(record, record.control ? MaximumRule::kAfterFill : MaximumRule::kAfterResize);
   record.vertical_position = std::min(record.vertical_position, record.vertical_maximum);
   show_scroll_bars(record);
   if (record.row_capacity() < record.rows_per_page) {

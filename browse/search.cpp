@@ -125,9 +125,15 @@ void search(WindowRecord& record, int command) {
   std::strncpy(buffer.text, record.search_text, kSearchBufferSize - 1);
   buffer.text[kSearchBufferSize - 1] = '\0';
   if (command == kCommandSearch && !ask(record)) return;
-  if (buffer.text[0] == '\0') enable_find_next(record, false);
-  std::strncpy(record.search_text, buffer.text, kSearchTextSize - 1);
-  if (!buffer.found) return;
+  // Command 213 searches for the text the host set, which may be longer than the dialog's.
+  std::string text = command == kCommandSearchText ? record.search_text : buffer.text;
+  if (command != kCommandSearchText) {
+    if (buffer.text[0] == '\0') enable_find_next(record, false);
+    std::strncpy(record.search_text, buffer.text, kSearchTextSize - 1);
+    if (!buffer.found) return;
+  } else if (text.empty()) {
+    return;
+  }
   enable_find_next(record, true);
   engine::WorkArea& area = make_current(record);
   open_record() = area.record_number;
@@ -142,7 +148,7 @@ void search(WindowRecord& record, int command) {
     }
     if (beyond_bottom(record)) return;
   }
-  buffer.found = look_forward(record, lower(buffer.text));
+  buffer.found = look_forward(record, lower(text));
   record.click_armed = 1;
   if (!buffer.found) {
     not_found(record, start);

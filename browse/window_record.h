@@ -91,7 +91,8 @@ struct WindowRecord {
   std::string join_value;         // a joined window: the parent key value it shows
   std::string join_top_text, join_bottom_text;  // a joined window's boundary expressions
   int16_t refresh_request = 0;    // 1 while the parent repositions this joined window
-  bool join_pending = false;      // the join opens by itself after the first WM_SIZE
+  bool join_pending = false;
+  bool control = false;           // a control browse: a host's child window, subclassed      // the join opens by itself after the first WM_SIZE
   char quick_search[kQuickSearchSize] = {};
   char quick_search_prefix[kQuickSearchPrefixSize] = {};
   char search_text[kSearchTextSize] = {};  // the Search dialog's last text

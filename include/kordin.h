@@ -334,6 +334,23 @@ KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM 
 KORDIN_API LRESULT KDEDITFIELDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 KORDIN_API LRESULT VBTESTEDITKEYS(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+/* The window of a host control (0 outside a host that registered its services). */
+KORDIN_API HWND KDCTLHWND(int32_t control);
+/* Turns the host's child window into a browse of 1-based work area `work_area` in the order of
+ * index `index_number` (0 record order); with a memo window, that window shows the memo field
+ * `memo_field` of the record under the bar. -1 when done, 0 otherwise. */
+KORDIN_API int16_t KDCTLBROWSE(HWND window, int16_t work_area, int16_t index_number,
+                               int16_t edit_mode, int32_t start_record, HWND memo_window,
+                               const char *memo_field);
+/* Steers a control browse by code (0 show record, 1 Filter dialog, 2 set filter, 3 record under
+ * the bar, 4 record of the first row, 5 file statistics, 6 lowercase, 7 Search dialog, 8 search
+ * for a text, 9 Find Next, 10 quick seek, 11 release, 12 quick-search text into a window,
+ * 13 bar to a shown record, 14 bar one row, 255 invert the bar). The value is a number or a
+ * string pointer, as the code takes. */
+KORDIN_API int32_t KDCTLBROWSEMSG(HWND window, int16_t code, intptr_t value);
+/* The window procedure KDCTLBROWSE puts on the host window. */
+KORDIN_API LRESULT KDCBROWSEPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
 /* ---- Three-dimensional drawing and the engine's dialogs ---- */
 /* The brush a dialog returns from WM_CTLCOLOR for the three-dimensional look. */
 KORDIN_API HBRUSH CONTROL3DCOLOR(HWND dialog, HDC dc);
