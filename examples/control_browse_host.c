@@ -5,7 +5,8 @@
  * key code 4 and asks the browse which record it is on.
  *
  * Usage: control_browse_host FOLDER [--snapshot FILE.png]
- * The table is made in FOLDER, which must exist. On a screen the form stays up until it is closed; headless
+ * The table is made in FOLDER, which must exist. On a screen the form stays up until Escape
+ * closes it; headless
  * (KORDIN_DISPLAY=headless) a script presses Down twice, searches for "smith", seeks "W" and
  * releases the grid, and the program checks what it heard. */
 #include <stdio.h>
@@ -29,6 +30,11 @@ static LRESULT grid_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     last_record = (long)KDCTLBROWSEMSG(window, 3, 0);
     GetWindowText(memo, text, sizeof text);
     printf("bar on record %ld, memo \"%s\"\n", last_record, text);
+    return 0;
+  }
+  if (message == WM_CHAR && wparam == 27) { /* Escape closes the form */
+    if (snapshot != NULL) SaveDesktopImage(snapshot);
+    DestroyWindow(form);
     return 0;
   }
   return DefWindowProc(window, message, wparam, lparam);

@@ -195,6 +195,9 @@ TEST_F(FieldEditTest, ABlankLogicalShowsNAndCharacterTextIsWrittenAsTyped) {
                 screen_->press(VK_RETURN);
               }});
   EXPECT_EQ(field("NAME", 1), "Quince    ");
+  KDCLOSEALL();
+  ASSERT_EQ(KDUSEDBF(file("goods.dbf").c_str()), 1);
+  EXPECT_EQ(field("NAME", 1), "Quince    ");  // on disk
 }
 
 TEST_F(FieldEditTest, MemoAndExpressionColumnsAndASecondEditAreRefused) {
