@@ -5,6 +5,7 @@
 
 #include "browse/browse_font.h"
 #include "browse/column_layout.h"
+#include "browse/scrolling.h"
 #include "engine/engine_state.h"
 #include "engine/locks.h"
 #include "engine/record_io.h"
@@ -164,10 +165,16 @@ void settle(const WindowRecord& record) {
   engine::release_locks(area, engine::kReleaseEverything);
 }
 
+const uint8_t* window_filter(const WindowRecord& record) {
+  if (record.owns_compiled_filter) return record.compiled_filter;
+  return record.follows_area_filter ? static_cast<const uint8_t*>(area_of(record).compiled_filter) : nullptr;
+}
+
 bool accepted(const WindowRecord& record) {
   const engine::WorkArea& area = area_of(record);
   if (area.record != nullptr && area.record[0] == '*') return false;
-  return record.compiled_filter == nullptr || truth(record.compiled_filter);
+  const uint8_t* filter = window_filter(record);
+  return filter == nullptr || truth(filter);
 }
 
 // With a scope, the records whose keys begin with the scope's prefix: -1 before them, 1 after.
@@ -285,7 +292,7 @@ void fill_window(WindowRecord& record, int32_t open, bool font_measured) {
     }
   } else {
     engine::go_bottom(area);
-    if (record.compiled_filter != nullptr) {
+    if (window_filter(record) != nullptr) {
       while (!accepted(record) && !area.bof) {
         if (engine::skip_records(area, -1) != engine::kMoved) break;
       }
@@ -314,6 +321,7 @@ void fill_window(WindowRecord& record, int32_t open, bool font_measured) {
   record.filled = 1;
   engine::go_to_record(area, open);
   settle(record);
+  show_scroll_bars(record);
   SetCursor(previous);
 }
 

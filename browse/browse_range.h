@@ -17,6 +17,8 @@ engine::WorkArea& make_current(const WindowRecord& record);
 // Lets go of the record and index locks a repositioning took.
 void settle(const WindowRecord& record);
 
+// The filter the window applies: its own, or the work area's it began with; null for none.
+const uint8_t* window_filter(const WindowRecord& record);
 // The record in the buffer is not deleted and passes the window's filter.
 bool accepted(const WindowRecord& record);
 // The boundary expressions, on the record in the buffer.

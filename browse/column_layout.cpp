@@ -13,7 +13,7 @@
 #include "engine/text.h"
 #include "expr/compiled_block.h"
 #include "expr/compiler.h"
-#include "expr/dates.h"
+#include "base/dates.h"
 #include "expr/evaluator.h"
 #include "expr/expression_state.h"
 
@@ -51,7 +51,7 @@ std::string evaluate_column(const WindowRecord& record, const engine::BrowseColu
 void measure(WindowRecord& record) { record.font = measure_browse_font(area_of(record).browse); }
 
 int column_total(const WindowRecord& record) {
-  return record.columns != nullptr ? record.column_count : area_of(record).field_count;
+  return !record.columns.empty() ? static_cast<int>(record.columns.size()) : area_of(record).field_count;
 }
 
 void lay_out_columns(WindowRecord& record) {
@@ -62,7 +62,7 @@ void lay_out_columns(WindowRecord& record) {
   for (int i = 0; i < total; ++i) {
     int width = 0;
     int heading = 0;
-    if (record.columns != nullptr) {
+    if (!record.columns.empty()) {
       const engine::BrowseColumn& column = record.columns[i];
       heading = static_cast<int>(std::strlen(column.heading));
       if (column.width > 0) {
@@ -89,7 +89,7 @@ void lay_out_columns(WindowRecord& record) {
 }
 
 char column_kind(const WindowRecord& record, int column) {
-  if (record.columns == nullptr) return field_of(record, column).type;
+  if (record.columns.empty()) return field_of(record, column).type;
   const engine::BrowseColumn& declared = record.columns[column];
   if (declared.kind == engine::kFieldColumn) {
     const engine::FieldDescriptor* d = engine::field_descriptor(declared_field(declared));
@@ -103,7 +103,7 @@ char column_kind(const WindowRecord& record, int column) {
 
 std::string column_heading(const WindowRecord& record, int column) {
   std::string heading;
-  if (record.columns != nullptr) {
+  if (!record.columns.empty()) {
     heading = record.columns[column].heading;
   } else {
     const engine::FieldDescriptor& field = field_of(record, column);
@@ -116,12 +116,12 @@ std::string column_heading(const WindowRecord& record, int column) {
 CellText cell_text(const WindowRecord& record, int column) {
   CellText cell;
   const char kind = column_kind(record, column);
-  if (record.columns != nullptr && record.columns[column].kind == engine::kExpressionColumn) {
+  if (!record.columns.empty() && record.columns[column].kind == engine::kExpressionColumn) {
     cell.text = evaluate_column(record, record.columns[column]);
     cell.width = static_cast<int>(cell.text.size());
   } else {
     engine::FieldRef ref;
-    if (record.columns != nullptr) {
+    if (!record.columns.empty()) {
       ref = declared_field(record.columns[column]);
     } else {
       ref = engine::FieldRef{record.work_area, column};
@@ -133,7 +133,7 @@ CellText cell_text(const WindowRecord& record, int column) {
   }
   if (kind == 'C' && record.lowercase) cell.text = lower(cell.text);
   if (kind == 'D' && cell.text.size() >= 8) {
-    cell.text = expr::format_date(cell.text.c_str(), engine::current_task_settings().date_format);
+    cell.text = base::format_date(cell.text.c_str(), engine::current_task_settings().date_format);
   }
   return cell;
 }

@@ -66,6 +66,7 @@ void drop_window_filter(WindowRecord& record) {
   if (record.owns_compiled_filter) expr::free_expression(record.compiled_filter);
   record.compiled_filter = nullptr;
   record.owns_compiled_filter = false;
+  record.follows_area_filter = false;
   record.filter_text.clear();
 }
 
@@ -123,6 +124,9 @@ void window_filter(WindowRecord& record) {
 
 void toggle_lowercase(WindowRecord& record) {
   record.lowercase = record.lowercase ? 0 : 1;
+  if (const HMENU menu = GetMenu(record.window)) {
+    CheckMenuItem(menu, kCommandLowercase, MF_BYCOMMAND | (record.lowercase ? MF_CHECKED : MF_UNCHECKED));
+  }
   clear_painted(record);
   InvalidateRect(record.window, nullptr, TRUE);
   UpdateWindow(record.window);

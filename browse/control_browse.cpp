@@ -17,7 +17,7 @@
 #include "engine/navigation.h"
 #include "engine/record_io.h"
 #include "engine/selection.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "index/open_index.h"
 #include "memo/memo_text.h"
 #include "memo/picture.h"

@@ -12,7 +12,7 @@
 #include "engine/library.h"
 #include "engine/record_io.h"
 #include "engine/task_settings.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "index/index_keys.h"
 #include "index/index_seek.h"
 

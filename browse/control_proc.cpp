@@ -11,7 +11,7 @@
 #include "browse/painting.h"
 #include "browse/scrolling.h"
 #include "browse/search.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 using namespace kordin;
 using namespace kordin::browse;

@@ -17,7 +17,7 @@
 #include "engine/selection.h"
 #include "expr/compiled_block.h"
 #include "expr/compiler.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 using namespace kordin;
 using engine::BrowseColumn;

@@ -19,8 +19,9 @@
 #include "engine/record_write.h"
 #include "engine/selection.h"
 #include "engine/task_settings.h"
+#include "engine/seams.h"
 #include "engine/window_classes.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "index/descriptor.h"
 #include "index/index_keys.h"
 #include "expr/filter.h"
@@ -218,7 +219,7 @@ int column_under(const WindowRecord& record, int x) {
 // The field of a column (the window's work area made current again); 501 or 502 refused.
 engine::FieldRef field_of_column(WindowRecord& record, int column, int32_t& record_number) {
   engine::FieldRef field;
-  if (record.columns != nullptr) {
+  if (!record.columns.empty()) {
     const engine::BrowseColumn& declared = record.columns[column];
     if (declared.kind != engine::kFieldColumn) {
       engine::report_error(engine::kErrCannotEditExpression);

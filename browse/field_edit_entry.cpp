@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/error_numbers.h"
-#include "expr/dates.h"
+#include "base/dates.h"
 
 namespace kordin::browse {
 
@@ -32,7 +32,7 @@ int part_at(std::string_view format, char letter) {
 
 int days_in_month(int month, int year) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && expr::is_leap_year(year) ? 29 : kDays[month - 1];
+  return month == 2 && base::is_leap_year(year) ? 29 : kDays[month - 1];
 }
 
 bool valid_date(std::string_view text, std::string_view format) {
@@ -69,7 +69,7 @@ std::string initial_text(char type, std::string_view bytes, int decimals,
     }
     case 'D': {
       const std::string date(bytes.substr(0, 8));
-      return expr::format_date(date.c_str(), date_format);
+      return base::format_date(date.c_str(), date_format);
     }
     case 'L': return std::string(bytes.substr(0, 1));
     case 'N': {
@@ -156,7 +156,7 @@ std::string stored_number(std::string_view entry, int width, int decimals) {
 
 std::string stored_date(std::string_view text, std::string_view date_format) {
   if (text.find_first_of("0123456789") == std::string_view::npos) return std::string(8, ' ');
-  return expr::parse_date(text, date_format);
+  return base::parse_date(text, date_format);
 }
 
 }  // namespace kordin::browse

@@ -12,7 +12,7 @@
 #include "expr/compiled_block.h"
 #include "expr/compiler.h"
 #include "expr/expression_state.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 using namespace kordin;
 

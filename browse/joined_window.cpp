@@ -81,14 +81,12 @@ void set_boundaries(WindowRecord& joined, const std::string& value, int length) 
   const JoinBounds bounds = join_bounds(index::key_expression_text(joined.index), value, length);
   joined.join_top_text = bounds.top;
   joined.join_bottom_text = bounds.bottom;
-  joined.top_expression = joined.join_top_text.c_str();
-  joined.bottom_expression = joined.join_bottom_text.c_str();
   for (uint8_t** compiled : {&joined.compiled_top, &joined.compiled_bottom}) {
     if (*compiled != nullptr) expr::free_expression(*compiled);
     *compiled = nullptr;
   }
-  expr::compile_expression(joined.top_expression, &joined.compiled_top);
-  expr::compile_expression(joined.bottom_expression, &joined.compiled_bottom);
+  expr::compile_expression(joined.join_top_text.c_str(), &joined.compiled_top);
+  expr::compile_expression(joined.join_bottom_text.c_str(), &joined.compiled_bottom);
 }
 
 void enable_join_item(const WindowRecord& record, bool enable) {

@@ -17,7 +17,7 @@
 #include "engine/errors.h"
 #include "engine/error_numbers.h"
 #include "expr/compiler.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 using namespace kordin;
 using namespace kordin::browse;
@@ -51,7 +51,6 @@ void make_record(HWND window) {
   if (defined > 0) {
     definition.column_count = static_cast<int16_t>(defined);
     record->column_count = static_cast<int16_t>(defined);
-    record->columns = definition.columns;
     record->heading_colour = definition.heading_colour;
     if (!record->joined) {
       const int marked = definition.marked_column;
@@ -61,19 +60,16 @@ void make_record(HWND window) {
         heading[0] = '*';
         heading[engine::kColumnHeadingSize - 1] = '\0';
       }
-      record->top_expression = definition.top_expression;
-      record->bottom_expression = definition.bottom_expression;
       record->compiled_top = compile_boundary(definition.top_expression);
       record->compiled_bottom = compile_boundary(definition.bottom_expression);
       record->scope_key_length = definition.scope_key_length;
       record->quick_search_mode = definition.quick_search_mode;
     }
+    record->columns.assign(definition.columns, definition.columns + defined);
   }
   if (record->parent_join_window != 0) {
-    record->top_expression = record->join_top_text.c_str();
-    record->bottom_expression = record->join_bottom_text.c_str();
-    record->compiled_top = compile_boundary(record->top_expression);
-    record->compiled_bottom = compile_boundary(record->bottom_expression);
+    record->compiled_top = compile_boundary(record->join_top_text.c_str());
+    record->compiled_bottom = compile_boundary(record->join_bottom_text.c_str());
   }
   if (area.join.key == nullptr) {
     if (HMENU menu = GetMenu(window)) DeleteMenu(menu, kCommandJoin, MF_BYCOMMAND);
@@ -116,7 +112,7 @@ KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM 
   if (message == WM_CREATE) {
     make_record(window);
     if (find_record(window) != nullptr) {
-      if (HMENU menu = GetMenu(window)) EnableMenuItem(menu, kCommandFindNext, MF_GRAYED);
+      if (const HMENU menu = GetMenu(window)) EnableMenuItem(menu, kCommandFindNext, MF_BYCOMMAND | MF_GRAYED);
       SendMessage(window, WM_COMMAND, kCommandFill, 0);
     }
     return DefWindowProc(window, message, wparam, lparam);

@@ -4,7 +4,7 @@
 #include "kordin_win.h"
 
 #include "engine/work_area.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace kordin::browse {
 

@@ -161,9 +161,11 @@ int last_full_row(const WindowRecord& record) {
   return row;
 }
 
-void show_scroll_bars(const WindowRecord& /*record*/) {
-  // The window system's scroll bars take the record's range and position once they exist; the
-  // record is what the browse itself goes by.
+void show_scroll_bars(const WindowRecord& record) {
+  SetScrollRange(record.window, SB_VERT, 0, record.vertical_maximum, FALSE);
+  SetScrollPos(record.window, SB_VERT, record.vertical_position, TRUE);
+  SetScrollRange(record.window, SB_HORZ, 0, record.horizontal_maximum, FALSE);
+  SetScrollPos(record.window, SB_HORZ, record.horizontal_position, TRUE);
 }
 
 void vertical_scroll(WindowRecord& record, int code, int position) {

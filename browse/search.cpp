@@ -32,7 +32,7 @@ std::string lower(std::string text) {
 // Whether the record in the buffer shows the text: in one of the declared columns, or
 // anywhere in the record without them.
 bool shows(const WindowRecord& record, const std::string& text) {
-  if (record.columns != nullptr) {
+  if (!record.columns.empty()) {
     for (int column = 0; column < record.column_count; ++column) {
       if (lower(cell_text(record, column).text).find(text) != std::string::npos) return true;
     }

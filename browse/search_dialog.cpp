@@ -4,7 +4,7 @@
 
 #include "browse/search.h"
 #include "browse/search_buffer.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 using namespace kordin::browse;
 

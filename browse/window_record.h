@@ -43,7 +43,9 @@ struct WindowRecord {
   std::vector<RowEntry> rows;
   std::vector<int16_t> column_widths;     // characters
   std::vector<int16_t> column_positions;  // pixels: left of each column's text
-  const engine::BrowseColumn* columns = nullptr;  // declared columns, null: every field
+  // The declared columns shown, copied when the window is made (a new declaration while it is
+  // open changes nothing under it); empty: every field.
+  std::vector<engine::BrowseColumn> columns;
   int16_t lowercase = 0;
   int32_t* result = nullptr;      // the caller's browse result
   int16_t last_input = kInputNone;
@@ -52,11 +54,12 @@ struct WindowRecord {
   COLORREF heading_colour = 0xC0C0C0;
   COLORREF heading_text_colour = 0;
   std::string filter_text;           // the window's filter, empty for none
-  uint8_t* compiled_filter = nullptr; // may be the work area's own compiled filter
+  // The window's own compiled filter; without one, the work area's filter as it stands now
+  // (the host may change it while the browse is open) when the window began with it.
+  uint8_t* compiled_filter = nullptr;
   bool owns_compiled_filter = false;
-  const char* top_expression = nullptr;
-  const char* bottom_expression = nullptr;
-  uint8_t* compiled_top = nullptr;     // compiled boundaries, owned by the record
+  bool follows_area_filter = false;
+  uint8_t* compiled_top = nullptr;     // the declaration's boundaries, compiled for the record
   uint8_t* compiled_bottom = nullptr;
   int16_t edit_mode = 0;          // 2: a double click edits the cell
   HWND owner = 0;                 // gets the focus back

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/text.h"
 #include "platform/kernel/charset.h"
+#include "platform/kernel/clock.h"
 #include "platform/kernel/files.h"
 
 namespace kordin::engine {
@@ -17,12 +17,6 @@ namespace {
 
 constexpr size_t kBaseNameLength = 8;
 constexpr int kTemporaryAttempts = 100;
-
-std::string to_oem(std::string_view name) {
-  std::string oem(name);
-  AnsiToOem(oem.c_str(), oem.data());
-  return oem;
-}
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
@@ -48,6 +42,12 @@ HFILE open_by_mode(const std::string& oem_name, int base, UINT access) {
 }
 
 }  // namespace
+
+std::string to_oem(std::string_view name) {
+  std::string oem(name);
+  AnsiToOem(oem.c_str(), oem.data());
+  return oem;
+}
 
 HFILE open_file(std::string_view name, int mode) {
   const int base = mode & 7;
@@ -103,7 +103,7 @@ std::string base_name(std::string_view name, bool keep_path, bool keep_extension
 
 HFILE unique_temporary_file(std::string& name) {
   if (name.size() < 8) name.resize(8, '0');
-  long number = static_cast<long>(std::time(nullptr) % 1000000);
+  long number = static_cast<long>(kernel::wall_clock_seconds() % 1000000);
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt, ++number) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%06ld", number % 1000000);

@@ -12,14 +12,14 @@ namespace {
 constexpr int64_t kLifeMicroseconds = 50000;
 
 // Asked at every step of a walk: a clock a few milliseconds coarse is good enough for 50 ms.
-int64_t now_microseconds() { return platform::coarse_microseconds(); }
+int64_t now_microseconds() { return kernel::coarse_microseconds(); }
 
 }  // namespace
 
-ReadStamp stamp_now() { return {now_microseconds(), platform::write_generation()}; }
+ReadStamp stamp_now() { return {now_microseconds(), kernel::write_generation()}; }
 
 bool stamp_fresh(const ReadStamp& stamp) {
-  return stamp.generation == platform::write_generation() &&
+  return stamp.generation == kernel::write_generation() &&
          now_microseconds() - stamp.microseconds < kLifeMicroseconds;
 }
 

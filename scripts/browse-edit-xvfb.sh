@@ -38,12 +38,13 @@ window_of() {
 # A PNG picture of the window as it stands.
 snap() { xwd -silent -id "$1" | /usr/bin/convert xwd:- "$shots/$2.png"; }
 
-# Edit: the third row's NAME (desktop (100, 142), the desktop at (128, 128) in the window).
+# Edit: the third row's NAME (desktop (100, 160), below the menu bar; the desktop at (128, 128)
+# in the window).
 "$tool" browse "$here/customers.dbf" --edit --title Customers >"$here/out" 2>&1 &
 run=$!
 window=$(window_of)
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 100)) $((Y + 142)) click --repeat 2 --delay 80 1
+xdotool mousemove $((X + 100)) $((Y + 160)) click --repeat 2 --delay 80 1
 sleep 0.4
 xdotool key --delay 80 End shift+Home
 xdotool type --delay 80 Durand

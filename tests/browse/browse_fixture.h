@@ -1,18 +1,16 @@
-// A fresh engine with the index, filter and browse layers, on a headless display, and the
-// tables the browse tests look at.
+// A fresh engine with the browse layer (the controls, expressions and indexes are installed
+// by the binary's installation objects), on a headless display, and the tables the browse
+// tests look at.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "browse/browse_layer.h"
-#include "engine/engine_fixture.h"
 #include "engine/engine_state.h"
-#include "expr/filter_layer.h"
-#include "index/build_reindex.h"
-#include "index/index_layer.h"
 #include "platform/display/display.h"
 #include "platform/display/headless_display.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 
@@ -22,9 +20,6 @@ class BrowseTest : public EngineTest {
     EngineTest::SetUp();
     display::use_headless();
     display::set_idle_hook(nullptr);
-    index::install_index_layer();
-    index::install_build_layer();
-    expr::install_filter_layer();
     browse::install_browse_layer();
   }
 

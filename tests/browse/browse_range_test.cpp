@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "browse/browse_range.h"
 #include "browse/commands.h"
-#include "browse_fixture.h"
-#include "browse_run.h"
+#include "tests/browse/browse_fixture.h"
+#include "tests/browse/browse_run.h"
 #include "engine/error_numbers.h"
-#include "engine/tables.h"
+#include "engine/seams.h"
 
 namespace kordin::testing {
 namespace {
@@ -36,9 +37,15 @@ class BrowseRangeTest : public BrowseTest {
 TEST_F(BrowseRangeTest, DeletedRecordsAndRecordsFailingTheTablesFilterAreNotShown) {
   ASSERT_EQ(KDUSEDBF(names({"A", "B", "C", "D", "E", "F"}).c_str()), 1);
   ASSERT_NE(KDFILTER("AGE <> 20"), 0);
-  std::vector<int32_t> rows;
-  run_browse({[&](browse::WindowRecord& record) { rows = shown(record); }});
+  std::vector<int32_t> rows, after_reset;
+  run_browse({[&](browse::WindowRecord& record) {
+    rows = shown(record);
+    KDFILTERRESET();  // the host takes the table's filter away while the browse is open
+    browse::fill_from(record, record.rows[0].record);
+    after_reset = shown(record);
+  }});
   EXPECT_EQ(rows, (std::vector<int32_t>{1, 3, 5, 6}));
+  EXPECT_EQ(after_reset, (std::vector<int32_t>{1, 2, 3, 5, 6}));
 }
 
 TEST_F(BrowseRangeTest, AScopeOfThreeShowsExactlyTheKeysBeginningWithIt) {
@@ -111,6 +118,7 @@ TEST_F(BrowseRangeTest, TheFilterDialogSetsAndRemovesTheWindowFilter) {
                 GetWindowText(GetActiveWindow(), text, sizeof text);
                 caption = text;
                 screen.type("AGE < 35");
+                display::save_png(std::string(KORDIN_TEST_BINARY_DIR) + "/filter_dialog.png");
                 screen.press(VK_RETURN);  // Set Filter
               },
               [&](browse::WindowRecord& record) {

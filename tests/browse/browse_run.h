@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "browse/browse_windows.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "platform/display/display.h"
 
 namespace kordin::testing {

@@ -9,7 +9,7 @@
 #include "browse/control_browse.h"
 #include "browse_fixture.h"
 #include "engine/error_numbers.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "memo/memo_file.h"
 
 namespace kordin::testing {

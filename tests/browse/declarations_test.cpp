@@ -6,7 +6,7 @@
 #include "browse/browse_state.h"
 #include "browse/declarations.h"
 #include "dialogs/draw3d.h"
-#include "browse_fixture.h"
+#include "tests/browse/browse_fixture.h"
 #include "engine/error_numbers.h"
 
 namespace kordin::testing {

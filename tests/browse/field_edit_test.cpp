@@ -9,7 +9,7 @@
 #include "browse_fixture.h"
 #include "browse_run.h"
 #include "engine/error_numbers.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace kordin::testing {
 namespace {

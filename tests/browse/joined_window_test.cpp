@@ -9,7 +9,7 @@
 #include "browse_fixture.h"
 #include "browse_run.h"
 #include "engine/error_numbers.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace kordin::testing {
 namespace {
@@ -55,8 +55,8 @@ TEST_F(JoinedWindowTest, TheJoinedWindowOpensByItselfAndFollowsTheParentsBar) {
   bool closed = false;
   run_browse({[&](WindowRecord& parent) {
                 ASSERT_NE(child(parent), nullptr);
-                top = child(parent)->top_expression;
-                bottom = child(parent)->bottom_expression;
+                top = child(parent)->join_top_text;
+                bottom = child(parent)->join_bottom_text;
                 first = shown(*child(parent));
                 SendMessage(parent.window, WM_KEYDOWN, VK_DOWN, 0);
               },

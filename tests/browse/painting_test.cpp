@@ -5,8 +5,8 @@
 
 #include "browse/column_layout.h"
 #include "browse/commands.h"
-#include "browse_fixture.h"
-#include "browse_run.h"
+#include "tests/browse/browse_fixture.h"
+#include "tests/browse/browse_run.h"
 #include "platform/user/system.h"
 
 namespace kordin::testing {

@@ -5,8 +5,9 @@
 
 #include "browse/browse_range.h"
 #include "browse/scrolling.h"
-#include "browse_fixture.h"
-#include "browse_run.h"
+#include "tests/browse/browse_fixture.h"
+#include "tests/browse/browse_run.h"
+#include "platform/user/system.h"
 
 namespace kordin::testing {
 namespace {
@@ -133,6 +134,38 @@ TEST_F(ScrollingTest, ThePositionSetInCharactersMakesATopLevelWindowThere) {
   EXPECT_EQ(frame.bottom - frame.top, asked.height);
   EXPECT_GT(rows, 5);
   EXPECT_LT(rows, 14);
+}
+
+TEST_F(ScrollingTest, AWindowMadeLargerShowsMoreRowsAndKeepsItsSizeForTheNextBrowse) {
+  ASSERT_EQ(KDUSEDBF(people(80).c_str()), 1);
+  ASSERT_NE(KDBROWSEPOS(4, 3, 50, 8), 0);
+  size_t before = 0, after = 0;
+  run_browse({[&](browse::WindowRecord& record) {
+    before = shown(record).size();
+    RECT frame;
+    GetWindowRect(record.window, &frame);
+    MoveWindow(record.window, frame.left, frame.top, frame.right - frame.left, 500, TRUE);
+    after = shown(record).size();
+    EXPECT_GE(record.row_capacity(), record.rows_per_page);
+  }});
+  EXPECT_GT(after, before + 10);
+  EXPECT_EQ(area().browse_placement.height, 500);
+}
+
+TEST_F(ScrollingTest, ANewDeclarationWhileABrowseIsOpenChangesNothingUnderIt) {
+  ASSERT_EQ(KDUSEDBF(people(5).c_str()), 1);
+  ASSERT_NE(KDTABLEDECLARE(0, nullptr, nullptr, 0, 0, 2), 0);
+  KDTABLEFIELD(1, "Name", "NAME", 0);
+  KDTABLEFIELD(2, "Age", "AGE", 0);
+  std::vector<std::string> runs;
+  run_browse({[&](browse::WindowRecord& record) {
+    KDTABLERESET();  // frees the declared columns
+    InvalidateRect(record.window, nullptr, TRUE);
+    browse::clear_painted(record);
+    UpdateWindow(record.window);
+    runs = user::draw_log(record.window)->texts();
+  }});
+  EXPECT_NE(std::find(runs.begin(), runs.end(), "Age"), runs.end());
 }
 
 TEST_F(ScrollingTest, TheMarkedColumnsHeadingGetsAStar) {

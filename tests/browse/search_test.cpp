@@ -8,7 +8,7 @@
 #include "browse_fixture.h"
 #include "browse_run.h"
 #include "engine/error_numbers.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace kordin::testing {
 namespace {
@@ -139,9 +139,10 @@ TEST_F(SearchTest, FindNextOnTheLastRecordReportsNotFoundAndKeepsTheBar) {
   int32_t before = 0, after = 0;
   run_browse({[&](WindowRecord&) { screen_->press(VK_END); },
               [&](WindowRecord& record) {
+                // F3 waits for a first search to enable Find Next; the command itself does not.
                 std::snprintf(record.search_text, sizeof record.search_text, "note");
                 before = bar(record);
-                screen_->press(VK_F3);
+                PostMessage(record.window, WM_COMMAND, 211, 0);
               },
               [&](WindowRecord& record) { after = bar(record); }});
   EXPECT_EQ(before, 40);

@@ -22,11 +22,11 @@ TEST(FilterDialog, TemplatesInEveryLanguage) {
                         Case{6, 474, "Filter", "&Filter"}, Case{7, 424, "Filtro", "&Poner Filtro"},
                         Case{1, 201, "Filter", "&Set Filter"}}) {
     EXPECT_EQ(dialogs::filter_template(c.language), c.number) << c.language;
-    const platform::DialogTemplate* t = platform::find_dialog(c.number);
+    const rc::DialogTemplate* t = user::find_dialog(c.number);
     ASSERT_NE(t, nullptr) << c.number;
     EXPECT_EQ(t->caption, c.caption);
     std::vector<int> ids;
-    for (const platform::DialogControl& control : t->controls) {
+    for (const rc::DialogControl& control : t->controls) {
       ids.push_back(control.id);
       if (control.id == dialogs::kSetFilter) {
         EXPECT_EQ(control.text, c.set) << c.number;

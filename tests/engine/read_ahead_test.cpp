@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {

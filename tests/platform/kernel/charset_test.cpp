@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 namespace fs = std::filesystem;
@@ -192,4 +192,4 @@ TEST(Utf8, WhatAnsiCannotHoldBecomesAQuestionMark) {
 }
 
 }  // namespace
-}  // namespace kordin::platform
+}  // namespace kordin::kernel
