@@ -8,6 +8,7 @@
 #include "browse/browse_range.h"
 #include "browse/browse_windows.h"
 #include "browse/commands.h"
+#include "browse/field_edit.h"
 #include "browse/popup_window.h"
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
@@ -73,13 +74,19 @@ ControlEntry* find_control(HWND window) {
 
 WNDPROC last_released_procedure() { return g_last_released; }
 
-void release_control(HWND window) {
+void forget_control(HWND window) {
   ControlEntry* entry = find_control(window);
   if (entry == nullptr) return;
   SetWindowLong(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(entry->saved));
   g_last_released = entry->saved;
+  forget_field_edit(window);
   free_record(window);
   *entry = ControlEntry{};
+}
+
+void release_control(HWND window) {
+  if (find_control(window) == nullptr) return;
+  forget_control(window);
   RECT client;
   GetClientRect(window, &client);
   ScrollWindow(window, 0, client.bottom - client.top, nullptr, nullptr);

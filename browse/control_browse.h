@@ -29,8 +29,12 @@ struct ControlEntry {
 ControlEntry* find_control(HWND window);
 // The procedure a released window's messages go to (the last control released).
 WNDPROC last_released_procedure();
-// Code 11: the window gets its own procedure back; record and entry are freed.
+// Code 11: the window gets its own procedure back; record and entry are freed, and the
+// client area is scrolled clear for the host to paint.
 void release_control(HWND window);
+// The same without the scrolling, for a window being destroyed: a later window that happens
+// to get the same handle must not find this one's record.
+void forget_control(HWND window);
 
 // Shows the memo of the current row's record in the memo window, if the control has one.
 void update_memo_window(WindowRecord& record);

@@ -108,6 +108,13 @@ KORDIN_API LRESULT KDCBROWSEPROC(HWND window, UINT message, WPARAM wparam, LPARA
   make_current(*record);
   const int32_t before = bar_record(*record);
   switch (message) {
+    case WM_DESTROY: {
+      // Destroyed without a release (code 11): the host still hears of it, then the control
+      // browse is forgotten.
+      const LRESULT answer = pass_on(window, message, wparam, lparam);
+      forget_control(window);
+      return answer;
+    }
     case WM_SIZE:
       resize(*record, LOWORD(lparam), HIWORD(lparam));
       return pass_on(window, message, wparam, lparam);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "browse/browse_menus.h"
 #include "browse/browse_range.h"
 #include "browse/browse_windows.h"
 #include "browse/commands.h"
@@ -167,10 +168,12 @@ void open_joined_window(WindowRecord& parent) {
   register_browse_class();
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VSCROLL | WS_HSCROLL;
   parent.joined = 1;
+  const HMENU menu = load_browse_menu(child->browse, engine::current_task_settings().language, true);
   const HWND window = CreateWindow("BrowseWindow", title, style, r.left, r.top, r.right - r.left,
-                                   r.bottom - r.top, parent.window, 0, engine::engine().instance, nullptr);
+                                   r.bottom - r.top, parent.window, menu, engine::engine().instance, nullptr);
   pending_window().ready = false;
   if (window == 0) {
+    if (menu != 0) DestroyMenu(menu);
     parent.joined = 0;
     enable_join_item(parent, true);
     return;

@@ -72,7 +72,9 @@ void make_record(HWND window) {
     record->compiled_bottom = compile_boundary(record->join_bottom_text.c_str());
   }
   if (area.join.key == nullptr) {
-    if (HMENU menu = GetMenu(window)) DeleteMenu(menu, kCommandJoin, MF_BYCOMMAND);
+    // A popup browse's menu is trimmed by KDBROWSE; a joined window's here.
+    const HMENU menu = record->parent_join_window != 0 ? GetMenu(window) : 0;
+    if (menu != 0) DeleteMenu(menu, kCommandJoin, MF_BYCOMMAND);
   } else if (!area.join.no_auto) {
     record->join_pending = true;
   }

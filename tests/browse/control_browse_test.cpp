@@ -89,6 +89,9 @@ TEST_F(ControlBrowseTest, DownMovesTheBarTellsTheHostAndShowsTheMemo) {
   char caption[32] = {};
   GetWindowText(grid_, caption, sizeof caption);
   EXPECT_EQ(std::string(caption), "");
+  DestroyWindow(grid_);  // without a release: nothing of it is left behind
+  EXPECT_EQ(browse::find_control(grid_), nullptr);
+  EXPECT_EQ(browse::find_record(grid_), nullptr);
 }
 
 TEST_F(ControlBrowseTest, CodesSearchSeekAndReleaseTheWindow) {
