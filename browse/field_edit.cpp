@@ -17,6 +17,7 @@
 #include "engine/locks.h"
 #include "engine/record_io.h"
 #include "engine/record_write.h"
+#include "engine/retry_prompt.h"
 #include "engine/selection.h"
 #include "engine/task_settings.h"
 #include "engine/seams.h"
@@ -142,7 +143,10 @@ void write_entry() {
   if (state.type == 'D') stored = stored_date(check.text, date_format());
   if (state.type == 'N') stored = stored_number(entry, state.width, state.decimals);
   engine::put_text(state.field, stored);
-  engine::write_record(area, state.record_number);
+  // As KDWRITE: another program holding the record is asked about again and again.
+  while (engine::write_record(area, state.record_number) == engine::kMoveBusy &&
+         engine::retry_prompt(engine::kRetryWrite)) {
+  }
   engine::release_locks(area, -1);
 }
 
