@@ -15,12 +15,14 @@
 namespace kordin::testing {
 namespace {
 
+using browse::RowEntry;
 using browse::WindowRecord;
 
-std::vector<WPARAM> g_host_keys;
+std::vector<WPARAM> g_host_keys, g_host_chars;
 
 LRESULT host_child_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_KEYDOWN) g_host_keys.push_back(wparam);
+  if (message == WM_CHAR) g_host_chars.push_back(wparam);
   return DefWindowProc(window, message, wparam, lparam);
 }
 
@@ -30,6 +32,7 @@ class ControlBrowseTest : public BrowseTest {
     BrowseTest::SetUp();
     display::use_headless();
     g_host_keys.clear();
+    g_host_chars.clear();
     WNDCLASS wc{};
     wc.lpfnWndProc = host_child_proc;
     wc.lpszClassName = "HostChild";
@@ -115,6 +118,29 @@ TEST_F(ControlBrowseTest, CodesSearchSeekAndReleaseTheWindow) {
   SendMessage(grid_, WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(g_host_keys, std::vector<WPARAM>{VK_DOWN});
   EXPECT_EQ(KDCTLBROWSE(grid_, 1, 1, 0, 0, 0, nullptr), -1);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 11, 0), -1);
+}
+
+TEST_F(ControlBrowseTest, TypingAndDoubleClicksReachTheHostAsItExpectsThem) {
+  notes();
+  ASSERT_GE(KDCREATENTX(file("names.ntx").c_str(), "NAME"), 0);
+  ASSERT_EQ(KDCTLBROWSE(grid_, 1, 1, 0, 0, 0, nullptr), -1);
+  SendMessage(grid_, WM_CHAR, 'n', 0);
+  SendMessage(grid_, WM_CHAR, 'a', 0);
+  SendMessage(grid_, WM_CHAR, 27, 0);
+  EXPECT_EQ(std::string(record().quick_search), "NA");
+  KDCTLBROWSEMSG(grid_, 12, memo_);
+  EXPECT_EQ(memo_text(), "NA");
+  EXPECT_EQ(g_host_chars, (std::vector<WPARAM>{0, 0, 27}));
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 13, 5), 0);  // NAME5 is on the page
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 3, 0), 5);
+  UpdateWindow(grid_);  // the rows know their places once painted
+  const RowEntry& row = record().rows[2];
+  SendMessage(grid_, WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, row.top + 2));
+  EXPECT_EQ(g_host_chars.back(), static_cast<WPARAM>(13));  // a double click is Enter
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 0, 99), 0);                // no such record
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 0, 9), -1);
+  EXPECT_EQ(record().rows[0].record, 9);
   EXPECT_EQ(KDCTLBROWSEMSG(grid_, 11, 0), -1);
 }
 
