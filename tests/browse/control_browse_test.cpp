@@ -144,6 +144,46 @@ TEST_F(ControlBrowseTest, TypingAndDoubleClicksReachTheHostAsItExpectsThem) {
   EXPECT_EQ(KDCTLBROWSEMSG(grid_, 11, 0), -1);
 }
 
+// A 4-bit bitmap file, 32 x 60 pixels, every pixel colour 1: pure red.
+std::vector<uint8_t> red_bitmap() {
+  std::vector<uint8_t> bmp(1078, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, 1078);
+  put32(10, 14 + 40 + 64);
+  put32(14, 40);
+  put32(18, 32);
+  put32(22, 60);
+  bmp[26] = 1;
+  bmp[28] = 4;
+  put32(34, 960);
+  bmp[54 + 4 + 2] = 0xFF;  // colour 1: blue 0, green 0, red 255
+  for (size_t i = 118; i < bmp.size(); ++i) bmp[i] = 0x11;
+  return bmp;
+}
+
+TEST_F(ControlBrowseTest, APictureMemoResizesTheMemoWindowAndIsDrawnInIt) {
+  notes();
+  write_file(file("red.bmp"), red_bitmap());
+  KDGO(2);
+  ASSERT_EQ(KDPICTUREIMPORT(file("red.bmp").c_str(), "NOTES"), -1);
+  KDWRITE();
+  ASSERT_EQ(KDCTLBROWSE(grid_, 1, 0, 0, 0, memo_, "NOTES"), -1);
+  UpdateWindow(grid_);
+  SendMessage(grid_, WM_KEYDOWN, VK_DOWN, 0);
+  RECT client;
+  GetClientRect(memo_, &client);
+  EXPECT_EQ(client.right, 32);
+  EXPECT_EQ(client.bottom, 60);
+  HDC dc = GetDC(memo_);
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(255, 0, 0));
+  ReleaseDC(memo_, dc);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 11, 0), -1);
+}
+
 TEST_F(ControlBrowseTest, RefusalsOfKdCtlBrowse) {
   notes();
   EXPECT_EQ(KDCTLBROWSE(grid_, 0, 0, 0, 0, 0, nullptr), 0);
