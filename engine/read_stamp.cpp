@@ -23,7 +23,13 @@ bool stamp_fresh(const ReadStamp& stamp) {
          now_microseconds() - stamp.microseconds < kLifeMicroseconds;
 }
 
+bool stamp_fresh(const WorkArea& area, const ReadStamp& stamp) {
+  if (area.exclusive) return stamp.generation == kernel::write_generation();
+  return stamp_fresh(stamp);
+}
+
 bool reuse_allowed(const WorkArea& area) {
+  if (area.exclusive) return true;
   return engine().lock_mode == 2 && area.lock_state == kNoLock && area.locked_record == 0;
 }
 

@@ -40,13 +40,17 @@ bool same_name(std::string_view a, const char* b) { return equal_ignoring_case(a
 int take_work_area() {
   EngineState& state = engine();
   const int index = state.work_areas.take(state.chain_head);
-  if (index >= 0) state.chain_head = static_cast<int16_t>(index);
+  if (index >= 0) {
+    state.chain_head = static_cast<int16_t>(index);
+    state.open_areas.at(static_cast<size_t>(index)) = true;
+  }
   return index;
 }
 
 void give_back_work_area(int index) {
   EngineState& state = engine();
   const int next = state.work_areas.next(index);
+  state.open_areas.at(static_cast<size_t>(index)) = false;
   const int neighbour = state.work_areas.give_back(index);
   if (state.chain_head == index) state.chain_head = static_cast<int16_t>(next >= 0 ? next : -1);
   (void)neighbour;

@@ -72,6 +72,13 @@ struct WorkArea {
   // lock: while both hold, no program of either locking convention can have appended, so the
   // cached count is the file's (record_write.cpp); 0 none.
   int32_t appended_record;
+  // Opened exclusively: the share lock keeps every other open of the file out, so nobody else
+  // reads, writes or locks it. Locks are then only bookkeeping (no byte-range calls), the
+  // record count stays known and records are read ahead freely (locks.cpp, record_io.cpp).
+  int16_t exclusive;
+  // The record appended blank and not written yet: its first write puts it, with the end-of-file
+  // mark, in the file in one system call (record_write.cpp); 0 none.
+  int32_t unwritten_append;
 };
 
 // The cached record count lives in the header copy: -1 means unknown.
