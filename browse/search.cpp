@@ -24,6 +24,8 @@ namespace kordin::browse {
 
 namespace {
 
+constexpr unsigned kEscapeCheckInterval = 16;
+
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -43,9 +45,8 @@ bool shows(const WindowRecord& record, const std::string& text) {
   return lower(whole).find(text) != std::string::npos;
 }
 
-// Escape released while the search runs.
+// Escape released while the search runs (looking at the queue also takes in what was typed).
 bool escape_waiting(const WindowRecord& record) {
-  if (!GetInputState()) return false;
   MSG released;
   if (!PeekMessage(&released, record.window, WM_KEYUP, WM_KEYUP, PM_NOREMOVE)) return false;
   return released.wParam == VK_ESCAPE;
@@ -56,13 +57,15 @@ bool look_forward(const WindowRecord& record, const std::string& text) {
   engine::WorkArea& area = area_of(record);
   const HCURSOR previous = SetCursor(LoadCursor(0, IDC_WAIT));
   bool found = false;
+  unsigned looked = 0;
   while (!area.eof) {
     if (beyond_bottom(record)) break;
     if (accepted(record) && shows(record, text)) {
       found = true;
       break;
     }
-    if (escape_waiting(record)) break;
+    // The queue is looked at every few records: often enough for Escape to stop at once.
+    if (looked++ % kEscapeCheckInterval == 0 && escape_waiting(record)) break;
     engine::skip_records(area, 1);
   }
   SetCursor(previous != 0 ? previous : LoadCursor(0, IDC_ARROW));

@@ -150,5 +150,19 @@ TEST_F(SearchTest, FindNextOnTheLastRecordReportsNotFoundAndKeepsTheBar) {
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrSearchNotFound});
 }
 
+TEST_F(SearchTest, EscapeStopsALongSearchAsNotFound) {
+  codes(forty());
+  int32_t before = 0, after = 0;
+  run_browse({[&](WindowRecord& record) {
+                std::snprintf(record.search_text, sizeof record.search_text, "note40");
+                before = bar(record);
+                screen_->key_up(VK_ESCAPE);  // released while the search runs
+                SendMessage(record.window, WM_COMMAND, 211, 0);
+                after = bar(record);
+              }});
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(errors(), std::vector<int>{engine::kErrSearchNotFound});
+}
+
 }  // namespace
 }  // namespace kordin::testing
