@@ -367,4 +367,34 @@ KORDIN_API BOOL KDFILTERDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM 
 KORDIN_API BOOL KDINDEXDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 KORDIN_API BOOL KDINDEXTESTDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
+/* ---- Edit helpers for the controls of host forms ---- */
+/* Formats the focused edit control: width, type (0 upper case, 1 limit only, 2 letters,
+ * 3 number, 4 date, 5 password) and decimals. -1 once formatted (or already), 0 otherwise. */
+KORDIN_API int16_t KDCTLFORMAT(int16_t width, int16_t type, int16_t decimals);
+/* The window procedure of formatted controls. */
+KORDIN_API LRESULT VBFORMATPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+/* Limits the focused edit control to the display length of a field ("ALIAS.FIELD" allowed). */
+KORDIN_API int16_t KDCTLLENGTH(const char *field);
+/* The task's border pen width, 1 to 3 (anything else gives 2); returns what was stored. */
+KORDIN_API int16_t KDCTLPENWIDTH(int16_t width);
+/* A border round a host control: 0 sunken, 1 raised, 2 etched, 3 erase. */
+KORDIN_API int16_t KDCTLSTYLE(int32_t control, int16_t style);
+KORDIN_API void KDCTLGRAYSET(void);
+KORDIN_API void KDCTLGRAYRESET(void);
+
+/* ---- The memo editor ---- */
+/* Edits the memo field (alias prefix allowed) of the current record in a modal window owned
+ * by `host`; returns when the window closes. */
+KORDIN_API void KDMEMOEDIT(HWND host, const char *field);
+/* Where the next memo editors of the current table open (in characters and lines; 0 width or
+ * height keeps the placement) and their caption (null keeps it). */
+KORDIN_API int16_t KDMEMOPOS(int16_t left, int16_t top, int16_t width, int16_t height, const char *caption);
+KORDIN_API LRESULT KDMEMOPROCEDURE(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+/* ---- Exports bound by number ---- */
+/* The export of a fixed ordinal (46 KDDEALLOCATE, 72 KDFORMFRAME, 77 KDINIT, 84 KDKILL), to
+ * be cast to its own type; null for a number the table does not hold. */
+typedef void (*KDPROC)(void);
+KORDIN_API KDPROC KDPROCBYORDINAL(uint16_t ordinal);
+
 #endif
