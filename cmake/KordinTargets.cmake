@@ -32,7 +32,7 @@ function(kordin_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     KORDIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    KORDIN_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
+    KORDIN_PEER_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures/peer/"
     KORDIN_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   kordin_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
@@ -52,5 +52,17 @@ function(kordin_folder_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     kordin_test(${name} SOURCES ${sources} ${ARGN})
+  endif()
+endfunction()
+
+# kordin_exports_only(TARGET): the shared library resolves every symbol it uses and exports the
+# C interface alone.
+function(kordin_exports_only target)
+  set(map ${PROJECT_SOURCE_DIR}/cmake/kordin_exports.map)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${map})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+  if(NOT KORDIN_SANITIZE)
+    # Sanitizer run-times come with the program that loads the library, not with the library.
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()

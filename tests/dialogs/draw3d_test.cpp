@@ -163,6 +163,9 @@ struct RetryCase {
   const char* yes;
   const char* file;
 };
+void PrintTo(const RetryCase& c, std::ostream* out) {
+  *out << "language " << c.language << ", " << c.yes;
+}
 
 class RetryLanguages : public RetryDialog, public ::testing::WithParamInterface<RetryCase> {};
 

@@ -63,6 +63,9 @@ struct LanguageCase {
   UINT template_id;
   const char* caption;
 };
+void PrintTo(const LanguageCase& c, std::ostream* out) {
+  *out << "language " << c.language << ", " << c.caption;
+}
 
 class IndexDialogLanguages : public IndexDialogs, public ::testing::WithParamInterface<LanguageCase> {};
 

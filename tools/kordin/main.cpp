@@ -1,6 +1,7 @@
 // kordin: the command-line host of the Kordin engine.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "command.h"
 #include "session.h"
@@ -50,6 +51,13 @@ int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
     print_usage();
     return argc < 2 ? 2 : 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    // The version of the library this tool runs on, as KDGETVERSION gives it (without the blank).
+    std::string version = kordin_tool::text_of(KDGETVERSION());
+    version.erase(version.find_last_not_of(' ') + 1);
+    std::printf("kordin %s\n", version.c_str());
+    return 0;
   }
   for (const kordin_tool::Command& command : kordin_tool::commands()) {
     if (std::strcmp(argv[1], command.name) != 0) continue;
