@@ -9,3 +9,7 @@ if(KORDIN_SANITIZE MATCHES "undefined")
 endif()
 add_compile_options(${kordin_sanitize_flags})
 add_link_options(-fsanitize=${KORDIN_SANITIZE})
+# A C program (the C hosts) loads the C++ library: it needs the sanitizers' C++ parts too.
+if(CMAKE_C_COMPILER_ID MATCHES "Clang")
+  add_link_options($<$<LINK_LANGUAGE:C>:-fsanitize-link-c++-runtime>)
+endif()

@@ -23,19 +23,34 @@ function(kordin_layer name)
   set(KORDIN_LAYER_TARGETS ${KORDIN_LAYER_TARGETS} ${name} CACHE INTERNAL "")
 endfunction()
 
+# Every test runs with HOME pointed at a folder that is empty when the tests start and is checked
+# to be empty when they end (tests/CMakeLists.txt): nothing a test does reaches a user's home.
+set(KORDIN_TEST_HOME ${PROJECT_BINARY_DIR}/tests/home)
+set(KORDIN_TEST_HOME_PROPERTIES
+  FIXTURES_REQUIRED test_home ENVIRONMENT HOME=${KORDIN_TEST_HOME}
+  ENVIRONMENT_MODIFICATION XDG_CONFIG_HOME=unset:)
+
+# kordin_test_home(TEST...): the same for tests that are not GoogleTest binaries.
+function(kordin_test_home)
+  set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED test_home)
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT HOME=${KORDIN_TEST_HOME})
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION XDG_CONFIG_HOME=unset:)
+endfunction()
+
 # kordin_test(NAME SOURCES ... [DEPENDS ...])
 # One GoogleTest binary per folder, registered with ctest test by test.
 function(kordin_test name)
   cmake_parse_arguments(T "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_DEPENDS} kordin_test_main GTest::gtest GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     KORDIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KORDIN_PEER_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures/peer/"
     KORDIN_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   kordin_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 ${KORDIN_TEST_HOME_PROPERTIES})
 endfunction()
 
 # kordin_folder_layer(NAME [DEPENDS ...] [SYSTEM ...]): the folder's library from every .cpp in it.

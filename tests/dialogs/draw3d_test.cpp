@@ -13,9 +13,8 @@
 #include "platform/user/resources.h"
 #include "platform/user/windows.h"
 
+namespace kordin::testing {
 namespace {
-
-using namespace kordin;
 
 BOOL plain_proc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
@@ -230,3 +229,4 @@ TEST_F(RetryDialog, MessageBoxSnapshotsInTwoLanguages) {
 }
 
 }  // namespace
+}  // namespace kordin::testing

@@ -13,9 +13,8 @@
 #include "platform/user/dialog_template.h"
 #include "platform/user/resources.h"
 
+namespace kordin::testing {
 namespace {
-
-using namespace kordin;
 
 struct Seen {
   std::string caption, name, percent_at_start, percent_after;
@@ -111,3 +110,4 @@ TEST_F(IndexDialogs, GivesBackTheJobsOwnResult) {
 }
 
 }  // namespace
+}  // namespace kordin::testing
