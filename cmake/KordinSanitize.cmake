@@ -9,7 +9,7 @@ if(KORDIN_SANITIZE MATCHES "undefined")
 endif()
 add_compile_options(${kordin_sanitize_flags})
 add_link_options(-fsanitize=${KORDIN_SANITIZE})
-# A C program (the C hosts) loads the C++ library: it needs the sanitizers' C++ parts too.
-if(CMAKE_C_COMPILER_ID MATCHES "Clang")
-  add_link_options($<$<LINK_LANGUAGE:C>:-fsanitize-link-c++-runtime>)
-endif()
+
+# Every program built from here on (tests, tools, fuzz targets) carries the sanitizers' defaults.
+add_library(kordin_sanitizer_defaults OBJECT ${PROJECT_SOURCE_DIR}/cmake/sanitizer_defaults.c)
+link_libraries($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:kordin_sanitizer_defaults>)
