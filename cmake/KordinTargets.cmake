@@ -30,8 +30,13 @@ set(KORDIN_TEST_HOME_PROPERTIES
   FIXTURES_REQUIRED test_home ENVIRONMENT HOME=${KORDIN_TEST_HOME}
   ENVIRONMENT_MODIFICATION XDG_CONFIG_HOME=unset:)
 
-# kordin_test_home(TEST...): the same for tests that are not GoogleTest binaries.
+# kordin_test_home(TEST...): the same for tests that are not GoogleTest binaries, which also get
+# a profile of their own (a GoogleTest binary's main names one).
 function(kordin_test_home)
+  foreach(test IN LISTS ARGN)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+      KORDIN_WININI=${CMAKE_CURRENT_BINARY_DIR}/${test}.win.ini)
+  endforeach()
   set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED test_home)
   set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT HOME=${KORDIN_TEST_HOME})
   set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION XDG_CONFIG_HOME=unset:)

@@ -23,6 +23,11 @@ uint16_t read_u16(const uint8_t* bytes) {
   return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
 }
 
+constexpr uint8_t kVersionFoxBase = 0x02;
+constexpr uint8_t kVersionLevelMask = 0x07;
+constexpr uint8_t kLevelDbase7 = 4;
+constexpr uint8_t kFoxProVersions[] = {0x30, 0x31, 0x32, 0xF5, 0xFB};
+
 // The number of descriptors: up to the terminator, or as many whole descriptors as fit.
 int count_fields(const std::vector<uint8_t>& header) {
   size_t position = kTableHeaderSize;
@@ -31,6 +36,13 @@ int count_fields(const std::vector<uint8_t>& header) {
     position += kDescriptorSize;
   }
   return static_cast<int>(position / kDescriptorSize) - 1;
+}
+
+// The header holds its descriptors and, after them, the terminator (a header without one
+// holds whole descriptors only): at least the table header and a terminator.
+bool header_length_fits(const std::vector<uint8_t>& header, int count) {
+  const size_t end = kTableHeaderSize + kDescriptorSize * static_cast<size_t>(count);
+  return header.size() > kTableHeaderSize && end <= header.size();
 }
 
 void describe_field(const uint8_t* raw, bool ansi, uint16_t offset, FieldDescriptor& field) {
@@ -57,6 +69,11 @@ int fail(WorkArea& area, int number, const char* text) {
   return -1;
 }
 
+bool ends_with_end_of_file_mark(WorkArea& area, int64_t end) {
+  uint8_t last = 0;
+  return platform::read_at(area.table_file, end - 1, &last, 1) == 1 && last == kEndOfFileMark;
+}
+
 // Reads the header copy and then the whole header; false when either is short.
 bool read_raw_header(WorkArea& area, std::vector<uint8_t>& header) {
   if (_llseek(area.table_file, 0, 0) != 0) return false;
@@ -70,6 +87,16 @@ bool read_raw_header(WorkArea& area, std::vector<uint8_t>& header) {
 }
 
 }  // namespace
+
+TableFamily table_family(uint8_t version) {
+  if (version == kVersionFoxBase || (version & kVersionLevelMask) == kLevelDbase7) {
+    return TableFamily::kForeign;
+  }
+  for (const uint8_t foxpro : kFoxProVersions) {
+    if (version == foxpro) return TableFamily::kFoxPro;
+  }
+  return TableFamily::kDbase;
+}
 
 void free_table_blocks(WorkArea& area) {
   free_block(area.read_ahead);
@@ -86,7 +113,11 @@ void free_table_blocks(WorkArea& area) {
 int read_header(WorkArea& area) {
   std::vector<uint8_t> header;
   if (!read_raw_header(area, header)) return fail(area, kErrNotXbase, area.file_name);
+  const TableFamily family = table_family(area.header_copy[kVersionOffset]);
   const int count = std::max(count_fields(header), 0);
+  if (family == TableFamily::kForeign || !header_length_fits(header, count)) {
+    return fail(area, kErrNotXbase, area.file_name);
+  }
   const bool ansi = quiet_task_settings().ansi != 0;
   area.fields = static_cast<FieldDescriptor*>(
       allocate_block_or_report(static_cast<uint32_t>(sizeof(FieldDescriptor) * std::max(count, 1))));
@@ -98,8 +129,10 @@ int read_header(WorkArea& area) {
     running += area.fields[i].length;
     if (running >= kMaxRecordLength) return fail(area, kErrInvalidRecordLength, nullptr);
   }
+  if (read_u16(&header[kRecordLengthOffset]) != running) return fail(area, kErrNotXbase, area.file_name);
   area.field_count = static_cast<int16_t>(count);
   area.record_length = static_cast<int16_t>(running);
+  area.foxpro_layout = family == TableFamily::kFoxPro ? 1 : 0;
   const uint32_t buffer_bytes = 2u * static_cast<uint32_t>(running) + 1;
   area.record_buffers = static_cast<char*>(allocate_block_or_report(buffer_bytes));
   if (!area.record_buffers) return fail(area, kErrOutOfMemory, nullptr);
@@ -116,8 +149,10 @@ int32_t record_count_from_file(WorkArea& area) {
     report_error(kErrZeroLength, area.file_name);
     return -1;
   }
-  const int64_t data = end - header_length(area);
+  int64_t data = end - header_length(area);
   if (data <= 0 || area.record_length <= 0) return 0;
+  // Elsewhere the mark is the start of a partial record, which the division drops.
+  if (area.record_length == 1 && ends_with_end_of_file_mark(area, end)) --data;
   return static_cast<int32_t>(std::min<int64_t>(data / area.record_length, INT32_MAX));
 }
 

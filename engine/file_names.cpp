@@ -1,5 +1,6 @@
 #include "engine/file_names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -71,6 +72,18 @@ std::string default_extension(std::string_view name, std::string_view extension)
   }
   if (!extension.empty() && extension.front() != '.') result += '.';
   result += to_upper(extension);
+  return result;
+}
+
+std::string spelled_name(std::string_view name, std::string_view extension) {
+  std::string result(trim_right(name));
+  const size_t start = result.find_last_of("\\/:") + 1;
+  const std::string_view last = std::string_view(result).substr(start);
+  if (last.find('.') != std::string_view::npos) return result;
+  const bool lower = std::any_of(last.begin(), last.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
+                     std::none_of(last.begin(), last.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  if (!extension.empty() && extension.front() != '.') result += '.';
+  for (const char c : extension) result += lower && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   return result;
 }
 

@@ -27,6 +27,11 @@ HFILE open_file(std::string_view name, int mode);
 // has an extension of its own.
 std::string default_extension(std::string_view name, std::string_view extension);
 
+// A new file's name as the caller spelt it (the engine keeps names in upper case, which finds
+// an existing file whatever its case), trailing blanks dropped, with `extension` added in the
+// case of the name (".ntx" for "myname") unless the name has an extension of its own.
+std::string spelled_name(std::string_view name, std::string_view extension);
+
 // The name's base: after the last ":", "\" or "/" and at most 8 characters unless the path is
 // kept; before the last point unless the extension is kept; trailing blanks dropped.
 std::string base_name(std::string_view name, bool keep_path, bool keep_extension);

@@ -50,7 +50,11 @@ bool design_environment() {
 }  // namespace
 
 void write_global_language(int16_t language) {
+  // The profile is rewritten only when what it holds changes (a missing key reads as 0).
   const std::string text = std::to_string(language);
+  char stored[16] = {};
+  GetProfileString(kProfileSection, kLanguageKey, "", stored, sizeof stored);
+  if (text == stored || (language == 0 && stored[0] == '\0')) return;
   WriteProfileString(kProfileSection, kLanguageKey, text.c_str());
 }
 

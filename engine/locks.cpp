@@ -67,6 +67,20 @@ int unlock_record(WorkArea& area) {
   return result;
 }
 
+// A record lock is never waited for while the work area holds an index lock: the program
+// holding the record may need that index lock to write it, and both would wait out the retry
+// time. A busy record makes the work area give its index locks up first.
+int lock_record(WorkArea& area, int32_t record, int retry_seconds) {
+  const LockRange range = record_lock_range(record);
+  if (retry_seconds <= 0 || !holds_index_lock(area)) {
+    return try_lock(area.table_file, range, retry_seconds);
+  }
+  const int at_once = try_lock(area.table_file, range, 0);
+  if (at_once != kLockBusy) return at_once;
+  if (release_index_locks(area) != 0) return kLockFailed;
+  return try_lock(area.table_file, range, retry_seconds);
+}
+
 }  // namespace
 
 int try_lock(HFILE file, LockRange range, int retry_seconds) {
@@ -124,7 +138,7 @@ int lock_target(WorkArea& area, int32_t target, int retry_seconds) {
     if (result == kLockGranted) area.lock_state = kAppendLock;
     return result;
   }
-  const int result = try_lock(area.table_file, record_lock_range(target), retry_seconds);
+  const int result = lock_record(area, target, retry_seconds);
   if (result == kLockGranted) area.locked_record = target;
   return result;
 }
@@ -132,7 +146,7 @@ int lock_target(WorkArea& area, int32_t target, int retry_seconds) {
 int hand_over_record_lock(WorkArea& area, int32_t record, int retry_seconds) {
   if (holds_lock(area, record)) return kLockGranted;
   flush_changed_record(area);
-  const int result = try_lock(area.table_file, record_lock_range(record), retry_seconds);
+  const int result = lock_record(area, record, retry_seconds);
   if (result != kLockGranted) return result;
   const int32_t previous = area.locked_record;
   area.locked_record = record;

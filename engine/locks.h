@@ -56,6 +56,9 @@ int try_lock(HFILE file, LockRange range, int retry_seconds);
 int unlock_range(HFILE file, LockRange range);
 
 // Locks `target` for the work area with the retry time; a new record lock replaces the old.
+// A record lock is never waited for while the work area holds an index lock: a busy record
+// makes it give its index locks up first (a read that found the record through the index
+// then checks what it found, navigation.h).
 int lock_target(WorkArea& area, int32_t target, int retry_seconds);
 // Locks record `record` and only then gives up the record lock held, so that the work area
 // holds a record lock throughout (an append keeps other engines' whole-file locks out so).

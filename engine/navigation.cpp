@@ -41,17 +41,23 @@ bool has_filter(const WorkArea& area) { return area.filter != nullptr; }
 // Top or bottom through the index: `first` chooses the first key, else the last.
 int index_end(WorkArea& area, bool first) {
   const int descriptor = area.selected_index;
-  const int positioned = first ? g_index.index_top(descriptor) : g_index.index_bottom(descriptor);
-  const int32_t count = record_count(area);
-  if (count < 0) return kMoveFailed;
-  if (positioned == kAtEnd) return empty_position(area, count);
-  if (positioned < 0) return positioned;
-  const int32_t record = g_index.index_key_record(descriptor);
-  if (record < 1 || record > count) {
-    report_error(kErrIndexCorrupted, area.file_name);
-    return kMoveFailed;
+  for (int step = 0; step < kStaleSteps; ++step) {
+    const int positioned =
+        first ? g_index.index_top(descriptor) : g_index.index_bottom(descriptor);
+    const int32_t count = record_count(area);
+    if (count < 0) return kMoveFailed;
+    if (positioned == kAtEnd) return empty_position(area, count);
+    if (positioned < 0) return positioned;
+    const int32_t record = g_index.index_key_record(descriptor);
+    if (record < 1 || record > count) {
+      report_error(kErrIndexCorrupted, area.file_name);
+      return kMoveFailed;
+    }
+    // The index stands on the record's entry already.
+    const int read = read_found_record(area, descriptor, record);
+    if (read != kMoveStale) return read;
   }
-  return go_to_record(area, record);
+  return kMoveBusy;
 }
 
 int natural_end(WorkArea& area, bool first) {
@@ -94,11 +100,19 @@ int skip_indexed(WorkArea& area, int32_t k) {
   }
   if (k == 0) return kMoved;
   area.bof = 0;
-  const int positioned = index_position(area, area.record_number, true);
-  if (positioned != 0) return positioned;
-  const int32_t skipped = g_index.index_skip(area.selected_index, k);
-  if (skipped == k) return read_record(area, g_index.index_key_record(area.selected_index), true);
-  if (skipped == -k) return kMoveFailed;
+  const int descriptor = area.selected_index;
+  const int32_t start = area.record_number;
+  int32_t skipped = 0;
+  for (int step = 0;; ++step) {
+    if (step == kStaleSteps) return kMoveBusy;
+    const int positioned = index_position(area, start, true);
+    if (positioned != 0) return positioned;
+    const int walked = g_index.index_skip(descriptor, k, &skipped);
+    if (walked != 0) return walked;
+    if (skipped != k) break;
+    const int read = read_found_record(area, descriptor, g_index.index_key_record(descriptor));
+    if (read != kMoveStale) return read;
+  }
   if (k > 0) {
     const int32_t count = record_count(area);
     if (count < 0) return kMoveFailed;
@@ -114,6 +128,14 @@ int skip_indexed(WorkArea& area, int32_t k) {
 
 }  // namespace
 
+int read_found_record(WorkArea& area, int descriptor, int32_t record, bool relations) {
+  const int read = read_record(area, record, relations);
+  if (read != kMoved || engine().lock_mode != 1 || !g_index.index_key_matches) return read;
+  // Found without the index lock, or with it given up to wait for the record: now that the
+  // record is ours, its key cannot change; it must still be the key that found it.
+  return g_index.index_key_matches(descriptor) ? kMoved : kMoveStale;
+}
+
 bool index_order(const WorkArea& area) {
   return area.selected_index >= 0 && g_index.index_top && g_index.index_bottom &&
          g_index.index_skip && g_index.index_key_record && g_index.index_find_entry;
@@ -122,9 +144,17 @@ bool index_order(const WorkArea& area) {
 int index_position(WorkArea& area, int32_t record, bool walking) {
   const int named = key_names_record(area, record, walking);
   if (named != 0) return named > 0 ? 0 : named;
-  const int read = read_record(area, record, true);
-  if (read != kMoved) return read;
-  return g_index.index_find_entry(area.selected_index, record);
+  // Without the record's lock another program may change its key between the read and the
+  // search, which then misses it: read again while the index keeps changing.
+  int found = kNotInIndex;
+  for (int attempt = 0; attempt < kStaleSteps && found == kNotInIndex; ++attempt) {
+    const int read = read_record(area, record, true);
+    if (read != kMoved) return read;
+    const uint16_t version = g_index.index_version ? g_index.index_version(area.selected_index) : 0;
+    found = g_index.index_find_entry(area.selected_index, record);
+    if (!g_index.index_version || g_index.index_version(area.selected_index) == version) break;
+  }
+  return found;
 }
 
 int go_to_record(WorkArea& area, int32_t n) {

@@ -16,8 +16,10 @@ using namespace kordin::engine;
 
 namespace {
 
-// In lock mode 2 a move leaves no lock behind.
-void release_after_move(WorkArea& area) {
+// In lock mode 2 a move leaves no lock behind. A move without a retry question that found
+// the table or its index busy for the whole retry time says so (busy is never an empty table).
+void release_after_move(WorkArea& area, int moved) {
+  if (moved == kMoveBusy) report_error(kErrFileLock, area.file_name);
   if (engine().lock_mode == 2) release_locks(area, kReleaseEverything);
 }
 
@@ -36,7 +38,7 @@ KORDIN_API int16_t KDGO(int32_t number) {
   for (;;) {
     const int moved = go_to_record(*area, number);
     if (moved == kMoved) {
-      release_after_move(*area);
+      release_after_move(*area, moved);
       return -1;
     }
     if (moved != kMoveBusy) return invalid_record(number);
@@ -51,7 +53,7 @@ KORDIN_API int16_t KDSKIP(int32_t count) {
   for (;;) {
     const int moved = skip_in_view(*area, count);
     if (moved >= 0) {
-      release_after_move(*area);
+      release_after_move(*area, moved);
       return -1;
     }
     if (moved != kMoveBusy) {
@@ -67,7 +69,7 @@ KORDIN_API int16_t KDTOP(void) {
   WorkArea* area = require_current_area(false);
   if (!area) return 0;
   const int moved = top_of_view(*area);
-  release_after_move(*area);
+  release_after_move(*area, moved);
   return moved == kMoved ? -1 : 0;
 }
 
@@ -76,7 +78,7 @@ KORDIN_API int16_t KDBOTTOM(void) {
   WorkArea* area = require_current_area(false);
   if (!area) return 0;
   const int moved = bottom_of_view(*area);
-  release_after_move(*area);
+  release_after_move(*area, moved);
   return moved >= 0 ? -1 : 0;
 }
 

@@ -130,13 +130,30 @@ int read_stored_record(WorkArea& area, int32_t n, bool fresh) {
   return 0;
 }
 
+namespace {
+
+// Lock mode 1: the record lock before the read (waited for without index locks, locks.h).
+// Index locks are not kept across the read of a record this work area did not hold.
+int lock_for_read(WorkArea& area, int32_t n) {
+  if (holds_lock(area, n)) return kLockGranted;
+  const int locked = lock_target(area, n, engine().lock_retry_time);
+  if (locked == kLockGranted && holds_index_lock(area) && release_index_locks(area) != 0) {
+    return kLockFailed;
+  }
+  return locked;
+}
+
+}  // namespace
+
+void forget_read_ahead(WorkArea& area) { area.read_ahead_count = 0; }
+
 int read_record(WorkArea& area, int32_t n, bool relations) {
-  EngineState& state = engine();
-  // Index locks are not kept across a read of a record nobody holds.
-  if (holds_index_lock(area) && lock_test(area, n) == 0) release_index_locks(area);
-  if (state.lock_mode == 1) {
-    const int locked = lock_target(area, n, state.lock_retry_time);
+  if (engine().lock_mode == 1) {
+    const int locked = lock_for_read(area, n);
     if (locked != kLockGranted) return locked;
+  } else if (holds_index_lock(area) && lock_test(area, n) == 0) {
+    // Index locks are not kept across a read of a record nobody holds.
+    release_index_locks(area);
   }
   // Read into the stored copy first, so that a short read leaves the buffer as it was.
   if (read_stored_record(area, n) != 0) return kMoveFailed;

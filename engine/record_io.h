@@ -23,6 +23,7 @@ enum MoveResult : int {
   kMoveFailed = -1,  // error already reported
   kMoveBusy = -2,    // record or file locked by another program
   kNotInIndex = -3,  // the index does not hold the current record
+  kMoveStale = -4,   // the record read no longer carries the key that found it: step again
 };
 
 // The record count: cached under the append or whole-file lock, otherwise recomputed from the
@@ -38,6 +39,8 @@ int64_t record_offset(WorkArea& area, int32_t n);
 // Reads record n into the current buffer, in ANSI (locking it first in lock mode 1; the
 // related tables follow when `relations`). A result code; after a failure the record number
 // and buffer are those of the last successful read.
+// The record lock is never waited for while an index lock is held (locks.h); what an index
+// step found may have changed meanwhile, which read_found_record checks.
 int read_record(WorkArea& area, int32_t n, bool relations);
 
 // Reads stored record n into the first record buffer (the stored copy), in ANSI: 0, or -1
@@ -48,6 +51,10 @@ int read_stored_record(WorkArea& area, int32_t n, bool fresh = false);
 // True when record n is known to exist without asking the file: it was read ahead moments ago
 // and this process has written nothing since.
 bool record_read_ahead(const WorkArea& area, int32_t n);
+
+// Drops the records read ahead: another program's change was seen, and what was read before
+// it must not be shown as current.
+void forget_read_ahead(WorkArea& area);
 
 // Fills the current record buffer with blanks.
 void blank_buffer(WorkArea& area);

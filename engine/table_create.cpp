@@ -107,21 +107,8 @@ NewHeader build_header(const std::vector<FieldDescriptor>& fields) {
   return header;
 }
 
-// The caller's own spelling of a new file's name (the engine keeps names in upper case, which
-// finds the file whatever its case), with the extension added in the case of the name.
-std::string spelt_name(std::string_view name, const char* extension) {
-  std::string result(name.substr(0, name.find_last_not_of(' ') + 1));
-  const size_t start = result.find_last_of("\\/:") + 1;
-  const std::string_view last = std::string_view(result).substr(start);
-  if (last.find('.') != std::string_view::npos) return result;
-  const bool lower = std::any_of(last.begin(), last.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
-                     std::none_of(last.begin(), last.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-  for (const char* c = extension; *c; ++c) result += lower && *c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c;
-  return result;
-}
-
 std::string memo_name_for(const std::string& table_name) {
-  return spelt_name(base_name(table_name, true, false), ".DBT");
+  return spelled_name(base_name(table_name, true, false), ".DBT");
 }
 
 // Closes the calling task's table of this name: false when the close failed.
@@ -162,7 +149,7 @@ int create_table(std::string_view name, const std::vector<FieldDescriptor>& fiel
     return -1;
   }
   if (!close_own_table(full_name)) return -1;
-  const std::string spelt = spelt_name(name, ".DBF");
+  const std::string spelt = spelled_name(name, ".DBF");
   if (write_new_file(spelt, header) != 0) return -1;
   const MemoMaintenance& memo = memo_maintenance();
   if (header.memo && memo.create_memo_file && memo.create_memo_file(memo_name_for(spelt)) != 0) {

@@ -61,6 +61,24 @@ void first_own_area_becomes_current() {
   }
 }
 
+// A FoxPro-family table is opened for reading only: its layout is not one the engine writes.
+// -1 after 680 with the file name.
+int refuse_writing(WorkArea& area, int index) {
+  _lclose(area.table_file);
+  area.table_file = -1;
+  free_table_blocks(area);
+  report_error(kErrFileWrite, area.file_name);
+  give_back_work_area(index);
+  return -1;
+}
+
+// Stamped at close when this work area wrote to its table or memo file: a table that was only
+// read keeps its header as it was.
+bool wrote_to_table(const WorkArea& area) {
+  return platform::file_written(area.table_file) ||
+         (area.memo_file != -1 && platform::file_written(area.memo_file));
+}
+
 // Opens the file and reads the header into a fresh work area; -1 on failure (reported).
 int open_new_area(const std::string& full_name, int mode, bool again) {
   const int index = take_work_area();
@@ -76,6 +94,7 @@ int open_new_area(const std::string& full_name, int mode, bool again) {
     give_back_work_area(index);
     return -1;
   }
+  if (area.foxpro_layout && !(mode & kOpenReadOnly)) return refuse_writing(area, index);
   area.first_index = -1;
   area.selected_index = -1;
   area.memo_file = -1;
@@ -123,6 +142,10 @@ int open_table(std::string_view name, int mode, bool again) {
     const int existing = find_own_table(full_name);
     if (existing >= 0) {
       if ((mode & 7) == kOpenExclusive) return -1;
+      if (state.work_areas.at<WorkArea>(existing)->foxpro_layout && !(mode & kOpenReadOnly)) {
+        report_error(kErrFileWrite, full_name);
+        return -1;
+      }
       state.current_area = static_cast<int16_t>(existing);
       return existing;
     }
@@ -157,8 +180,9 @@ int close_current_work_area(bool* closed) {
   if (!area->read_only && flush_changed_record(*area) != 0) result = -1;
   free_table_blocks(*area);
   if (g_close_hooks.close_indexes && !g_close_hooks.close_indexes(*area)) result = -1;
+  const bool wrote = wrote_to_table(*area);
   if (g_close_hooks.close_memo && area->memo_file != -1) g_close_hooks.close_memo(*area);
-  if (write_header_date_and_count(*area) != 0) result = -1;
+  if (wrote && write_header_date_and_count(*area) != 0) result = -1;
   const HFILE file = area->table_file;
   give_back_work_area(index);
   first_own_area_becomes_current();

@@ -48,6 +48,7 @@ struct WorkArea {
   int32_t read_ahead_first;
   int32_t read_ahead_count;
   ReadStamp read_ahead_stamp;       // when the window was read
+  int16_t foxpro_layout;            // a FoxPro-family table: read only, memos in .FPT (dbf_header.cpp)
 
   // Everything from here to the end is reset to 0 when a table is opened.
   int16_t found;                    // result of the last seek

@@ -24,8 +24,10 @@ double decimal_value(std::string_view text) {
   while (i < text.size() && is_white(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  // from_chars would take a second sign, which strtod does not.
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) return 0;
+  // A number starts with a digit, or a point and a digit: no second sign, and none of the
+  // words ("inf", "nan", "infinity") from_chars would take as well.
+  const auto digit = [&text](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+  if (!digit(i) && !(i < text.size() && text[i] == '.' && digit(i + 1))) return 0;
   const char* begin = text.data() + i;
   const char* end = text.data() + text.size();
   double value = 0;

@@ -141,9 +141,10 @@ int check_new_key(const std::string& key, const std::string& file_name) {
   return 0;
 }
 
-// A descriptor for the new file at the front of the work area's chain.
-int new_descriptor(const std::string& full_name, int area_index, std::string_view key,
-                   std::string_view condition) {
+// A descriptor for the new file at the front of the work area's chain; the file takes the
+// caller's spelling of `name` (an existing file of that name in another case is replaced).
+int new_descriptor(const std::string& full_name, std::string_view name, int area_index,
+                   std::string_view key, std::string_view condition) {
   const int descriptor = take_descriptor(-1);
   if (descriptor < 0) return -1;
   IndexDescriptor& entry = *descriptor_at(descriptor);
@@ -153,7 +154,7 @@ int new_descriptor(const std::string& full_name, int area_index, std::string_vie
   entry.known_version = previous_version(full_name);
   // The texts only: build_index sizes the header from the key's value.
   size_new_header(entry.header, 1, 0, entry.known_version, stored_text(key), condition, false);
-  entry.file = engine::open_file(full_name, engine::kOpenReplace);
+  entry.file = engine::open_file(engine::spelled_name(name, ".NTX"), engine::kOpenReplace);
   if (entry.file == -1) {
     give_back_descriptor(descriptor);
     return -1;
@@ -200,7 +201,7 @@ int create_index(std::string_view name, std::string_view key, std::string_view c
   if (locked != 0) return locked;
   if (check_new_key(std::string(key), full_name) != 0) return -1;
   const int previous = area->selected_index;
-  const int descriptor = new_descriptor(full_name, area_index, key, condition);
+  const int descriptor = new_descriptor(full_name, name, area_index, key, condition);
   if (descriptor < 0) return -1;
   const int built = reindex(area_index, descriptor);
   if (built != 0) {

@@ -16,6 +16,7 @@
 #include "index/index_files.h"
 #include "index/index_keys.h"
 #include "index/index_layer.h"
+#include "index/index_lock.h"
 #include "index/index_seek.h"
 #include "index/open_index.h"
 #include "index/tree_walk.h"
@@ -71,7 +72,9 @@ int32_t count_keys(bool from_top) {
   const int32_t record = area->record_number;
   int32_t keys = 0;
   if (from_top) {
-    if (index_top(descriptor) == kOnKey) keys = 1 + index_skip(descriptor, count);
+    const int top = index_top(descriptor);
+    if (top == kOnKey) keys = 1 + index_skip(descriptor, count);
+    if (top == kWalkBusy) report_index_busy(descriptor);
   } else if (current_record(descriptor) == static_cast<uint32_t>(record) ||
              find_record_entry(descriptor, record) == 0) {
     keys = 1 - index_skip(descriptor, -count);

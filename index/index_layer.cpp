@@ -1,5 +1,6 @@
 #include "index/index_layer.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,9 @@ int relation_seek(int descriptor, std::string_view text, std::string* key) {
   std::string bytes;
   if (!search_key(descriptor, text, bytes)) return kSeekFailed;
   if (key) *key = bytes;
-  return index_seek(descriptor, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  const int found =
+      index_seek(descriptor, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return found == kSeekBusy ? report_index_busy(descriptor) : found;
 }
 
 bool relation_record_key(int descriptor, std::string* key) {
@@ -59,6 +62,19 @@ bool relation_record_key(int descriptor, std::string* key) {
 
 int check_for_reading(int descriptor, int retry_seconds, bool walking) {
   return check_index(descriptor, walking ? Reading::walk : Reading::exact, retry_seconds);
+}
+
+bool key_matches_buffer(int descriptor) {
+  const IndexDescriptor* entry = descriptor_at(descriptor);
+  const uint8_t* item = current_item(descriptor);
+  uint8_t key[kMaxKeyLength];
+  return entry != nullptr && item != nullptr && record_key(descriptor, key) &&
+         std::memcmp(key, item + kKeyOffset, static_cast<size_t>(entry->geometry.key_length)) == 0;
+}
+
+uint16_t known_version(int descriptor) {
+  const IndexDescriptor* entry = descriptor_at(descriptor);
+  return entry != nullptr ? entry->known_version : 0;
 }
 
 bool index_locked(int descriptor) {
@@ -83,9 +99,11 @@ void install_index_layer() {
   engine::IndexNavigation navigation;
   navigation.index_top = index_top;
   navigation.index_bottom = index_bottom;
-  navigation.index_skip = index_skip;
+  navigation.index_skip = index_skip_keys;
   navigation.index_key_record = key_record;
   navigation.index_find_entry = find_record_entry;
+  navigation.index_key_matches = key_matches_buffer;
+  navigation.index_version = known_version;
   engine::set_index_navigation(navigation);
 
   engine::IndexLockHooks locks;

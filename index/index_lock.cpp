@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "engine/engine_state.h"
+#include "engine/error_numbers.h"
+#include "engine/errors.h"
 #include "engine/locks.h"
+#include "engine/record_io.h"
 #include "index/page_cache.h"
 #include "index/page_io.h"
 #include "platform/kernel/files.h"
@@ -26,8 +29,10 @@ int lock_and_reload(IndexDescriptor& entry, int retry_seconds, bool* moved) {
   entry.checked = engine::stamp_now();
   const uint16_t version = header_version(entry.header);
   if (version != entry.known_version) {
-    // Another program changed the file: nothing we hold of it can be trusted.
+    // Another program changed the file: nothing we hold of it can be trusted, nor the records
+    // read ahead before the change, which may be older than the keys that now find them.
     *moved = true;
+    if (engine::WorkArea* area = descriptor_area(entry)) engine::forget_read_ahead(*area);
     entry.known_version = version;
     entry.file_length = 0;
     if (drop_pages(entry, false) != 0) return -1;
@@ -89,8 +94,14 @@ int lock_for_page_read(int descriptor) {
   return moved ? kReadAgain : 0;
 }
 
-int lock_to_read_again(int descriptor) {
-  return lock_index(descriptor, engine::engine().lock_retry_time);
+int lock_to_read_again(int descriptor) { return lock_index(descriptor, read_retry_time()); }
+
+int read_retry_time() { return engine::engine().lock_retry_time; }
+
+int report_index_busy(int descriptor) {
+  const IndexDescriptor* entry = descriptor_at(descriptor);
+  engine::report_error(engine::kErrFileLock, entry != nullptr ? entry->file_name : "");
+  return -1;
 }
 
 int release_index(int descriptor) {

@@ -34,8 +34,16 @@ int lock_index(int descriptor, int retry_seconds = 0);
 
 // Makes sure what this program holds of the index is current before a read: under the lock,
 // and for a read-only table (which never locks), there is nothing to do; on a local disk an
-// unmoved update counter is enough; otherwise the index is locked. 0, -2 or -1 as lock_index.
-int check_index(int descriptor, Reading reading, int retry_seconds = 0);
+// unmoved update counter is enough; otherwise the index is locked, waiting up to
+// `retry_seconds` as any lock waits. 0, -2 (busy all that time) or -1 as lock_index.
+int check_index(int descriptor, Reading reading, int retry_seconds);
+
+// How long a read waits for the index lock: the lock retry time.
+int read_retry_time();
+
+// A read that found the index lock busy for the whole retry time and has no retry question to
+// ask reports it: 610 with the index's file name. Returns -1.
+int report_index_busy(int descriptor);
 
 // A read that went on without the lock needs a page from the file: locks the index without
 // waiting. 0 when nothing had changed (or the lock was held already), kReadAgain when the

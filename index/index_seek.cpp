@@ -85,7 +85,7 @@ uint32_t current_record(int descriptor) {
 }
 
 int index_seek(int descriptor, const uint8_t* key, size_t length) {
-  const int checked = check_index(descriptor, Reading::exact);
+  const int checked = check_index(descriptor, Reading::exact, read_retry_time());
   if (checked != 0) return checked == kWalkBusy ? kSeekBusy : kSeekFailed;
   for (;;) {  // at most once more: under the lock nothing makes a read start over
     const int found = seek_from_root(descriptor, key, length);

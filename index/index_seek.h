@@ -13,7 +13,7 @@ enum SeekResult : int {
   kSeekPastEnd = 3,   // every key is less
   kSeekNoEntry = 4,   // index_seek_record: the run of equal keys lacks the record
   kSeekFailed = -1,
-  kSeekBusy = -2,     // another program holds the index lock
+  kSeekBusy = -2,     // another program held the index lock for the whole retry time
 };
 
 // Locks, descends from the root and lands on the first key not less than the `length` bytes of

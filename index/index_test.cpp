@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "engine/engine_state.h"
+#include "engine/error_numbers.h"
+#include "engine/errors.h"
 #include "engine/locks.h"
 #include "engine/memory_block.h"
 #include "engine/record_io.h"
@@ -38,7 +40,7 @@ bool has_bit(const uint8_t* bits, uint32_t record) { return bits[record / 8] & (
 
 // One key: a record that exists, read, seen once, whose key is the stored one, in order after
 // the previous entry.
-bool check_entry(TestJob& job, const uint8_t* item, const uint8_t* previous, uint32_t previous_record) {
+bool check_entry(TestJob& job, const uint8_t* item, const uint8_t* previous) {
   const IndexDescriptor& entry = *descriptor_at(job.descriptor);
   const size_t length = static_cast<size_t>(entry.geometry.key_length);
   uint8_t stored[kMaxKeyLength];
@@ -51,8 +53,9 @@ bool check_entry(TestJob& job, const uint8_t* item, const uint8_t* previous, uin
   uint8_t rebuilt[kMaxKeyLength];
   if (!record_key(job.descriptor, rebuilt) || std::memcmp(rebuilt, stored, length) != 0) return false;
   if (previous == nullptr) return true;
-  const int order = index_compare(previous, stored, length, index_collation());
-  return order < 0 || (order == 0 && previous_record < record);
+  // Equal keys may stand in any record order: other programs put a changed or added key after
+  // the keys equal to it, and every seek and walk reads them so.
+  return index_compare(previous, stored, length, index_collation()) <= 0;
 }
 
 int run_check(void* context, dialogs::ProgressReport report, void* sink) {
@@ -60,7 +63,6 @@ int run_check(void* context, dialogs::ProgressReport report, void* sink) {
   Progress progress(report, sink);
   if (index_top(job.descriptor) != kOnKey) return kIndexInconsistent;
   uint8_t previous[kMaxKeyLength];
-  uint32_t previous_record = 0;
   bool has_previous = false;
   const size_t length = static_cast<size_t>(descriptor_at(job.descriptor)->geometry.key_length);
   int64_t checked = 0;
@@ -70,11 +72,10 @@ int run_check(void* context, dialogs::ProgressReport report, void* sink) {
     // The item lives in a page buffer that reading the record may move: keep what is needed.
     uint8_t copy[kItemHeaderSize + kMaxKeyLength];
     std::memcpy(copy, item, kItemHeaderSize + length);
-    if (!check_entry(job, copy, has_previous ? previous : nullptr, previous_record)) {
+    if (!check_entry(job, copy, has_previous ? previous : nullptr)) {
       return kIndexInconsistent;
     }
     std::memcpy(previous, copy + kKeyOffset, length);
-    previous_record = get32(copy + kRecordOffset);
     has_previous = true;
     progress.update(static_cast<uint64_t>(++checked), static_cast<uint64_t>(job.records));
     const int32_t moved = index_skip(job.descriptor, 1);
@@ -118,9 +119,13 @@ int test_index(int descriptor) {
   select_index(descriptor);
   engine::WorkArea& area = *engine::work_area_at(job.area);
   int result = kIndexInconsistent;
-  if (engine::lock_target(area, engine::kWholeFile, engine::engine().lock_retry_time) == 0 &&
-      lock_index(descriptor, engine::engine().lock_retry_time) == 0) {
+  const int retry = engine::engine().lock_retry_time;
+  int locked = engine::lock_target(area, engine::kWholeFile, retry);
+  if (locked == 0) locked = lock_index(descriptor, retry);
+  if (locked == 0) {
     result = run_test(job);
+  } else if (locked == engine::kLockBusy) {
+    engine::report_error(engine::kErrFileLock, area.file_name);  // not run: said so
   }
   if (engine::WorkArea* again = engine::work_area_at(job.area)) {
     engine::release_locks(*again, engine::kReleaseEverything);

@@ -15,7 +15,32 @@ bool slot_fits(int offset, int bytes, const Geometry& geometry) {
   return offset >= first_item_offset(geometry) && offset + bytes <= kPageSize;
 }
 
+// The slot table of an empty page: every entry a distinct slot of the page, holding a child.
+bool free_slot_table(const uint8_t* page, const Geometry& geometry) {
+  if (page_count(page) != 0) return false;
+  bool seen[kPageSize] = {};
+  for (int i = 0; i <= geometry.maximum; ++i) {
+    const int offset = slot_offset(page, i);
+    if (!slot_fits(offset, kChildSize, geometry) || seen[offset]) return false;
+    if ((offset - first_item_offset(geometry)) % geometry.item_size != 0) return false;
+    seen[offset] = true;
+  }
+  return true;
+}
+
 }  // namespace
+
+void make_free_page(uint8_t* page, const Geometry& geometry, uint32_t next) {
+  if (!free_slot_table(page, geometry)) {
+    set_page_count(page, 0);
+    if (!free_slot_table(page, geometry)) format_page(page, geometry);
+  }
+  set_item_child(page, 0, next);
+}
+
+uint32_t free_page_link(const uint8_t* page, const Geometry& geometry) {
+  return free_slot_table(page, geometry) ? item_child(page, 0) : get32(page);
+}
 
 void format_page(uint8_t* page, const Geometry& geometry) {
   std::memset(page, 0, kPageSize);

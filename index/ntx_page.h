@@ -52,6 +52,17 @@ void format_page(uint8_t* page, const Geometry& geometry);
 // four bytes (else 908). Returns 0 or the error number, reporting nothing.
 int check_page(const uint8_t* page, const Geometry& geometry);
 
+// A freed page keeps the address of the next free page (0 at the end of the list) in the child
+// of its first item, with its count 0, as every program sharing the file expects; a page
+// whose slot table is unusable is formatted first.
+void make_free_page(uint8_t* page, const Geometry& geometry, uint32_t next);
+
+// The next free page a freed page names. Files written by an older rule keep it in the page's
+// first four bytes instead; a page counts as in that layout unless its count is 0 and its slot
+// table a permutation of the page's slots, which the older rule breaks unless the link is a
+// multiple of 64 KB whose top half happens to equal the entry it overwrote.
+uint32_t free_page_link(const uint8_t* page, const Geometry& geometry);
+
 // Puts `item` (item size bytes) at `position`: entries position..count move up by one, the
 // first unused slot takes the item. When that slot has room for a child only (long keys), it
 // takes the right-most child instead and the child's slot the item. Returns 0, or -1 after

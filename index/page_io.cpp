@@ -153,16 +153,23 @@ int write_page(IndexDescriptor& descriptor, PageBuffer& buffer) {
 uint32_t allocate_page(IndexDescriptor& descriptor) {
   const uint32_t head = header_free_list(descriptor.header);
   if (head != 0) {
-    uint8_t link[4];
+    uint8_t page[kPageSize];
     if (!plausible_address(head) || !inside_file(descriptor, head)) {
       fail(engine::kErrIndexCorrupted, descriptor);
       return 0;
     }
-    if (!read_at(descriptor, head, link, sizeof link)) {
+    bool parked = false;
+    if (!copy_kept_page(descriptor.file, head, page, &parked) &&
+        !read_at(descriptor, head, page, kPageSize)) {
       fail(engine::kErrFileRead, descriptor);
       return 0;
     }
-    set_header_free_list(descriptor.header, get32(link));
+    const uint32_t next = free_page_link(page, descriptor.geometry);
+    if (next != 0 && !plausible_address(next)) {
+      fail(engine::kErrIndexCorrupted, descriptor);
+      return 0;
+    }
+    set_header_free_list(descriptor.header, next);
     return head;
   }
   const int32_t length = index_file_length(descriptor);
@@ -174,7 +181,7 @@ uint32_t allocate_page(IndexDescriptor& descriptor) {
 }
 
 int free_page(IndexDescriptor& descriptor, PageBuffer& buffer) {
-  put32(buffer.page, header_free_list(descriptor.header));
+  make_free_page(buffer.page, descriptor.geometry, header_free_list(descriptor.header));
   set_header_free_list(descriptor.header, buffer.address);
   return write_page(descriptor, buffer);
 }

@@ -45,7 +45,7 @@ int park_or_write_page(IndexDescriptor& descriptor, PageBuffer& buffer);
 // Writes the index's parked pages: 0, or -1 after 680.
 int write_parked(IndexDescriptor& descriptor);
 
-// A page address for a new page: the free-list head (whose first four bytes become the new
+// A page address for a new page: the free-list head (whose link, ntx_page.h, becomes the new
 // head), else the end of the file. Returns the address, or 0 after an error (640, 908).
 uint32_t allocate_page(IndexDescriptor& descriptor);
 

@@ -7,6 +7,7 @@
 #include "engine/errors.h"
 #include "engine/library.h"
 #include "engine/locks.h"
+#include "engine/navigation.h"
 #include "engine/record_io.h"
 #include "engine/selection.h"
 #include "engine/task_settings.h"
@@ -40,24 +41,40 @@ void past_the_end(engine::WorkArea& area) {
   if (count == 0) area.bof = 1;
 }
 
-// Reads the record of the current key: true when the work area is on it.
-bool read_key_record(engine::WorkArea& area, int descriptor) {
-  return engine::read_record(area, static_cast<int32_t>(current_record(descriptor)), true) ==
-         engine::kMoved;
-}
-
 int seek_text(int descriptor, const char* text) {
   std::string key;
   if (!search_key(descriptor, text, key)) return kSeekFailed;
   return index_seek(descriptor, reinterpret_cast<const uint8_t*>(key.data()), key.size());
 }
 
+// The key's record could not be read (its error reported): the work area stays where it was.
+constexpr int kRecordUnread = -5;
+
+// The seek and the work area on the record of the key it landed on (a greater key's record
+// only when `read_greater`): the seek's result, kRecordUnread, or -1 after an error. A lock
+// that stays busy for the whole retry time is reported (610): a seek has no retry question,
+// and busy is never "not found".
+int seek_and_read(engine::WorkArea& area, int descriptor, const char* text, bool read_greater) {
+  for (int step = 0; step < engine::kStaleSteps; ++step) {
+    const int found = seek_text(descriptor, text);
+    if (found == kSeekBusy) return report_index_busy(descriptor);
+    const bool on_key = found == kSeekExact || found == kSeekPartial ||
+                        (read_greater && found == kSeekGreater);
+    if (!on_key) return found;
+    const int read = engine::read_found_record(area, descriptor,
+                                               static_cast<int32_t>(current_record(descriptor)));
+    if (read == engine::kMoved) return found;
+    if (read == engine::kMoveBusy) engine::report_error(engine::kErrFileLock, area.file_name);
+    if (read != engine::kMoveStale) return kRecordUnread;
+  }
+  report_index_busy(descriptor);
+  return kRecordUnread;
+}
+
 // The filter layer's seek step: the seek, and the work area on the key's record.
 int seek_for_filter(engine::WorkArea& area, const char* text) {
-  const int descriptor = controlling_index();
-  const int found = seek_text(descriptor, text);
-  if (found != kSeekExact && found != kSeekPartial && found != kSeekGreater) return found;
-  return read_key_record(area, descriptor) ? found : kSeekFailed;
+  const int found = seek_and_read(area, controlling_index(), text, true);
+  return found == kRecordUnread ? kSeekFailed : found;
 }
 
 // Runs the seek on the controlling index and positions the work area; the export's result.
@@ -67,13 +84,13 @@ int16_t seek_and_position(engine::WorkArea& area, int descriptor, const char* te
   const bool filtered = area.filter != nullptr;
   const int found = filtered ? expr::filtered_seek(area, text, seek_for_filter,
                                                    key_expression_text(descriptor))
-                             : seek_text(descriptor, text);
+                             : seek_and_read(area, descriptor, text, kind == SeekKind::soft);
+  if (found == kRecordUnread) {
+    area.found = 0;
+    return 0;
+  }
   const bool matched = found == kSeekExact || found == kSeekPartial;
   if (matched || (kind == SeekKind::soft && found == kSeekGreater)) {
-    if (!filtered && !read_key_record(area, descriptor)) {
-      area.found = 0;
-      return 0;
-    }
     const bool counts = found == kSeekExact ||
                         (found == kSeekPartial && (kind == SeekKind::soft || !area.exact));
     area.found = counts ? -1 : 0;
@@ -174,7 +191,9 @@ KORDIN_API const void* VBNTXKEY(int16_t descriptor) {
 
 KORDIN_API int16_t VBNTXTOP(int16_t descriptor) {
   engine::ExportCall call;
-  return static_cast<int16_t>(index_top(descriptor));
+  const int top = index_top(descriptor);
+  if (top == kWalkBusy) report_index_busy(descriptor);
+  return static_cast<int16_t>(top);
 }
 
 KORDIN_API int32_t VBNTXSKIP(int16_t descriptor, int32_t count) {

@@ -15,7 +15,7 @@ namespace kordin::index {
 namespace {
 
 int walk_to_end(int descriptor, Side side) {
-  const int checked = check_index(descriptor, Reading::exact);
+  const int checked = check_index(descriptor, Reading::exact, read_retry_time());
   if (checked != 0) return checked;
   for (;;) {  // at most once more: under the lock nothing makes a read start over
     release_path(*descriptor_at(descriptor));
@@ -167,21 +167,31 @@ int index_top(int descriptor) { return walk_to_end(descriptor, Side::left); }
 
 int index_bottom(int descriptor) { return walk_to_end(descriptor, Side::right); }
 
-int32_t index_skip(int descriptor, int32_t n) {
-  if (descriptor_at(descriptor) == nullptr) return -n;
+int index_skip_keys(int descriptor, int32_t n, int32_t* moved) {
+  *moved = 0;
+  if (descriptor_at(descriptor) == nullptr) return kWalkFailed;
   // Taken before the check, which drops the path when another program changed the index.
   const StartingEntry start = remember_start(descriptor);
-  if (check_index(descriptor, Reading::walk) != 0) return -n;
+  const int checked = check_index(descriptor, Reading::walk, read_retry_time());
+  if (checked != 0) return checked;
   const bool path_dropped = start.on_key && current_item(descriptor) == nullptr;
-  if (path_dropped && return_to_start(descriptor, start) != 0) return -n;
-  int32_t moved = 0;
-  int skipped = skip_keys(descriptor, n, &moved);
+  if (path_dropped && return_to_start(descriptor, start) != 0) return kWalkFailed;
+  int skipped = skip_keys(descriptor, n, moved);
   if (skipped == kReadAgain) {
     // The walk went on without the lock and needs it now: under it, skip again from where the
     // walk started (or the key after it, should another program have taken that away).
-    if (lock_to_read_again(descriptor) != 0 || return_to_start(descriptor, start) != 0) return -n;
-    skipped = skip_keys(descriptor, n, &moved);
+    const int locked = lock_to_read_again(descriptor);
+    if (locked != 0) return locked;
+    if (return_to_start(descriptor, start) != 0) return kWalkFailed;
+    skipped = skip_keys(descriptor, n, moved);
   }
+  return skipped == 0 ? 0 : kWalkFailed;
+}
+
+int32_t index_skip(int descriptor, int32_t n) {
+  int32_t moved = 0;
+  const int skipped = index_skip_keys(descriptor, n, &moved);
+  if (skipped == kWalkBusy) report_index_busy(descriptor);
   return skipped == 0 ? moved : -n;
 }
 

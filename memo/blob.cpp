@@ -30,7 +30,7 @@ bool read_blob_header(engine::FieldRef ref, HFILE* file, int64_t* block, uint8_t
   *block = memo_block(ref);
   if (*block <= 0) return false;
   *file = open_memo_file(*area);
-  if (*file == -1) return false;
+  if (*file == -1 || area->foxpro_layout) return false;  // FPT files hold no such objects
   const int64_t length = file_length(*file);
   if (length < (*block) * kBlockSize + kBlobHeaderSize) return false;
   return read_at(*file, (*block) * kBlockSize, header, kBlobHeaderSize) ==

@@ -11,6 +11,7 @@
 #include "engine/text.h"
 #include "memo/byte_order.h"
 #include "memo/dbt_layout.h"
+#include "memo/fpt_memo.h"
 #include "platform/kernel/files.h"
 
 namespace kordin::memo {
@@ -39,7 +40,14 @@ bool seek(HFILE file, int64_t offset) {
 }  // namespace
 
 std::string memo_file_name(const engine::WorkArea& area) {
-  return engine::base_name(area.file_name, true, false) + ".DBT";
+  const std::string base = engine::base_name(area.file_name, true, false);
+  if (!area.foxpro_layout) return base + ".DBT";
+  // FoxPro's other tables keep theirs beside them as well: a database container's .DBC in
+  // .DCT, a form's .SCX in .SCT, and so on.
+  const std::string extension = std::string(area.file_name).substr(base.size());
+  if (extension.size() != 4 || extension == ".DBF") return base + ".FPT";
+  if (extension == ".DBC") return base + ".DCT";
+  return base + extension.substr(0, 3) + "T";
 }
 
 HFILE open_memo_file(engine::WorkArea& area) {
@@ -48,8 +56,13 @@ HFILE open_memo_file(engine::WorkArea& area) {
   const int mode = engine::kOpenShared | (area.read_only ? engine::kOpenReadOnly : 0);
   const HFILE file = engine::open_file(memo_file_name(area), mode);
   if (file == -1) return -1;
+  const int32_t block_length = area.foxpro_layout ? fpt_block_size(file) : kBlockSize;
+  if (block_length < 0) {
+    _lclose(file);
+    return -1;
+  }
   area.memo_file = file;
-  area.memo_block_length = kBlockSize;
+  area.memo_block_length = static_cast<int16_t>(block_length);
   return file;
 }
 

@@ -11,11 +11,13 @@
 
 namespace kordin::memo {
 
-// The table's file name (path kept) without its extension, upper case, with ".DBT".
+// The table's file name (path kept) without its extension, upper case, with ".DBT" (".FPT"
+// for a FoxPro-family table, ".DCT" for its database container's ".DBC").
 std::string memo_file_name(const engine::WorkArea& area);
 
 // The work area's memo file, opened deny-none (read-only for a read-only table) when it is not
-// open yet; the block length becomes 512. -1 after 620 (reported by the open).
+// open yet; the block length becomes 512 (an FPT file's own). -1 after 620 (reported by the
+// open), or for an FPT file after 640 or 1310 (fpt_block_size).
 HFILE open_memo_file(engine::WorkArea& area);
 // Closes the memo file if it is open; the handle becomes -1.
 void close_memo_file(engine::WorkArea& area);

@@ -1,6 +1,7 @@
 // The memo reference in a record: the number of the memo's first block, held in the memo
 // field as decimal digits right-aligned in the field's width (block 123 in a 10-character
-// field is seven blanks and "123"). Blanks, or a value of 0 or less, mean no memo.
+// field is seven blanks and "123"). Blanks, or a value of 0 or less, mean no memo. The 4-byte
+// memo fields of Visual FoxPro tables hold the number in binary (fpt_layout.h).
 #pragma once
 
 #include <cstdint>

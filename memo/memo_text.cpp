@@ -10,6 +10,7 @@
 #include "kordin_win.h"
 #include "memo/area_selection.h"
 #include "memo/dbt_layout.h"
+#include "memo/fpt_memo.h"
 #include "memo/memo_file.h"
 #include "memo/memo_reference.h"
 #include "memo/memo_write.h"
@@ -71,6 +72,17 @@ int32_t read_stored_text(HFILE file, int64_t offset, uint32_t maximum, std::stri
   return static_cast<int32_t>(text.size());
 }
 
+// The text as the caller sees it: with the ANSI flag off, soft returns become blanks and the
+// text is converted from OEM. The length.
+int32_t finish_text(std::string stored, std::string& text) {
+  if (stored_as_oem()) {
+    replace_soft_returns(stored);
+    oem_to_ansi(stored);
+  }
+  text = std::move(stored);
+  return static_cast<int32_t>(text.size());
+}
+
 }  // namespace
 
 int32_t read_memo_text(int area_index, int field, int32_t record, std::string& text,
@@ -93,19 +105,19 @@ int32_t read_memo_text(int area_index, int field, int32_t record, std::string& t
   if (block == 0) return 0;
   const HFILE file = open_memo_file(*area);
   if (file == -1) return -1;
+  std::string stored;
+  if (area->foxpro_layout) {
+    const auto block_length = static_cast<uint32_t>(area->memo_block_length);
+    if (read_fpt_text(file, block, block_length, maximum, stored) < 0) return -1;
+    return finish_text(std::move(stored), text);
+  }
   // A reference past the end of the file is damage, not an empty memo.
   if (block * kBlockSize >= file_length(file)) {
     engine::report_error(engine::kErrFileRead, std::to_string(block));
     return -1;
   }
-  std::string stored;
   if (read_stored_text(file, block * kBlockSize, maximum, stored) < 0) return -1;
-  if (stored_as_oem()) {
-    replace_soft_returns(stored);
-    oem_to_ansi(stored);
-  }
-  text = std::move(stored);
-  return static_cast<int32_t>(text.size());
+  return finish_text(std::move(stored), text);
 }
 
 int32_t write_memo_text(int area_index, int field, int32_t record, std::string_view text) {

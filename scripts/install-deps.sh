@@ -9,6 +9,7 @@ packages=(
   libcairo2-dev libfontconfig1-dev fonts-dejavu-core libsdl2-dev
   xvfb xauth
   python3 python3-dbfread python3-dbf libdbd-xbase-perl
+  fuse3 bindfs
 )
 
 missing=()

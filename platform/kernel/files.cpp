@@ -59,6 +59,7 @@ struct Entry {
   int lock_fd = -1;    // read-write descriptor for the byte-range locks of a read-only handle
   bool writable = false;
   bool lock_fd_tried = false;
+  bool written = false;  // something was written or cut through this handle
 };
 
 struct Table {
@@ -86,11 +87,21 @@ HFILE add_handle(int fd, bool writable) {
   while (i < t.entries.size() && t.entries[i].fd >= 0) ++i;
   if (i + kFirstHandle > static_cast<size_t>(kLastHandle)) return HFILE_ERROR;
   if (i == t.entries.size()) t.entries.emplace_back();
-  t.entries[i] = Entry{fd, -1, writable, false};
+  t.entries[i] = Entry{fd, -1, writable, false, false};
   return static_cast<HFILE>(i + kFirstHandle);
 }
 
 int fd_of(HFILE file) { return file_descriptor(file); }
+
+// The descriptor of a handle about to be written through, which is marked written.
+int fd_to_write(HFILE file) {
+  Table& t = table();
+  std::lock_guard<std::mutex> guard(t.mutex);
+  Entry* e = find_locked(t, file);
+  if (e == nullptr) return -1;
+  e->written = true;
+  return e->fd;
+}
 
 void close_fd(int fd) {
   // Linux always releases the descriptor, even when close() reports EINTR: never retry.
@@ -208,6 +219,13 @@ int file_descriptor(HFILE file) {
   return e ? e->fd : -1;
 }
 
+bool file_written(HFILE file) {
+  Table& t = table();
+  std::lock_guard<std::mutex> guard(t.mutex);
+  const Entry* e = find_locked(t, file);
+  return e != nullptr && e->written;
+}
+
 int open_file_count() {
   Table& t = table();
   std::lock_guard<std::mutex> guard(t.mutex);
@@ -266,7 +284,7 @@ UINT read_at(HFILE file, int64_t offset, void* buffer, UINT bytes) {
 }
 
 UINT write_at(HFILE file, int64_t offset, const void* buffer, UINT bytes) {
-  const int fd = fd_of(file);
+  const int fd = fd_to_write(file);
   if (fd < 0 || offset < 0 || (buffer == nullptr && bytes > 0)) return static_cast<UINT>(HFILE_ERROR);
   note_write();
   const int64_t done = write_fully(fd, buffer, bytes, offset);
@@ -423,7 +441,7 @@ LONG _hread(HFILE file, void* buffer, LONG bytes) {
 }
 
 LONG _hwrite(HFILE file, const void* buffer, LONG bytes) {
-  const int fd = fd_of(file);
+  const int fd = kordin::platform::fd_to_write(file);
   if (fd < 0 || bytes < 0 || (buffer == nullptr && bytes > 0)) return HFILE_ERROR;
   if (bytes == 0) {
     // DOS: writing no bytes sets the end of the file at the current position.

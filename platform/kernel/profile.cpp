@@ -123,14 +123,10 @@ class FolderLock {
   int fd_;
 };
 
-// The profile's text, making the file with the defaults when there is none yet. When it
-// cannot be made, the defaults still answer reads.
+// The profile's text; the defaults while there is no file. Reading never makes the file: the
+// first write does, with the defaults and what it changes.
 std::string load_profile(const std::string& path) {
   if (auto text = read_file(path)) return *text;
-  make_folders(folder_of(path));
-  FolderLock lock(folder_of(path));
-  if (auto text = read_file(path)) return *text;  // another program was first
-  replace_file(path, kDefaultProfile);
   return kDefaultProfile;
 }
 
@@ -238,10 +234,9 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
   if (section == nullptr || !storable(section, key, value)) return FALSE;
   std::lock_guard<std::mutex> hold(profile_mutex());
   const std::string path = profile_path();
-  std::string text = load_profile(path);
+  make_folders(folder_of(path));
   FolderLock lock(folder_of(path));
-  if (auto fresh = read_file(path)) text = *fresh;  // another program may have written meanwhile
-  ProfileText profile(text);
+  ProfileText profile(load_profile(path));  // read under the lock: another program may have written
   if (key == nullptr) {
     profile.remove_section(section);
   } else if (value == nullptr) {

@@ -1,6 +1,9 @@
 // Reading table headers: what is accepted, what is refused, and that nothing crashes.
+#include <algorithm>
+#include <iterator>
 #include <random>
 
+#include "engine/dbf_header.h"
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/field_descriptor.h"
@@ -34,14 +37,39 @@ TEST_F(DbfHeaderTest, FieldTableHasNamesTypesLengthsAndOffsets) {
   EXPECT_EQ(f[3].offset, 29);
 }
 
-TEST_F(DbfHeaderTest, AnyVersionByteOpens) {
-  for (uint8_t version : {0x03, 0x83, 0x30, 0xF5, 0x00}) {
-    const std::string path = file("v" + std::to_string(version) + ".dbf");
-    DbfBuilder({{"A", 'C', 3}}).record({"abc"}).version(version).write(path);
-    EXPECT_NE(KDUSEDBF(path.c_str()), 0) << int(version);
-    EXPECT_EQ(KDNUMRECS(), 1);
+// dBASE III and IV tables (and unknown version bytes) open as ever; FoxPro-family tables open
+// for reading only; FoxBase/dBASE II and dBASE 7 headers are laid out otherwise: refused.
+TEST_F(DbfHeaderTest, VersionBytesOpenReadOnlyOrAreRefused) {
+  struct Case {
+    uint8_t version;
+    int read_write_error;  // 0: KDUSEDBF opens it
+    int read_only_error;
+  };
+  const int kForeign = engine::kErrNotXbase;
+  const int kWrite = engine::kErrFileWrite;
+  for (const Case c : {Case{0x03, 0, 0}, Case{0x83, 0, 0}, Case{0x8B, 0, 0}, Case{0x00, 0, 0},
+                       Case{0x30, kWrite, 0}, Case{0x31, kWrite, 0}, Case{0x32, kWrite, 0},
+                       Case{0xF5, kWrite, 0}, Case{0xFB, kWrite, 0}, Case{0x02, kForeign, kForeign},
+                       Case{0x04, kForeign, kForeign}, Case{0x8C, kForeign, kForeign}}) {
+    const std::string path = file("v" + std::to_string(c.version) + ".dbf");
+    DbfBuilder({{"A", 'C', 3}}).record({"abc"}).version(c.version).write(path);
+    const std::vector<uint8_t> before = read_file(path);
+    for (const bool read_only : {false, true}) {
+      const int expected = read_only ? c.read_only_error : c.read_write_error;
+      const int16_t area = read_only ? KDUSEDBFRO(path.c_str()) : KDUSEDBF(path.c_str());
+      EXPECT_EQ(area != 0, expected == 0) << int(c.version) << " read-only " << read_only;
+      EXPECT_EQ(errors(), expected ? std::vector<int>{expected} : std::vector<int>{}) << int(c.version);
+      if (!area) continue;
+      EXPECT_EQ(KDNUMRECS(), 1);
+      if (c.read_write_error == kWrite) {
+        EXPECT_EQ(KDUSEDBF(path.c_str()), 0) << "an open read-only FoxPro table stays so";
+        EXPECT_EQ(errors(), std::vector<int>{kWrite});
+      }
+      KDCLOSE();
+    }
+    EXPECT_EQ(read_file(path), before) << int(c.version);
   }
-  EXPECT_TRUE(errors().empty());
+  EXPECT_EQ(KDDBFCURRENT(), 0);
 }
 
 TEST_F(DbfHeaderTest, MissingTerminatorKeepsTheWholeDescriptors) {
@@ -75,6 +103,22 @@ TEST_F(DbfHeaderTest, RecordCountComesFromTheFileSize) {
   EXPECT_EQ(KDNUMRECS(), 10);
 }
 
+// A table without fields has records of the deletion flag alone: its end-of-file mark is no
+// record, and a table that lacks the mark keeps its last record.
+TEST_F(DbfHeaderTest, OneByteRecordsLeaveTheEndOfFileMarkOut) {
+  for (const bool mark : {true, false}) {
+    const std::string path = file(mark ? "marked.dbf" : "unmarked.dbf");
+    std::vector<uint8_t> bytes = DbfBuilder(std::vector<TestField>{}).end_mark(mark).bytes();
+    bytes.insert(bytes.end() - (mark ? 1 : 0), {' ', '*', ' '});
+    bytes[4] = 3;
+    write_file(path, bytes);
+    ASSERT_EQ(KDUSEDBFRO(path.c_str()), 1) << mark;
+    EXPECT_EQ(KDRECSIZE(), 1);
+    EXPECT_EQ(KDNUMRECS(), 3) << mark;
+    KDCLOSE();
+  }
+}
+
 TEST_F(DbfHeaderTest, OemFieldNamesShowInAnsiWhenTheTableIsOem) {
   // 0x8E is Ä in code page 437 and an upper-case Ž-like letter nowhere near it in 1252.
   const std::string path = file("t.dbf");
@@ -99,6 +143,29 @@ TEST_F(DbfHeaderTest, RecordLengthOf32768IsRefused) {
   EXPECT_EQ(KDDBFCURRENT(), 0);
 }
 
+std::vector<uint8_t> header_length(std::vector<uint8_t> bytes, uint16_t length) {
+  bytes[8] = static_cast<uint8_t>(length);
+  bytes[9] = static_cast<uint8_t>(length >> 8);
+  return bytes;
+}
+
+std::vector<uint8_t> record_length(std::vector<uint8_t> bytes, uint16_t length) {
+  bytes[10] = static_cast<uint8_t>(length);
+  bytes[11] = static_cast<uint8_t>(length >> 8);
+  return bytes;
+}
+
+// The 100-byte header of a shapefile's .shp, which people rename to .dbf by mistake.
+std::vector<uint8_t> shapefile_header() {
+  std::vector<uint8_t> bytes(100 + 6904 * 8, 0);
+  const uint8_t file_code[] = {0x00, 0x00, 0x27, 0x0A};
+  std::copy(std::begin(file_code), std::end(file_code), bytes.begin());
+  bytes[28] = 0xE8;  // version 1000
+  bytes[29] = 0x03;
+  bytes[32] = 5;  // polygons
+  return bytes;
+}
+
 struct BadHeader {
   const char* what;
   std::vector<uint8_t> bytes;
@@ -117,6 +184,14 @@ TEST_F(DbfHeaderTest, BadHeadersReport1448AndLeaveTheEngineAsItWas) {
       {"nine bytes", {3, 1, 2, 3, 0, 0, 0, 0, 0}},
       {"negative header length", negative},
       {"header longer than the file", longer},
+      {"header length 10", header_length(DbfBuilder({{"A", 'C', 3}}).record({"abc"}).bytes(), 10)},
+      {"header length 32", header_length(DbfBuilder({{"A", 'C', 3}}).bytes(), 32)},
+      {"header length short of the second descriptor",
+       header_length(DbfBuilder({{"A", 'C', 3}, {"B", 'C', 4}}).bytes(), 95)},
+      {"record length short of the fields", record_length(DbfBuilder({{"A", 'C', 3}}).bytes(), 3)},
+      {"record length beyond the fields", record_length(DbfBuilder({{"A", 'C', 3}}).bytes(), 5)},
+      {"record length 0", record_length(DbfBuilder({{"A", 'C', 3}}).bytes(), 0)},
+      {"a shapefile's .shp", shapefile_header()},
   };
   for (const BadHeader& c : cases) {
     const std::string path = file("bad.dbf");
@@ -132,6 +207,9 @@ TEST_F(DbfHeaderTest, BadHeadersReport1448AndLeaveTheEngineAsItWas) {
 // Random bytes and mutations of a good header open or fail with a numbered error, never crash.
 TEST_F(DbfHeaderTest, NoByteSequenceCrashesTheReader) {
   std::mt19937 random(20261222);
+  const auto foxpro = [](const std::vector<uint8_t>& bytes) {
+    return !bytes.empty() && engine::table_family(bytes[0]) == engine::TableFamily::kFoxPro;
+  };
   const std::vector<uint8_t> good =
       DbfBuilder({{"A", 'C', 3}, {"N", 'N', 5, 2}}).record({"abc", "1.25"}).bytes();
   const std::string path = file("fuzz.dbf");
@@ -149,7 +227,7 @@ TEST_F(DbfHeaderTest, NoByteSequenceCrashesTheReader) {
     }
     for (int number : errors()) {
       EXPECT_TRUE(number == engine::kErrNotXbase || number == engine::kErrInvalidRecordLength ||
-                  number == engine::kErrOutOfMemory)
+                  number == engine::kErrOutOfMemory || (number == engine::kErrFileWrite && foxpro(bytes)))
           << number;
     }
   }

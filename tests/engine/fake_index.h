@@ -23,7 +23,10 @@ class FakeIndexes {
     engine::IndexNavigation navigation;
     navigation.index_top = [](int d) { return at(d).top(); };
     navigation.index_bottom = [](int d) { return at(d).bottom(); };
-    navigation.index_skip = [](int d, int32_t n) { return at(d).skip(n); };
+    navigation.index_skip = [](int d, int32_t n, int32_t* moved) {
+      *moved = at(d).skip(n);
+      return n != 0 && *moved == -n ? -1 : 0;
+    };
     navigation.index_key_record = [](int d) { return at(d).key_record(); };
     navigation.index_find_entry = [](int d, int32_t r) { return at(d).find(r); };
     engine::set_index_navigation(navigation);
@@ -33,7 +36,7 @@ class FakeIndexes {
       return at(d).seek(*key);
     };
     relation.key_record = navigation.index_key_record;
-    relation.skip = navigation.index_skip;
+    relation.skip = [](int d, int32_t n) { return at(d).skip(n); };
     relation.record_key = [](int d, std::string* key) { return *key = at(d).buffer_key(), true; };
     engine::set_relation_index(relation);
     expr::install_filter_layer();

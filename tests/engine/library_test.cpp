@@ -1,4 +1,6 @@
 // Tasks, their settings and the engine-wide settings.
+#include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "engine/engine_state.h"
@@ -68,6 +70,24 @@ TEST_F(LibraryTest, LanguageFromTheProfileAtLoad) {
   char value[8] = {};
   GetProfileString("kordin", "kdlanguage", "", value, sizeof value);
   EXPECT_STREQ(value, "0") << "the value is written back as it is kept";
+}
+
+// Loading the library and setting what the profile already holds leave the profile alone.
+TEST_F(LibraryTest, TheProfileIsWrittenOnlyWhenTheLanguageChanges) {
+  const std::string profile = file("win.ini");
+  engine::reset_engine_for_tests();
+  std::remove(profile.c_str());
+  KDSETSTRING(1);
+  KDSETLANGUAGE(0);
+  EXPECT_FALSE(std::filesystem::exists(profile));
+  WriteProfileString("kordin", "kdlanguage", "4");
+  const auto written = std::filesystem::last_write_time(profile);
+  const std::vector<uint8_t> before = read_file(profile);
+  engine::reset_engine_for_tests();
+  KDSETSTRING(1);
+  EXPECT_EQ(KDSETLANGUAGE(4), 4);
+  EXPECT_EQ(read_file(profile), before);
+  EXPECT_EQ(std::filesystem::last_write_time(profile), written);
 }
 
 TEST_F(LibraryTest, DateFormatsByNumber) {

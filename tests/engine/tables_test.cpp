@@ -127,13 +127,23 @@ TEST_F(TablesTest, CloseMakesTheTasksFirstRemainingTableCurrent) {
   EXPECT_EQ(KDDBFCURRENT(), 0);
 }
 
+// A table that was only read keeps its header; one this program wrote to is stamped with
+// today's date and the real count when it is closed.
 TEST_F(TablesTest, DateOfLastUpdateAndTheStampAtClose) {
   const std::string path = file("old.dbf");
   DbfBuilder({{"NAME", 'C', 5}}).record({"A"}).date(130, 7, 4).claimed_count(99).write(path);
+  const std::vector<uint8_t> untouched = read_file(path);
   ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
   EXPECT_EQ(text(KDDBFDATE()), "07/04/30");
   KDSETDATE(7);
   EXPECT_EQ(text(KDDBFDATE()), "04-07-30");
+  KDGO(1);
+  EXPECT_EQ(text(KDFIELD("NAME")), "A    ");
+  EXPECT_EQ(KDCLOSE(), -1);
+  EXPECT_EQ(read_file(path), untouched) << "reading restamps nothing";
+  ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
+  KDREPLSTRING("NAME", "B");
+  ASSERT_EQ(KDWRITE(), -1);
   EXPECT_EQ(KDCLOSE(), -1);
   const auto bytes = read_file(path);
   const platform::LocalTime now = platform::local_time();

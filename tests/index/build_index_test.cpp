@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "engine/text.h"
 #include "index/build_fixture.h"
 #include "index/descriptor.h"
 #include "index/ntx_builder.h"
@@ -230,6 +231,31 @@ INSTANTIATE_TEST_SUITE_P(Keys, RefusalTest,
                                            RefusalCase{"NAME", "NOSUCH > 1", 200},
                                            RefusalCase{"SPACE(339)", nullptr, 1110}));
 
+// A new index takes the caller's spelling (as tables and memo files do) while the engine keeps
+// the name in upper case; an index of that name in another case is the one rebuilt.
+TEST_F(BuildIndexTest, NewFilesKeepTheCallersSpelling) {
+  namespace fs = std::filesystem;
+  const int16_t lower = KDCREATENTX(file("myname").c_str(), "NAME");
+  ASSERT_GT(lower, 0);
+  EXPECT_EQ(text(KDNTXNAME(lower)), engine::to_upper(file("myname.ntx")));
+  const int16_t sub = KDCREATESUBNTX(file("Mixed.Ntx").c_str(), "NAME", "AGE > 50");
+  ASSERT_GT(sub, 0);
+  KDCLOSENTX(lower);
+  KDCLOSENTX(sub);
+  EXPECT_TRUE(fs::exists(file("myname.ntx")));
+  EXPECT_TRUE(fs::exists(file("Mixed.Ntx")));
+  ASSERT_GT(KDCREATENTX(file("MYNAME").c_str(), "NAME"), 0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(file("")).parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (engine::to_upper(name).find(".NTX") != std::string::npos) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Mixed.Ntx", "myname.ntx"}));
+  EXPECT_GT(KDUSENTX(file("MIXED.NTX").c_str()), 0) << "found whatever the case";
+  EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(BuildTest, CreatingNeedsATable) {
   EXPECT_EQ(KDCREATENTX("none", "1"), 0);
   EXPECT_EQ(errors(), std::vector<int>{1409});
@@ -336,9 +362,9 @@ TEST_F(BuildIndexTest, PerlXBaseReadsTheOrderAndTheSeeks) {
   for (uint32_t r : expected_order(kRecords, [&](int r) { return name_of(records_[r]); })) {
     expected.push_back(std::to_string(r));
   }
-  EXPECT_EQ(perl_lines(order_script, file("PERL.NTX")), expected);
+  EXPECT_EQ(perl_lines(order_script, file("perl.ntx")), expected);
 
-  const int reopened = open_file(file("PERL.NTX"));
+  const int reopened = open_file(file("perl.ntx"));
   ASSERT_GE(reopened, 0);
   const std::string seek_script =
       "my $i = XBase::Index->new(shift, type => q(C)) or die XBase::Index->errstr; for my $k (@ARGV) {"
@@ -350,7 +376,7 @@ TEST_F(BuildIndexTest, PerlXBaseReadsTheOrderAndTheSeeks) {
     ASSERT_LE(seek(reopened, key), index::kSeekGreater) << key;
     ours.push_back(std::to_string(index::current_record(reopened)));
   }
-  EXPECT_EQ(perl_lines(seek_script, file("PERL.NTX") + keys), ours);
+  EXPECT_EQ(perl_lines(seek_script, file("perl.ntx") + keys), ours);
 }
 
 }  // namespace

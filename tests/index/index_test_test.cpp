@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"a record indexed twice", {{"ALICE", 1}, {"BOB", 2}, {"BOB", 2}, {"CAROL", 4}}, 0},
         DamageCase{"a key unlike its record", {{"ALICE", 1}, {"BOB", 2}, {"BOB", 3}, {"CAROLE", 4}}, 0},
         DamageCase{"keys out of order", {{"BOB", 2}, {"ALICE", 1}, {"BOB", 3}, {"CAROL", 4}}, 0},
-        DamageCase{"equal keys out of record order", {{"ALICE", 1}, {"BOB", 3}, {"BOB", 2}, {"CAROL", 4}}, 0},
+        // As other programs keep equal keys: a changed or added one after the rest.
+        DamageCase{"equal keys in insertion order (sound)",
+                   {{"ALICE", 1}, {"BOB", 3}, {"BOB", 2}, {"CAROL", 4}}, -1},
         DamageCase{"a key past the last record",
                    {{"ALICE", 1}, {"BOB", 2}, {"BOB", 3}, {"CAROL", 4}, {"CAROL", 5}}, 0},
         DamageCase{"record number 0", {{"ALICE", 0}, {"ALICE", 1}, {"BOB", 2}, {"BOB", 3}, {"CAROL", 4}}, 0}));

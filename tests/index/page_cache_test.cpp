@@ -103,6 +103,7 @@ TEST_F(PageCacheTest, AnotherProgramsChangeIsSeenAtTheNextLock) {
 }
 
 TEST_F(PageCacheTest, TheLockIsHeldUntilReleased) {
+  KDLOCKRETRY(1, 0);  // a busy lock answers at once
   const std::string path = copy_peer("custname.ntx");
   const int d = open_file(path);
   const int other = open_file(path);  // a second handle conflicts like another program

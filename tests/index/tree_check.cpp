@@ -21,8 +21,10 @@ class Checker {
     maximum_ = get16(18);
     walk(get32(4), 1, true);
     if (!report_.problem.empty()) return report_;
-    for (uint32_t page = get32(8); page != 0; page = get32(page)) {
+    // A free page has no keys and names the next one in the child of its first item.
+    for (uint32_t page = get32(8); page != 0; page = get32(slot(page, 0))) {
       if (!valid_address(page) || !seen_.insert(page).second) return failed("free list");
+      if (get16(page) != 0) return failed("free page layout");
       ++report_.free_pages;
     }
     const size_t pages = bytes_.size() / kPage - 1;

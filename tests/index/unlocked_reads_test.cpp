@@ -77,11 +77,11 @@ TEST_F(UnlockedReadsTest, AKeptCopyStandsUntilTheCounterMoves) {
   const uint8_t original = root_key_byte(d);
   ASSERT_EQ(index::release_index(d), 0);
   change_root_in_file(d, 'X', false);
-  ASSERT_EQ(index::check_index(d, index::Reading::exact), 0);
+  ASSERT_EQ(index::check_index(d, index::Reading::exact, 0), 0);
   EXPECT_FALSE(locked(d));
   EXPECT_EQ(root_key_byte(d), original);  // as the cached pages do without a new version
   change_root_in_file(d, 'X', true);
-  ASSERT_EQ(index::check_index(d, index::Reading::exact), 0);
+  ASSERT_EQ(index::check_index(d, index::Reading::exact, 0), 0);
   EXPECT_TRUE(locked(d));  // the header differed: settled under the lock
   EXPECT_EQ(root_key_byte(d), 'X');
   ASSERT_EQ(index::release_index(d), 0);
@@ -90,6 +90,7 @@ TEST_F(UnlockedReadsTest, AKeptCopyStandsUntilTheCounterMoves) {
 
 // A second handle on the file conflicts like another program.
 TEST_F(UnlockedReadsTest, PagesHeldAreReadWhileAnotherProgramHoldsTheLock) {
+  KDLOCKRETRY(1, 0);  // a busy lock answers at once
   const int d = open_numbered("b.ntx");
   const int other = open_file(path_);
   ASSERT_EQ(index::index_top(d), index::kOnKey);

@@ -1,54 +1,29 @@
 // The kordin tool as a user runs it: output, exit codes, and errors as numbered messages.
-#include <gtest/gtest.h>
-
-#include <array>
 #include <cstdio>
 #include <string>
 
-#include <sys/wait.h>
-
-#include "support/dbf_builder.h"
-#include "support/temp_folder.h"
+#include "tool_fixture.h"
 
 namespace kordin::testing {
 namespace {
 
-struct ToolRun {
-  int code;
-  std::string out;  // stdout and stderr together
-};
-
-class KordinToolTest : public ::testing::Test {
+class KordinToolTest : public ToolTest {
  protected:
-  ToolRun run(const std::string& arguments) {
-    const std::string command = "KORDIN_WININI=" + folder_.file("win.ini") +
-                                " KORDIN_DISPLAY=headless " KORDIN_TOOL " " + arguments + " 2>&1";
-    ToolRun result{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> chunk;
-    size_t got;
-    while ((got = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.out.append(chunk.data(), got);
-    const int status = pclose(pipe);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-  }
   std::string table() {
-    const std::string path = folder_.file("people.dbf");
+    const std::string path = file("people.dbf");
     DbfBuilder({{"NAME", 'C', 8}, {"AGE", 'N', 3}})
         .record({"ANNA", " 31"})
         .record({"OTTO", " 52"}, true)
         .write(path);
     return path;
   }
-  TempFolder folder_;
 };
 
 TEST_F(KordinToolTest, InfoAndList) {
   const std::string path = table();
   const ToolRun info = run("info " + path);
   EXPECT_EQ(info.code, 0) << info.out;
-  EXPECT_NE(info.out.find("records  2"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("records    2"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("AGE"), std::string::npos) << info.out;
   const ToolRun list = run("list " + path);
   EXPECT_EQ(list.code, 0) << list.out;
@@ -61,7 +36,7 @@ TEST_F(KordinToolTest, SetThenGet) {
   EXPECT_EQ(run("set " + path + " 2 AGE 7").code, 0);
   const ToolRun get = run("get " + path + " 2 AGE");
   EXPECT_EQ(get.code, 0) << get.out;
-  EXPECT_NE(get.out.find("  7"), std::string::npos) << get.out;
+  EXPECT_EQ(get.out, "7\n") << "a number as a number";
 }
 
 TEST_F(KordinToolTest, EvalAndWhere) {
@@ -76,7 +51,7 @@ TEST_F(KordinToolTest, EvalAndWhere) {
 }
 
 TEST_F(KordinToolTest, ErrorsAreNumberedMessagesWithAFailingExitCode) {
-  const ToolRun missing = run("info " + folder_.file("none.dbf"));
+  const ToolRun missing = run("info " + file("none.dbf"));
   EXPECT_NE(missing.code, 0);
   EXPECT_NE(missing.out.find("620 File open error"), std::string::npos) << missing.out;
   const ToolRun field = run("get " + table() + " 1 NOSUCH");
@@ -99,9 +74,9 @@ TEST_F(KordinToolTest, IndexSeekCheckAndReindex) {
     std::snprintf(age, sizeof age, "%3d", r % 100);
     builder.record({name, age});
   }
-  const std::string path = folder_.file("many.dbf");
+  const std::string path = file("many.dbf");
   builder.write(path);
-  const std::string ntx = folder_.file("name.ntx");
+  const std::string ntx = file("name.ntx");
   const ToolRun index = run("index " + path + " " + ntx + " NAME");
   EXPECT_EQ(index.code, 0) << index.out;
   EXPECT_NE(index.out.find("25000 keys"), std::string::npos) << index.out;
@@ -133,7 +108,7 @@ TEST_F(KordinToolTest, IndexSeekCheckAndReindex) {
   EXPECT_EQ(run("check " + path + " " + ntx).code, 0);
   EXPECT_NE(run("seek " + path + " " + ntx + " A").out.find("found record 7"), std::string::npos);
 
-  const std::string young = folder_.file("young.ntx");
+  const std::string young = file("young.ntx");
   const ToolRun conditional = run("index " + path + " " + young + " NAME --for \"AGE < 2\"");
   EXPECT_EQ(conditional.code, 0) << conditional.out;
   EXPECT_NE(conditional.out.find("500 keys"), std::string::npos) << conditional.out;
@@ -150,7 +125,7 @@ TEST_F(KordinToolTest, IndexSeekCheckAndReindex) {
 }
 
 TEST_F(KordinToolTest, DemoRunsToTheEnd) {
-  const ToolRun demo = run("demo " + folder_.file("demo"));
+  const ToolRun demo = run("demo " + file("demo"));
   EXPECT_EQ(demo.code, 0) << demo.out;
   EXPECT_NE(demo.out.find("The records"), std::string::npos) << demo.out;
 }

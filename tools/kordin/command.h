@@ -4,39 +4,41 @@
 #include <string>
 #include <vector>
 
-namespace kordin_tool {
+#include "arguments.h"
 
-using Arguments = std::vector<std::string>;
+namespace kordin_tool {
 
 struct Command {
   const char* name;
   const char* usage;    // the arguments, for the help text
   const char* summary;  // one line
-  int (*run)(const Arguments& arguments);  // the exit code
+  std::vector<OptionSpec> options;
+  size_t least, most;                        // how many positional arguments it takes
+  const char* details;                       // the options explained, for --help (may be empty)
+  int (*run)(const Invocation& invocation);  // the exit code; 2 asks for the usage line
 };
 
 // Every command, in the order the help lists them.
 const std::vector<Command>& commands();
 
-int run_info(const Arguments& arguments);
-int run_list(const Arguments& arguments);
-int run_get(const Arguments& arguments);
-int run_set(const Arguments& arguments);
-int run_demo(const Arguments& arguments);
-int run_eval(const Arguments& arguments);
-int run_list_where(const Arguments& arguments);  // run_list without --where
-int run_memo(const Arguments& arguments);
-int run_import_picture(const Arguments& arguments);
-int run_create(const Arguments& arguments);
-int run_copy(const Arguments& arguments);
-int run_append(const Arguments& arguments);
-int run_delete(const Arguments& arguments);
-int run_recall(const Arguments& arguments);
-int run_zap(const Arguments& arguments);
-int run_pack(const Arguments& arguments);
-int run_index(const Arguments& arguments);
-int run_reindex(const Arguments& arguments);
-int run_seek(const Arguments& arguments);
-int run_check(const Arguments& arguments);
+int run_info(const Invocation& invocation);
+int run_list(const Invocation& invocation);
+int run_get(const Invocation& invocation);
+int run_set(const Invocation& invocation);
+int run_demo(const Invocation& invocation);
+int run_eval(const Invocation& invocation);
+int run_memo(const Invocation& invocation);
+int run_import_picture(const Invocation& invocation);
+int run_create(const Invocation& invocation);
+int run_copy(const Invocation& invocation);
+int run_append(const Invocation& invocation);
+int run_delete(const Invocation& invocation);
+int run_recall(const Invocation& invocation);
+int run_zap(const Invocation& invocation);
+int run_pack(const Invocation& invocation);
+int run_index(const Invocation& invocation);
+int run_reindex(const Invocation& invocation);
+int run_seek(const Invocation& invocation);
+int run_check(const Invocation& invocation);
 
 }  // namespace kordin_tool

@@ -8,7 +8,7 @@
 #include "command.h"
 #include "demo.h"
 #include "session.h"
-#include "terminal_text.h"
+#include "code_pages.h"
 
 extern const unsigned char kSampleCustomers[];
 extern const std::size_t kSampleCustomers_size;
@@ -55,7 +55,7 @@ int16_t show_opening(const std::string& table) {
   return again;
 }
 
-std::string field(const char* name) { return to_terminal(text_of(KDFIELDTRIM(name))); }
+std::string field(const char* name) { return decode(text_of(KDFIELDTRIM(name)), code_page_by_number(1252)); }
 
 void show_changes() {
   heading("Appending and changing records");
@@ -122,7 +122,7 @@ void show_errors_in_languages(const fs::path& folder) {
     KDUSEDBF(missing.c_str());
     char text[96] = {};
     KDERRSTRING(text);
-    std::printf("  language %d: %s\n", language, to_terminal(text).c_str());
+    std::printf("  language %d: %s\n", language, decode(text, code_page_by_number(1252)).c_str());
   }
   KDSETLANGUAGE(0);
 }
@@ -138,10 +138,9 @@ void show_dates() {
 
 }  // namespace
 
-int run_demo(const Arguments& arguments) {
-  if (arguments.size() > 1) return 2;
-  const fs::path folder = arguments.empty() ? fs::temp_directory_path() / "kordin-demo"
-                                            : fs::path(arguments[0]);
+int run_demo(const Invocation& invocation) {
+  const fs::path folder = invocation.count() == 0 ? fs::temp_directory_path() / "kordin-demo"
+                                                  : fs::path(invocation.at(0));
   std::error_code error;
   fs::create_directories(folder, error);
   use_demo_profile(folder);
@@ -164,7 +163,8 @@ int run_demo(const Arguments& arguments) {
   std::printf("KDCLOSEALL() -> %d; the header now carries today's date and the count.\n",
               KDCLOSEALL());
   heading("The records");
-  const Arguments list{file.string()};
+  Invocation list;
+  list.positional.push_back(file.string());
   return run_list(list);
 }
 

@@ -7,7 +7,7 @@
 #include "demo.h"
 #include "kordin.h"
 #include "session.h"
-#include "terminal_text.h"
+#include "code_pages.h"
 
 namespace kordin_tool {
 
@@ -36,8 +36,8 @@ constexpr Order kOrders[] = {
     {"O-104", "C001", 310.00, "Express delivery."},
 };
 
-std::string field(const char* name) { return to_terminal(text_of(KDFIELDTRIM(name))); }
-std::string memo(const char* name) { return to_terminal(text_of(KDMEMOREAD(name, 0))); }
+std::string field(const char* name) { return decode(text_of(KDFIELDTRIM(name)), code_page_by_number(1252)); }
+std::string memo(const char* name) { return decode(text_of(KDMEMOREAD(name, 0)), code_page_by_number(1252)); }
 
 void create_tables(const std::string& customers, const std::string& orders) {
   heading("Creating tables: KDCREATEDBF");

@@ -1,13 +1,12 @@
-// kordin eval FILE EXPR [RECNO] and kordin list FILE --where EXPR.
+// kordin eval FILE EXPR [RECNO]: an expression's value and type on a record.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "code_pages.h"
 #include "command.h"
 #include "session.h"
+#include "table_facts.h"
 #include "terminal_text.h"
 
 namespace kordin_tool {
@@ -24,7 +23,7 @@ void forget_engine_error() {
 
 // The exports give a value only of their own type, so the type is found by asking each in
 // turn: logical, number, character (its length first), then date (as DTOS).
-void print_value(const std::string& expression) {
+void print_value(const std::string& expression, const TableFacts& facts) {
   char logical[4] = {};
   double number = 0;
   if (KDEVALLOGICAL(expression.c_str(), logical)) {
@@ -34,7 +33,7 @@ void print_value(const std::string& expression) {
   } else if (KDEVALDOUBLE(("LEN((" + expression + "))").c_str(), &number)) {
     std::string text(static_cast<size_t>(number), ' ');
     if (!text.empty()) KDEVALSTRING(expression.c_str(), text.data());
-    std::printf("C \"%s\"\n", to_terminal(text).c_str());
+    std::printf("C \"%s\"\n", escape_controls(decode(text, facts.page)).c_str());
   } else {
     forget_engine_error();
     char date[9] = {};
@@ -43,68 +42,23 @@ void print_value(const std::string& expression) {
   }
 }
 
-bool parse_record_number(const std::string& text, int32_t& number) {
-  number = record_number_argument(text);
-  return number != 0;
-}
-
-void print_heading(const std::vector<Field>& fields) {
-  std::printf("%6s %s", "recno", " ");
-  for (const Field& f : fields) std::printf(" %-*s", f.length, f.name.c_str());
-  std::printf("\n");
-}
-
-void print_record(const std::vector<Field>& fields, const std::string& record) {
-  std::printf("%6d %c", KDRECNO(), record[0] == '*' ? '*' : ' ');
-  for (const Field& f : fields) {
-    const std::string_view bytes = std::string_view(record).substr(static_cast<size_t>(f.offset),
-                                                                   static_cast<size_t>(f.length));
-    std::printf(" %s", to_terminal(bytes).c_str());
-  }
-  std::printf("\n");
-}
-
 }  // namespace
 
-int run_eval(const Arguments& arguments) {
-  if (arguments.size() != 2 && arguments.size() != 3) return 2;
+int run_eval(const Invocation& invocation) {
   int32_t record = 1;
-  if (arguments.size() == 3 && !parse_record_number(arguments[2], record)) return 2;
-  if (!open_read_only(arguments[0])) return 1;
-  const bool positioned = arguments.size() == 3 ? KDGO(record) != 0 : (KDTOP(), true);
-  const std::string& expression = arguments[1];
+  if (invocation.count() == 3 && (record = record_number_argument(invocation.at(2))) == 0) return 2;
+  TableFacts facts;
+  if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), false, facts)) return 1;
+  const bool positioned = invocation.count() == 3 ? KDGO(record) != 0 : (KDTOP(), true);
+  const std::string expression = encode(invocation.at(1), facts.page);
   if (!positioned || !KDEVAL(expression.c_str())) {
     if (!print_engine_error()) std::fprintf(stderr, "kordin: no record to evaluate\n");
     KDCLOSE();
     return 1;
   }
-  print_value(expression);
+  print_value(expression, facts);
   KDCLOSE();
   return 0;
-}
-
-int run_list_where(const Arguments& arguments) {
-  if (arguments.size() != 3 || arguments[1] != "--where") return run_list(arguments);
-  if (!open_read_only(arguments[0])) return 1;
-  const std::string& expression = arguments[2];
-  const std::vector<Field> fields = current_fields();
-  std::string record(static_cast<size_t>(KDRECSIZE()), ' ');
-  KDTOP();
-  char logical[3];
-  if (!KDEVAL(expression.c_str()) || !KDEVALLOGICAL(expression.c_str(), logical)) {
-    if (!print_engine_error()) std::fprintf(stderr, "kordin: the expression is not logical\n");
-    KDCLOSE();
-    return 1;
-  }
-  print_heading(fields);
-  for (; !KDEOF(); KDSKIP(1)) {
-    if (KDEVALLOGICAL(expression.c_str(), logical) && logical[1] == 'T' && KDRECORD(record.data())) {
-      print_record(fields, record);
-    }
-  }
-  const bool failed = print_engine_error();
-  KDCLOSE();
-  return failed ? 1 : 0;
 }
 
 }  // namespace kordin_tool

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "code_pages.h"
 #include "command.h"
+#include "field_values.h"
 #include "session.h"
+#include "table_facts.h"
 #include "terminal_text.h"
 
 namespace kordin_tool {
@@ -63,12 +66,6 @@ class TerminalGauge {
   HWND window_ = 0;
 };
 
-int16_t open_shared(const std::string& file) {
-  const int16_t area = KDUSEDBF(file.c_str());
-  if (!area && !print_engine_error()) std::fprintf(stderr, "kordin: cannot open %s\n", file.c_str());
-  return area;
-}
-
 int16_t open_index(const std::string& name) {
   const int16_t number = KDUSENTX(name.c_str());
   if (!number && !print_engine_error()) std::fprintf(stderr, "kordin: cannot open %s\n", name.c_str());
@@ -85,42 +82,42 @@ int finish(bool ok) {
 
 }  // namespace
 
-int run_index(const Arguments& arguments) {
-  const bool conditional = arguments.size() == 5 && arguments[3] == "--for";
-  if (arguments.size() != 3 && !conditional) return 2;
-  if (!open_shared(arguments[0])) return 1;
+int run_index(const Invocation& invocation) {
+  const bool conditional = invocation.has("for");
+  if (!open_table(invocation.at(0), true)) return 1;
   int16_t number;
   {
     TerminalGauge gauge;
-    number = conditional ? KDCREATESUBNTX(arguments[1].c_str(), arguments[2].c_str(), arguments[4].c_str())
-                         : KDCREATENTX(arguments[1].c_str(), arguments[2].c_str());
+    const char* file = invocation.at(1).c_str();
+    const char* key = invocation.at(2).c_str();
+    number = conditional ? KDCREATESUBNTX(file, key, invocation.value("for").c_str())
+                         : KDCREATENTX(file, key);
   }
-  if (number) std::printf("%s: %d keys\n", text_of(KDNTXNAME(number)).c_str(), KDNUMRECSSUB());
+  if (number) std::printf("%s: %d keys\n", invocation.at(1).c_str(), KDNUMRECSSUB());
   return finish(number != 0);
 }
 
-int run_reindex(const Arguments& arguments) {
-  if (arguments.size() < 2) return 2;
-  if (!open_shared(arguments[0])) return 1;
+int run_reindex(const Invocation& invocation) {
+  if (!open_table(invocation.at(0), true)) return 1;
   allow_numeric_keys();
-  for (size_t i = 1; i < arguments.size(); ++i) {
-    if (!open_index(arguments[i])) return finish(false);
+  for (size_t i = 1; i < invocation.count(); ++i) {
+    if (!open_index(invocation.at(i))) return finish(false);
   }
   bool rebuilt;
   {
     TerminalGauge gauge;
     rebuilt = KDREINDEX() != 0;
   }
-  if (rebuilt) std::printf("rebuilt %zu index(es)\n", arguments.size() - 1);
+  if (rebuilt) std::printf("rebuilt %zu index(es)\n", invocation.count() - 1);
   return finish(rebuilt);
 }
 
-int run_seek(const Arguments& arguments) {
-  if (arguments.size() != 3) return 2;
-  if (!open_read_only(arguments[0])) return 1;
+int run_seek(const Invocation& invocation) {
+  TableFacts facts;
+  if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), false, facts)) return 1;
   allow_numeric_keys();
-  if (!open_index(arguments[1])) return finish(false);
-  const bool landed = KDSEEKSOFT(arguments[2].c_str()) != 0;
+  if (!open_index(invocation.at(1))) return finish(false);
+  const bool landed = KDSEEKSOFT(encode(invocation.at(2), facts.page).c_str()) != 0;
   const bool found = KDFOUND() != 0;
   if (!landed) {
     std::printf("not found: past the last key\n");
@@ -128,16 +125,19 @@ int run_seek(const Arguments& arguments) {
   }
   std::string record(static_cast<size_t>(KDRECSIZE()), ' ');
   KDRECORD(record.data());
-  std::printf("%s record %d: %s\n", found ? "found" : "not found, next is", KDRECNO(),
-              to_terminal(record.substr(1)).c_str());
+  std::string values;
+  for (const TableField& field : facts.fields) {
+    if (field.system()) continue;
+    values += (values.empty() ? "" : " ") + escape_controls(field_value(facts, field, record).text);
+  }
+  std::printf("%s record %d: %s\n", found ? "found" : "not found, next is", KDRECNO(), values.c_str());
   return finish(found);
 }
 
-int run_check(const Arguments& arguments) {
-  if (arguments.size() != 2) return 2;
-  if (!open_shared(arguments[0])) return 1;
+int run_check(const Invocation& invocation) {
+  if (!open_table(invocation.at(0), false)) return 1;
   allow_numeric_keys();
-  const int16_t number = open_index(arguments[1]);
+  const int16_t number = open_index(invocation.at(1));
   if (!number) return finish(false);
   KDSETMETERS(0);
   if (KDNUMRECS() > kMaxTestedRecords) {
@@ -148,7 +148,7 @@ int run_check(const Arguments& arguments) {
   const char* verdict = consistent        ? "consistent"
                         : KDISSUBNTX(number) ? "not consistent: a conditional index lacks the records outside its condition"
                                              : "NOT consistent with its table (rebuild it with reindex)";
-  std::printf("%s: %s\n", text_of(KDNTXNAME(number)).c_str(), verdict);
+  std::printf("%s: %s\n", invocation.at(1).c_str(), verdict);
   return finish(consistent);
 }
 

@@ -1,35 +1,70 @@
 // kordin: the command-line host of the Kordin engine.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "code_pages.h"
 #include "command.h"
 #include "session.h"
 
 namespace kordin_tool {
 
+namespace {
+
+const OptionSpec kEncoding{"encoding", true};
+constexpr char kEncodingHelp[] =
+    "  --encoding CP   read the table's text in code page CP (866, cp1250, utf-8 ...) instead of\n"
+    "                  the one it names (its language-driver byte or a .cpg file beside it)\n";
+
+}  // namespace
+
 const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
-      {"info", "FILE", "header, date, fields and record count of a table", run_info},
-      {"list", "FILE [--index NTX] [--filter EXPR]", "the records, in an index's order, that pass",
-       run_list_where},
-      {"eval", "FILE EXPR [RECNO]", "an expression's value and type on a record (default the first)", run_eval},
-      {"get", "FILE RECNO FIELD", "one field of one record", run_get},
-      {"set", "FILE RECNO FIELD VALUE", "replaces one field of one record", run_set},
-      {"memo", "FILE RECNO FIELD [--set TEXT]", "a record's memo, shown or replaced", run_memo},
-      {"import-picture", "FILE RECNO FIELD BMP", "a bitmap file stored in a memo field", run_import_picture},
-      {"index", "FILE NTX EXPR [--for COND]", "builds an index (of the records for which COND is true)", run_index},
-      {"reindex", "FILE NTX...", "rebuilds the indexes of a table", run_reindex},
-      {"seek", "FILE NTX KEY", "the record of a key (or the next one)", run_seek},
-      {"check", "FILE NTX", "tests an index against its table (exit 0 when consistent)", run_check},
-      {"create", "FILE NAME:TYPE:LEN[:DEC]...", "creates a table (and its memo file)", run_create},
-      {"copy", "FILE TARGET [--structure]", "copies the records not deleted (or only the fields)", run_copy},
-      {"append", "FILE SOURCE", "appends the records of SOURCE, fields paired by name", run_append},
-      {"delete", "FILE RECNO... | FILE --range FIRST LAST", "marks records deleted (or removes a range)", run_delete},
-      {"recall", "FILE RECNO...", "marks deleted records active again", run_recall},
-      {"zap", "FILE", "removes every record", run_zap},
-      {"pack", "FILE", "removes the deleted records and compacts the memo file", run_pack},
-      {"demo", "[FOLDER]", "a tour of the engine on the embedded sample table", run_demo},
+      {"info", "FILE", "version, code page, memo file, date, fields and record count of a table",
+       {kEncoding}, 1, 1, kEncodingHelp, run_info},
+      {"list", "FILE [--index NTX] [--filter EXPR] [--where EXPR] [--format FORMAT] [--no-deleted]",
+       "the records, in an index's order, that pass",
+       {{"index", true}, {"filter", true}, {"where", true}, {"format", true}, {"no-deleted", false},
+        kEncoding},
+       1, 1,
+       "  --index NTX      in the order of the index NTX\n"
+       "  --filter EXPR    the records for which EXPR is true, through the engine's filter\n"
+       "  --where EXPR     the records for which EXPR is true, tested one by one\n"
+       "  --format FORMAT  table (the default, for people), csv, tsv or json: a header row, trimmed\n"
+       "                   values, ISO dates, numbers as numbers, true/false, memo text inline and\n"
+       "                   the deleted flag in a column\n"
+       "  --no-deleted     leaves out the records marked deleted\n",
+       run_list},
+      {"eval", "FILE EXPR [RECNO]", "an expression's value and type on a record (default the first)",
+       {kEncoding}, 2, 3, kEncodingHelp, run_eval},
+      {"get", "FILE RECNO FIELD", "one field of one record", {kEncoding}, 3, 3, kEncodingHelp, run_get},
+      {"set", "FILE RECNO FIELD VALUE", "replaces one field of one record", {kEncoding}, 4, 4,
+       kEncodingHelp, run_set},
+      {"memo", "FILE RECNO FIELD [--set TEXT]", "a record's memo, shown or replaced",
+       {{"set", true}, kEncoding}, 3, 3, "  --set TEXT      replaces the memo with TEXT\n", run_memo},
+      {"import-picture", "FILE RECNO FIELD BMP", "a bitmap file stored in a memo field", {}, 4, 4, "",
+       run_import_picture},
+      {"index", "FILE NTX EXPR [--for COND]", "builds an index (of the records for which COND is true)",
+       {{"for", true}}, 3, 3, "  --for COND      only the records for which COND is true\n", run_index},
+      {"reindex", "FILE NTX...", "rebuilds the indexes of a table", {}, 2, SIZE_MAX, "", run_reindex},
+      {"seek", "FILE NTX KEY", "the record of a key (or the next one)", {kEncoding}, 3, 3, kEncodingHelp,
+       run_seek},
+      {"check", "FILE NTX", "tests an index against its table (exit 0 when consistent)", {}, 2, 2, "",
+       run_check},
+      {"create", "FILE NAME:TYPE:LEN[:DEC]...", "creates a table (and its memo file)", {}, 2, SIZE_MAX, "",
+       run_create},
+      {"copy", "FILE TARGET [--structure]", "copies the records not deleted (or only the fields)",
+       {{"structure", false}}, 2, 2, "  --structure     copies the fields only, no records\n", run_copy},
+      {"append", "FILE SOURCE", "appends the records of SOURCE, fields paired by name", {}, 2, 2, "",
+       run_append},
+      {"delete", "FILE RECNO... | FILE --range FIRST LAST", "marks records deleted (or removes a range)",
+       {{"range", false}}, 2, SIZE_MAX, "  --range         removes the records FIRST to LAST from the file\n",
+       run_delete},
+      {"recall", "FILE RECNO...", "marks deleted records active again", {}, 2, SIZE_MAX, "", run_recall},
+      {"zap", "FILE", "removes every record", {}, 1, 1, "", run_zap},
+      {"pack", "FILE", "removes the deleted records and compacts the memo file", {}, 1, 1, "", run_pack},
+      {"demo", "[FOLDER]", "a tour of the engine on the embedded sample table", {}, 0, 1, "", run_demo},
   };
   return list;
 }
@@ -38,18 +73,56 @@ const std::vector<Command>& commands() {
 
 namespace {
 
-void print_usage() {
-  std::fprintf(stderr, "usage: kordin COMMAND [ARGUMENTS]\n\ncommands:\n");
-  for (const kordin_tool::Command& c : kordin_tool::commands()) {
-    std::fprintf(stderr, "  %-14s %-31s %s\n", c.name, c.usage, c.summary);
+using kordin_tool::Command;
+
+void print_usage(FILE* out) {
+  std::fprintf(out,
+               "usage: kordin COMMAND [ARGUMENTS]   (kordin COMMAND --help for one command)\n\ncommands:\n");
+  for (const Command& c : kordin_tool::commands()) {
+    std::fprintf(out, "  %-14s %-31s %s\n", c.name, c.usage, c.summary);
   }
+}
+
+void print_command_usage(const Command& command) {
+  std::fprintf(stderr, "usage: kordin %s %s\n", command.name, command.usage);
+}
+
+void print_command_help(const Command& command) {
+  std::printf("usage: kordin %s %s\n\n%s\n", command.name, command.usage, command.summary);
+  if (command.details[0] != '\0') std::printf("\noptions:\n%s", command.details);
+}
+
+int run_command(const Command& command, const kordin_tool::Arguments& arguments) {
+  if (kordin_tool::asks_for_help(arguments)) {
+    print_command_help(command);
+    return 0;
+  }
+  kordin_tool::Invocation invocation;
+  if (!kordin_tool::parse_arguments(arguments, command.options, invocation) ||
+      invocation.count() < command.least || invocation.count() > command.most) {
+    print_command_usage(command);
+    return 2;
+  }
+  if (invocation.has("encoding") && !kordin_tool::code_page_by_name(invocation.value("encoding"))) {
+    std::fprintf(stderr, "kordin: unknown encoding '%s'; known:", invocation.value("encoding").c_str());
+    for (const kordin_tool::CodePage& page : kordin_tool::single_byte_code_pages()) {
+      std::fprintf(stderr, " %d", page.number);
+    }
+    std::fprintf(stderr, " utf-8\n");
+    return 2;
+  }
+  kordin_tool::start_session();
+  const int code = command.run(invocation);
+  if (code == 2) print_command_usage(command);
+  return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
-    print_usage();
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+      std::strcmp(argv[1], "help") == 0) {
+    print_usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }
   if (std::strcmp(argv[1], "--version") == 0) {
@@ -59,15 +132,12 @@ int main(int argc, char** argv) {
     std::printf("kordin %s\n", version.c_str());
     return 0;
   }
-  for (const kordin_tool::Command& command : kordin_tool::commands()) {
-    if (std::strcmp(argv[1], command.name) != 0) continue;
-    kordin_tool::start_session();
-    const kordin_tool::Arguments arguments(argv + 2, argv + argc);
-    const int code = command.run(arguments);
-    if (code == 2) std::fprintf(stderr, "usage: kordin %s %s\n", command.name, command.usage);
-    return code;
+  for (const Command& command : kordin_tool::commands()) {
+    if (std::strcmp(argv[1], command.name) == 0) {
+      return run_command(command, kordin_tool::Arguments(argv + 2, argv + argc));
+    }
   }
   std::fprintf(stderr, "kordin: unknown command '%s'\n", argv[1]);
-  print_usage();
+  print_usage(stderr);
   return 2;
 }

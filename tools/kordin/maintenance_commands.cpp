@@ -12,7 +12,6 @@ namespace kordin_tool {
 
 namespace {
 
-// A positive number, 0 when the text is not one.
 // NAME:TYPE:LENGTH[:DECIMALS] as KDCREATEDBF's 16 characters; empty when it is not one.
 std::string field_text(const std::string& spec) {
   std::vector<std::string> parts;
@@ -34,12 +33,7 @@ std::string field_text(const std::string& spec) {
   return text;
 }
 
-// Opens the table for writing; 0 after printing why not.
-int16_t open_writable(const std::string& file) {
-  const int16_t area = KDUSEDBF(file.c_str());
-  if (!area && !print_engine_error()) std::fprintf(stderr, "kordin: cannot open %s\n", file.c_str());
-  return area;
-}
+int16_t open_writable(const std::string& file) { return open_table(file, true); }
 
 // The export's result as the exit code, the engine's error printed.
 int finish(bool done) {
@@ -49,13 +43,14 @@ int finish(bool done) {
 }
 
 // Marks (or unmarks) each record given.
-int mark_records(const Arguments& arguments, bool deleted) {
-  if (arguments.size() < 2) return 2;
-  if (!open_writable(arguments[0])) return 1;
+int mark_records(const Invocation& invocation, bool deleted) {
+  for (size_t i = 1; i < invocation.count(); ++i) {
+    if (!record_number_argument(invocation.at(i))) return 2;
+  }
+  if (!open_writable(invocation.at(0))) return 1;
   bool done = true;
-  for (size_t i = 1; i < arguments.size() && done; ++i) {
-    const int32_t record = record_number_argument(arguments[i]);
-    if (!record) return KDCLOSEALL(), 2;
+  for (size_t i = 1; i < invocation.count() && done; ++i) {
+    const int32_t record = record_number_argument(invocation.at(i));
     done = KDGO(record) != 0 && (deleted ? KDDELETEREC() : KDRECALL()) != 0;
     if (!done && !print_engine_error()) std::fprintf(stderr, "kordin: no record %d\n", record);
   }
@@ -64,60 +59,57 @@ int mark_records(const Arguments& arguments, bool deleted) {
 
 }  // namespace
 
-int run_create(const Arguments& arguments) {
-  if (arguments.size() < 2) return 2;
+int run_create(const Invocation& invocation) {
   std::string texts;
-  for (size_t i = 1; i < arguments.size(); ++i) {
-    const std::string text = field_text(arguments[i]);
+  for (size_t i = 1; i < invocation.count(); ++i) {
+    const std::string text = field_text(invocation.at(i));
     if (text.empty()) {
-      std::fprintf(stderr, "kordin: field '%s' is not NAME:TYPE:LENGTH[:DECIMALS]\n", arguments[i].c_str());
+      std::fprintf(stderr, "kordin: field '%s' is not NAME:TYPE:LENGTH[:DECIMALS]\n",
+                   invocation.at(i).c_str());
       return 2;
     }
     texts += text;
   }
-  const int16_t count = static_cast<int16_t>(arguments.size() - 1);
-  return finish(KDCREATEDBF(arguments[0].c_str(), count, texts.c_str()) != 0);
+  const int16_t count = static_cast<int16_t>(invocation.count() - 1);
+  return finish(KDCREATEDBF(invocation.at(0).c_str(), count, texts.c_str()) != 0);
 }
 
-int run_copy(const Arguments& arguments) {
-  const bool structure = arguments.size() == 3 && arguments[2] == "--structure";
-  if (arguments.size() != 2 && !structure) return 2;
-  if (!open_read_only(arguments[0])) return 1;
-  const char* target = arguments[1].c_str();
-  return finish((structure ? KDCOPYSTRUC(target) : KDCOPY(target)) != 0);
+int run_copy(const Invocation& invocation) {
+  if (!open_table(invocation.at(0), false)) return 1;
+  const char* target = invocation.at(1).c_str();
+  return finish((invocation.has("structure") ? KDCOPYSTRUC(target) : KDCOPY(target)) != 0);
 }
 
-int run_append(const Arguments& arguments) {
-  if (arguments.size() != 2) return 2;
-  if (!open_writable(arguments[0])) return 1;
-  const bool done = KDAPPENDFROM(arguments[1].c_str()) != 0;
+int run_append(const Invocation& invocation) {
+  if (!open_writable(invocation.at(0))) return 1;
+  const bool done = KDAPPENDFROM(invocation.at(1).c_str()) != 0;
   if (done) std::printf("%d records\n", KDNUMRECS());
   return finish(done);
 }
 
-int run_delete(const Arguments& arguments) {
-  if (arguments.size() == 4 && arguments[1] == "--range") {
-    const int32_t first = record_number_argument(arguments[2]), last = record_number_argument(arguments[3]);
+int run_delete(const Invocation& invocation) {
+  if (invocation.has("range")) {
+    if (invocation.count() != 3) return 2;
+    const int32_t first = record_number_argument(invocation.at(1)),
+                  last = record_number_argument(invocation.at(2));
     if (!first || !last) return 2;
-    if (!open_writable(arguments[0])) return 1;
+    if (!open_writable(invocation.at(0))) return 1;
     const bool done = KDDELETERANGE(first, last) != 0;
     if (done) std::printf("%d records left\n", KDNUMRECS());
     return finish(done);
   }
-  return mark_records(arguments, true);
+  return mark_records(invocation, true);
 }
 
-int run_recall(const Arguments& arguments) { return mark_records(arguments, false); }
+int run_recall(const Invocation& invocation) { return mark_records(invocation, false); }
 
-int run_zap(const Arguments& arguments) {
-  if (arguments.size() != 1) return 2;
-  if (!open_writable(arguments[0])) return 1;
+int run_zap(const Invocation& invocation) {
+  if (!open_writable(invocation.at(0))) return 1;
   return finish(KDZAP() != 0);
 }
 
-int run_pack(const Arguments& arguments) {
-  if (arguments.size() != 1) return 2;
-  if (!open_writable(arguments[0])) return 1;
+int run_pack(const Invocation& invocation) {
+  if (!open_writable(invocation.at(0))) return 1;
   KDSETMETERS(0);
   const int32_t before = KDNUMRECS();
   const bool done = KDPACK(0) != 0;

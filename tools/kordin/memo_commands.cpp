@@ -5,24 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "code_pages.h"
 #include "command.h"
 #include "kordin_win.h"
 #include "session.h"
+#include "table_facts.h"
 #include "terminal_text.h"
 
 namespace kordin_tool {
 
-int run_memo(const Arguments& arguments);
-int run_import_picture(const Arguments& arguments);
-
 namespace {
 
 // Opens the table and goes to the record; false after printing why not.
-bool open_at_record(const std::string& file, int32_t record, bool writable) {
-  if (writable ? KDUSEDBF(file.c_str()) == 0 : open_read_only(file) == 0) {
-    print_engine_error();
-    return false;
-  }
+bool open_at_record(const Invocation& invocation, int32_t record, bool writable, TableFacts& facts) {
+  if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), writable, facts)) return false;
   KDGO(record);
   if (KDRECNO() == record) return true;
   if (!print_engine_error()) std::fprintf(stderr, "kordin: no record %d\n", record);
@@ -30,21 +26,9 @@ bool open_at_record(const std::string& file, int32_t record, bool writable) {
   return false;
 }
 
-// Memo text for the terminal: line ends and tabs kept, everything else converted.
-std::string memo_for_terminal(const std::string& text) {
-  std::string out;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != '\r' && text[i] != '\n' && text[i] != '\t') continue;
-    out += to_terminal(std::string_view(text).substr(start, i - start));
-    if (i < text.size() && text[i] != '\r') out += text[i];
-    start = i + 1;
-  }
-  return out;
-}
-
-// What the field holds: the text, or the size of the binary object.
-void print_memo(const std::string& field) {
+// What the field holds: the text (line ends kept, other text decoded), or the size of the
+// binary object.
+void print_memo(const std::string& field, const TableFacts& facts) {
   if (KDISPICTURE(field.c_str())) {
     const HGLOBAL block = KDBLOBREAD(field.c_str());
     std::printf("(binary object of %lu bytes)\n", static_cast<unsigned long>(GlobalSize(block)));
@@ -52,37 +36,49 @@ void print_memo(const std::string& field) {
     return;
   }
   if (!KDISMEMO(field.c_str())) return;
-  std::printf("%s\n", memo_for_terminal(text_of(KDMEMOREAD(field.c_str(), 0))).c_str());
+  const std::string text = decode(text_of(KDMEMOREAD(field.c_str(), 0)), facts.page);
+  // Line ends and tabs as they are (a CR before a line feed dropped), other controls escaped.
+  std::string shown;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\n' && text[i] != '\t') continue;
+    std::string_view piece = std::string_view(text).substr(start, i - start);
+    if (i < text.size() && text[i] == '\n' && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    shown += escape_controls(piece);
+    if (i < text.size()) shown += text[i];
+    start = i + 1;
+  }
+  std::printf("%s\n", shown.c_str());
 }
 
 }  // namespace
 
-int run_memo(const Arguments& arguments) {
-  const bool set = arguments.size() == 5 && arguments[3] == "--set";
-  if (arguments.size() != 3 && !set) return 2;
-  const int32_t record = record_number_argument(arguments[1]);
+int run_memo(const Invocation& invocation) {
+  const bool set = invocation.has("set");
+  const int32_t record = record_number_argument(invocation.at(1));
   if (record == 0) return 2;
-  if (!open_at_record(arguments[0], record, set)) return 1;
-  const std::string& field = arguments[2];
+  TableFacts facts;
+  if (!open_at_record(invocation, record, set, facts)) return 1;
+  const std::string& field = invocation.at(2);
   bool failed = false;
   if (set) {
-    failed = KDREPLMEMO(field.c_str(), arguments[4].c_str()) == 0;
+    failed = KDREPLMEMO(field.c_str(), encode(invocation.value("set"), facts.page).c_str()) == 0;
   } else {
-    print_memo(field);
+    print_memo(field, facts);
   }
   failed = print_engine_error() || failed;
   KDCLOSE();
   return failed ? 1 : 0;
 }
 
-int run_import_picture(const Arguments& arguments) {
-  if (arguments.size() != 4) return 2;
-  const int32_t record = record_number_argument(arguments[1]);
+int run_import_picture(const Invocation& invocation) {
+  const int32_t record = record_number_argument(invocation.at(1));
   if (record == 0) return 2;
-  if (!open_at_record(arguments[0], record, true)) return 1;
-  const bool stored = KDPICTUREIMPORT(arguments[3].c_str(), arguments[2].c_str()) != 0;
+  TableFacts facts;
+  if (!open_at_record(invocation, record, true, facts)) return 1;
+  const bool stored = KDPICTUREIMPORT(invocation.at(3).c_str(), invocation.at(2).c_str()) != 0;
   const bool failed = print_engine_error() || !stored;
-  if (!failed) print_memo(arguments[2]);
+  if (!failed) print_memo(invocation.at(2), facts);
   KDCLOSE();
   return failed ? 1 : 0;
 }

@@ -1,63 +1,48 @@
 // kordin get FILE RECNO FIELD and kordin set FILE RECNO FIELD VALUE: one field of one record.
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
+#include "code_pages.h"
 #include "command.h"
+#include "field_values.h"
 #include "session.h"
-#include "terminal_text.h"
+#include "table_facts.h"
 
 namespace kordin_tool {
 
 namespace {
 
-// Terminal text (UTF-8) in the table's character set: the inverse of to_terminal; characters
-// the table's set lacks become '?'.
-std::string from_terminal(const std::string& utf8) {
-  static const std::map<std::string, char> kByCharacter = [] {
-    std::map<std::string, char> map;
-    for (int c = 0xFF; c >= 0x20; --c) {
-      const char byte = static_cast<char>(c);
-      map[to_terminal(std::string_view(&byte, 1))] = byte;
-    }
-    map["?"] = '?';
-    return map;
-  }();
-  std::string ansi;
-  for (size_t i = 0; i < utf8.size();) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const auto found = kByCharacter.find(utf8.substr(i, length));
-    ansi += found != kByCharacter.end() ? found->second : '?';
-    i += length;
-  }
-  return ansi;
-}
-
 // Opens the table (read-only unless `writing`) and goes to the record; false after printing
 // the engine's error.
-bool open_at(const std::string& file, int32_t number, bool writing) {
-  const int16_t area = writing ? KDUSEDBF(file.c_str()) : open_read_only(file);
-  if (!area) {
-    if (writing && !print_engine_error()) {
-      std::fprintf(stderr, "kordin: cannot open %s\n", file.c_str());
-    }
-    return false;
-  }
-  if (KDGO(number)) return true;
-  print_engine_error();
+bool open_at(const Invocation& invocation, int32_t number, bool writing, TableFacts& facts) {
+  if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), writing, facts)) return false;
+  if (KDGO(number) && KDRECNO() == number) return true;
+  if (!print_engine_error()) std::fprintf(stderr, "kordin: no record %d\n", number);
   KDCLOSE();
   return false;
 }
 
+const TableField* field_named(const TableFacts& facts, const std::string& name) {
+  for (const TableField& field : facts.fields) {
+    if (field.engine_name.size() == name.size() &&
+        std::equal(name.begin(), name.end(), field.engine_name.begin(),
+                   [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; })) {
+      return &field;
+    }
+  }
+  return nullptr;
+}
 
 // Replaces the field: a number goes into an N field right-aligned with its decimals, any
-// other value as text. False after the engine reported why not (or the number was no number).
-bool replace_field(const std::string& field, const std::string& value) {
+// other value as text in the table's code page. False after the engine reported why not (or
+// the number was no number).
+bool replace_field(const std::string& field, const std::string& value, const TableFacts& facts) {
   if (text_of(KDFIELDTYPE(field.c_str())) != "N") {
-    return KDREPLSTRING(field.c_str(), from_terminal(value).c_str()) != 0;
+    return KDREPLSTRING(field.c_str(), encode(value, facts.page).c_str()) != 0;
   }
   char* end = nullptr;
   const double number = std::strtod(value.c_str(), &end);
@@ -70,24 +55,35 @@ bool replace_field(const std::string& field, const std::string& value) {
 
 }  // namespace
 
-int run_get(const Arguments& arguments) {
-  if (arguments.size() != 3) return 2;
-  const int32_t number = record_number_argument(arguments[1]);
+int run_get(const Invocation& invocation) {
+  const int32_t number = record_number_argument(invocation.at(1));
   if (number == 0) return 2;
-  if (!open_at(arguments[0], number, false)) return 1;
-  const std::string value = text_of(KDFIELD(arguments[2].c_str()));
+  TableFacts facts;
+  if (!open_at(invocation, number, false, facts)) return 1;
+  const TableField* field = field_named(facts, invocation.at(2));
+  if (field == nullptr) {
+    // A name the engine resolves itself (ALIAS.FIELD), or its error for one it does not have.
+    const std::string text = text_of(KDFIELDTRIM(invocation.at(2).c_str()));
+    KDCLOSE();
+    if (print_engine_error()) return 1;
+    std::printf("%s\n", decode(text, facts.page).c_str());
+    return 0;
+  }
+  std::string record(static_cast<size_t>(KDRECSIZE()), ' ');
+  KDRECORD(record.data());
+  const Value value = field_value(facts, *field, record);
   KDCLOSE();
-  if (print_engine_error()) return 1;
-  std::printf("%s\n", to_terminal(value).c_str());
+  if (print_engine_error() || memo_errors_seen()) return 1;
+  std::printf("%s\n", value.text.c_str());
   return 0;
 }
 
-int run_set(const Arguments& arguments) {
-  if (arguments.size() != 4) return 2;
-  const int32_t number = record_number_argument(arguments[1]);
+int run_set(const Invocation& invocation) {
+  const int32_t number = record_number_argument(invocation.at(1));
   if (number == 0) return 2;
-  if (!open_at(arguments[0], number, true)) return 1;
-  const bool replaced = replace_field(arguments[2], arguments[3]);
+  TableFacts facts;
+  if (!open_at(invocation, number, true, facts)) return 1;
+  const bool replaced = replace_field(invocation.at(2), invocation.at(3), facts);
   const bool written = replaced && KDWRITE() != 0;
   const bool closed = KDCLOSE() != 0;
   if (print_engine_error() || !written || !closed) return 1;

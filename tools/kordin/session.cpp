@@ -1,15 +1,43 @@
 #include "session.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+
+#include "table_facts.h"
 
 namespace kordin_tool {
 
 namespace {
 constexpr size_t kDescriptorBytes = 18;
 constexpr int kErrorTextBytes = 96;
+constexpr size_t kAliasLength = 8;
+
+// The base name of the file when it can be an alias: 1 to 8 letters, digits or "_", not
+// starting with a digit.
+std::string alias_for(const std::string& file) {
+  const std::string base = std::filesystem::path(file).stem().string();
+  if (base.empty() || base.size() > kAliasLength || std::isdigit(static_cast<unsigned char>(base[0])))
+    return {};
+  for (const char c : base) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return {};
+  }
+  return base;
+}
+
+// After a refused open (a foreign header, or a FoxPro table opened for writing), what the
+// version byte says.
+void explain_refusal(const std::string& file) {
+  TableFacts facts;
+  std::string ignored;
+  if (!read_table_facts(file, "", facts, ignored)) return;
+  std::fprintf(stderr, "kordin: %s: version byte 0x%02X, %s\n", file.c_str(), facts.version,
+               version_meaning(facts.version).c_str());
+}
+
 }  // namespace
 
 void start_session() {
@@ -38,7 +66,8 @@ std::vector<Field> current_fields() {
     const unsigned char* entry = table + kDescriptorBytes * static_cast<size_t>(i);
     auto word = [entry](int at) { return entry[at] | (entry[at + 1] << 8); };
     Field field;
-    field.name.assign(reinterpret_cast<const char*>(entry), strnlen(reinterpret_cast<const char*>(entry), 11));
+    field.name.assign(reinterpret_cast<const char*>(entry),
+                      strnlen(reinterpret_cast<const char*>(entry), 11));
     field.type = static_cast<char>(entry[11]);
     field.length = word(12);
     field.decimals = word(14);
@@ -56,10 +85,39 @@ int32_t record_number_argument(const std::string& text) {
              : 0;
 }
 
-int16_t open_read_only(const std::string& file) {
-  const int16_t area = KDUSEDBFRO(file.c_str());
-  if (!area && !print_engine_error()) std::fprintf(stderr, "kordin: cannot open %s\n", file.c_str());
+int16_t open_table(const std::string& file, bool writable) {
+  const int16_t area = writable ? KDUSEDBF(file.c_str()) : KDUSEDBFRO(file.c_str());
+  if (!area) {
+    char text[kErrorTextBytes] = {};
+    if (KDERRSTRING(text)) {
+      std::fprintf(stderr, "kordin: %s\n", text);
+      if (std::strncmp(text, "1448", 4) == 0 || std::strncmp(text, "680", 3) == 0) explain_refusal(file);
+    } else {
+      std::fprintf(stderr, "kordin: cannot open %s\n", file.c_str());
+    }
+    return 0;
+  }
+  const std::string alias = alias_for(file);
+  if (!alias.empty()) KDSETALIAS(alias.c_str(), area);
   return area;
+}
+
+bool open_table_with_facts(const std::string& file, const std::string& encoding, bool writable,
+                           TableFacts& facts) {
+  std::string error;
+  const bool read = read_table_facts(file, encoding, facts, error);
+  if (!read && !encoding.empty() && error.rfind("unknown encoding", 0) == 0) {
+    std::fprintf(stderr, "kordin: %s\n", error.c_str());
+    return false;
+  }
+  if (!open_table(file, writable)) return false;
+  if (!read) {
+    std::fprintf(stderr, "kordin: %s\n", error.c_str());
+    KDCLOSE();
+    return false;
+  }
+  take_engine_names(facts);
+  return true;
 }
 
 }  // namespace kordin_tool

@@ -1,5 +1,6 @@
 // How the tool talks to the engine: C strings, errors recorded silently and printed to stderr
-// as the engine's numbered messages.
+// as the engine's numbered messages; tables opened read-only unless the command writes, each
+// under its base name as alias.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include "kordin.h"
 
 namespace kordin_tool {
+
+struct TableFacts;
 
 // Sets the engine up for a command-line host (C-string results, recorded errors).
 void start_session();
@@ -31,7 +34,14 @@ std::vector<Field> current_fields();
 // A record number argument: 0 when it is not a positive decimal number.
 int32_t record_number_argument(const std::string& text);
 
-// Opens a table read-only; 0 after printing the engine's error.
-int16_t open_read_only(const std::string& file);
+// Opens a table, read-only unless `writable`, and gives it its base name as alias when the
+// name fits one ("ntx_char" for ntx_char.dbf), so that keys naming their table work. The area
+// number, or 0 after printing why not.
+int16_t open_table(const std::string& file, bool writable);
+
+// Reads the table's header facts (the code page from `encoding` when given) and opens it as
+// open_table does, the facts then holding the engine's field names; false after printing why.
+bool open_table_with_facts(const std::string& file, const std::string& encoding, bool writable,
+                           TableFacts& facts);
 
 }  // namespace kordin_tool

@@ -1,97 +1,115 @@
-// kordin info FILE and kordin list FILE [--index NTX] [--filter EXPR] (the records, walked
-// through the engine in natural or index order, those the filter lets pass).
+// kordin info FILE and kordin list FILE: what the header says, and the records walked through
+// the engine in natural or index order, those the filter and the condition let pass, for
+// people or as CSV, TSV or JSON.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "command.h"
+#include "field_values.h"
+#include "record_output.h"
 #include "session.h"
-#include "terminal_text.h"
+#include "table_facts.h"
 
 namespace kordin_tool {
 
 namespace {
 
-void print_fields(const std::vector<Field>& fields) {
+void print_fields(const TableFacts& facts) {
   std::printf("%-11s %-4s %6s %4s %6s\n", "field", "type", "length", "dec", "offset");
-  for (const Field& f : fields) {
-    std::printf("%-11s %-4c %6d %4d %6d\n", f.name.c_str(), f.type, f.length, f.decimals, f.offset);
+  for (const TableField& f : facts.fields) {
+    const char* note = f.system() ? "  (system field, not listed)"
+                       : shown_as_hex(facts, f.type)
+                           ? "  (a type the tool does not know: shown as hexadecimal)"
+                           : "";
+    std::printf("%-11s %-4c %6d %4d %6d%s\n", f.name.c_str(), f.type, f.length, f.decimals, f.offset, note);
   }
 }
 
-void print_record(const std::vector<Field>& fields, const std::string& record) {
-  std::printf("%6d %c", KDRECNO(), record[0] == '*' ? '*' : ' ');
-  for (const Field& f : fields) {
-    const std::string_view text = std::string_view(record).substr(
-        static_cast<size_t>(f.offset), static_cast<size_t>(f.length));
-    std::printf(" %s", to_terminal(text).c_str());
-  }
-  std::printf("\n");
+std::string code_page_line(const TableFacts& facts) {
+  if (!facts.page) return facts.page_source;
+  return std::to_string(facts.page->number) + " " + facts.page->name + " (" + facts.page_source + ")";
 }
 
-struct ListOptions {
-  std::string file;
-  std::string index;   // empty: natural order
-  std::string filter;  // empty: every record
-};
-
-// FILE followed by --index NTX and --filter EXPR, each at most once, in any order.
-bool parse_list_options(const Arguments& arguments, ListOptions& options) {
-  if (arguments.empty()) return false;
-  options.file = arguments[0];
-  for (size_t i = 1; i < arguments.size(); i += 2) {
-    if (i + 1 >= arguments.size()) return false;
-    std::string* target = arguments[i] == "--index"    ? &options.index
-                          : arguments[i] == "--filter" ? &options.filter
-                                                       : nullptr;
-    if (target == nullptr || !target->empty() || arguments[i + 1].empty()) return false;
-    *target = arguments[i + 1];
-  }
-  return true;
+std::string memo_line(const TableFacts& facts) {
+  if (facts.memo_file.empty()) return "none";
+  return facts.memo_file + (facts.memo_found ? "" : " (missing)");
 }
 
-// Opens the index and sets the filter the options ask for: false after printing the error.
-bool apply_list_options(const ListOptions& options) {
-  if (!options.index.empty() && KDUSENTX(options.index.c_str()) == 0) return false;
-  if (!options.filter.empty() && KDFILTER(options.filter.c_str()) == 0) return false;
-  return true;
+// Opens the index and sets the filter and the condition: false when one is refused (the
+// engine's error left for the caller to print).
+bool apply_list_options(const Invocation& invocation) {
+  const std::string index = invocation.value("index");
+  const std::string filter = invocation.value("filter");
+  const std::string where = invocation.value("where");
+  if (!index.empty() && KDUSENTX(index.c_str()) == 0) return false;
+  if (!filter.empty() && KDFILTER(filter.c_str()) == 0) return false;
+  char logical[3];
+  return where.empty() || (KDEVAL(where.c_str()) && KDEVALLOGICAL(where.c_str(), logical));
+}
+
+bool passes(const std::string& where) {
+  char logical[3] = {};
+  return where.empty() || (KDEVALLOGICAL(where.c_str(), logical) && logical[1] == 'T');
+}
+
+// Walks the records in order and writes those that pass; false when a step failed.
+bool walk(const TableFacts& facts, const Invocation& invocation, RecordWriter& writer,
+          const std::vector<const TableField*>& columns) {
+  const std::string where = invocation.value("where");
+  const bool no_deleted = invocation.has("no-deleted");
+  std::string record(static_cast<size_t>(KDRECSIZE()), ' ');
+  bool walked = KDTOP() != 0 || KDEOF() != 0;  // 0 without EOF: the first read failed
+  for (; walked && !KDEOF(); walked = KDSKIP(1) != 0) {
+    if (!KDRECORD(record.data())) return false;
+    const bool deleted = record[0] == '*';
+    if ((deleted && no_deleted) || !passes(where)) continue;
+    std::vector<Value> values;
+    for (const TableField* field : columns) values.push_back(field_value(facts, *field, record));
+    writer.row(KDRECNO(), deleted, values);
+  }
+  return walked;
 }
 
 }  // namespace
 
-int run_info(const Arguments& arguments) {
-  if (arguments.size() != 1) return 2;
-  if (!open_read_only(arguments[0])) return 1;
-  std::printf("table    %s\n", text_of(KDDBFNAME()).c_str());
-  std::printf("updated  %s\n", text_of(KDDBFDATE()).c_str());
-  std::printf("records  %d\n", KDNUMRECS());
-  std::printf("length   %d bytes a record\n", KDRECSIZE());
-  print_fields(current_fields());
+int run_info(const Invocation& invocation) {
+  TableFacts facts;
+  if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), false, facts)) return 1;
+  std::printf("table      %s\n", invocation.at(0).c_str());
+  std::printf("version    0x%02X %s\n", facts.version, version_meaning(facts.version).c_str());
+  std::printf("code page  %s\n", code_page_line(facts).c_str());
+  std::printf("memo file  %s\n", memo_line(facts).c_str());
+  std::printf("updated    %04d-%02d-%02d\n", facts.year, facts.month, facts.day);
+  std::printf("records    %d\n", KDNUMRECS());
+  std::printf("length     %d bytes a record\n", KDRECSIZE());
+  print_fields(facts);
   KDCLOSE();
   return print_engine_error() ? 1 : 0;
 }
 
-int run_list(const Arguments& arguments) {
-  ListOptions options;
-  if (!parse_list_options(arguments, options)) return 2;
-  if (!open_read_only(options.file)) return 1;
-  if (!apply_list_options(options)) {
-    if (!print_engine_error()) std::fprintf(stderr, "kordin: the index or filter was refused\n");
-    KDCLOSE();
+int run_list(const Invocation& invocation) {
+  Format format = Format::kTable;
+  if (invocation.has("format") && !format_named(invocation.value("format"), format)) {
+    std::fprintf(stderr, "kordin: --format is table, csv, tsv or json\n");
+    return 2;
+  }
+  TableFacts facts;
+  if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), false, facts)) return 1;
+  if (!apply_list_options(invocation)) {
+    if (!print_engine_error()) std::fprintf(stderr, "kordin: the condition is not logical\n");
+    KDCLOSEALL();
     return 1;
   }
-  const std::vector<Field> fields = current_fields();
-  std::printf("%6s %s", "recno", " ");
-  for (const Field& f : fields) std::printf(" %-*s", f.length, f.name.c_str());
-  std::printf("\n");
-  std::string record(static_cast<size_t>(KDRECSIZE()), ' ');
-  bool walked = KDTOP() != 0 || KDEOF() != 0;  // 0 without EOF: the first read failed
-  for (; walked && !KDEOF(); walked = KDSKIP(1) != 0) {
-    if (!KDRECORD(record.data())) break;
-    print_record(fields, record);
+  std::vector<const TableField*> columns;
+  for (const TableField& field : facts.fields) {
+    if (!field.system()) columns.push_back(&field);
   }
-  KDCLOSE();
-  return print_engine_error() || !walked ? 1 : 0;
+  const std::unique_ptr<RecordWriter> writer = make_writer(format, columns);
+  const bool walked = walk(facts, invocation, *writer, columns);
+  writer->finish();
+  KDCLOSEALL();
+  return print_engine_error() || !walked || memo_errors_seen() ? 1 : 0;
 }
 
 }  // namespace kordin_tool

@@ -50,13 +50,18 @@ class Profile : public ::testing::Test {
   fs::path path_;
 };
 
-TEST_F(Profile, FirstUseCreatesTheDefaults) {
+// Reads answer with the defaults and make no file; the first write makes it, defaults kept.
+TEST_F(Profile, DefaultsAnswerUntilTheFirstWriteMakesTheFile) {
   EXPECT_EQ(profile_path(), path_.string());
   EXPECT_EQ(GetProfileInt("kordin", "kdlanguage", 9), 0u);
-  ASSERT_TRUE(fs::exists(path_));
   EXPECT_EQ(get("intl", "sDecimal"), ".");
   EXPECT_EQ(get("windows", "device"), "");
   EXPECT_EQ(get("devices", "anything"), "none");
+  EXPECT_FALSE(fs::exists(path_));
+  EXPECT_EQ(WriteProfileString("s", "k", "v"), TRUE);
+  ASSERT_TRUE(fs::exists(path_));
+  EXPECT_EQ(get("s", "k"), "v");
+  EXPECT_EQ(get("intl", "sDecimal"), ".");
 }
 
 TEST_F(Profile, NamesIgnoreCaseAndValuesAreTrimmed) {
@@ -161,7 +166,7 @@ TEST_F(Profile, WithoutAnExplicitPathTheUsersConfigFolderIsUsed) {
 
   xdg.unset();
   home.set((folder_ / "home").string());
-  EXPECT_EQ(GetProfileInt("kordin", "kdlanguage", 9), 0u);
+  EXPECT_EQ(WriteProfileString("kordin", "kdlanguage", "3"), TRUE);
   EXPECT_TRUE(fs::exists(folder_ / "home/.config/kordin/win.ini"));
 }
 

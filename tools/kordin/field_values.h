@@ -1,0 +1,30 @@
+// A field's value read from the record bytes as people expect to see it: text trimmed and
+// decoded, numbers as numbers, dates in ISO form, logicals true or false, memo text inline,
+// and Visual FoxPro's binary types (I, Y, T, B, V) decoded; other types as hexadecimal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "table_facts.h"
+
+namespace kordin_tool {
+
+enum class ValueKind { kNull, kText, kNumber, kLogical, kDate, kBinary };
+
+struct Value {
+  ValueKind kind = ValueKind::kNull;
+  std::string text;  // UTF-8; a number as a JSON number; "true"/"false"; an ISO date; hex
+};
+
+// The field of the current record (`record` holds its bytes, deletion flag first). Memos are
+// read through the engine; a memo that cannot be read is null and its error is printed once.
+Value field_value(const TableFacts& facts, const TableField& field, std::string_view record);
+
+// True when the type is one field_value shows as hexadecimal, for the note in info.
+bool shown_as_hex(const TableFacts& facts, char type);
+
+// True once a memo could not be read (the command then ends with exit code 1).
+bool memo_errors_seen();
+
+}  // namespace kordin_tool
