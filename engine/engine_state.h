@@ -12,6 +12,7 @@
 #include "engine/slot_table.h"
 #include "engine/work_area.h"
 #include "kordin_types.h"
+#include "kordin_win.h"
 
 namespace kordin::engine {
 
@@ -73,6 +74,9 @@ struct EngineState {
   bool design_environment = false;
   bool colour_display = true;
   bool drawing_objects_exist = false;
+  COLORREF saved_gray_text = 0;    // the system grey-text colour when the library loaded
+  HACCEL memo_accelerators = 0;    // "MemoAcc", the memo editor's keys
+  HACCEL find_accelerators = 0;    // "FindAgain", F3 in the browse windows
 };
 
 EngineState& engine();

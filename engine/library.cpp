@@ -79,6 +79,9 @@ int library_load() {
   state.numeric_seek = 0;
   state.automatic_selection = 1;
   dialogs::measure_system_font();
+  state.saved_gray_text = GetSysColor(COLOR_GRAYTEXT);
+  state.memo_accelerators = LoadAccelerators(state.instance, "MemoAcc");
+  state.find_accelerators = LoadAccelerators(state.instance, "FindAgain");
   return 1;
 }
 

@@ -427,6 +427,89 @@ typedef struct LOGBRUSH { UINT lbStyle; COLORREF lbColor; int lbHatch; } LOGBRUS
 #define SC_KEYMENU 0xF100
 #define SC_RESTORE 0xF120
 #define SC_TASKLIST 0xF130
+#define SC_VSCROLL 0xF070
+#define SC_HSCROLL 0xF080
+#define SC_MOUSEMENU 0xF090
+#define SC_ARRANGE 0xF110
+#define SC_ICON SC_MINIMIZE
+#define SC_ZOOM SC_MAXIMIZE
+/* WM_SYSCOMMAND SC_SIZE: the low four bits name the edge being dragged */
+#define WMSZ_LEFT 1
+#define WMSZ_RIGHT 2
+#define WMSZ_TOP 3
+#define WMSZ_TOPLEFT 4
+#define WMSZ_TOPRIGHT 5
+#define WMSZ_BOTTOM 6
+#define WMSZ_BOTTOMLEFT 7
+#define WMSZ_BOTTOMRIGHT 8
+
+/* WM_GETMINMAXINFO: lParam points at this; a window may change any of it. */
+typedef struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;      /* window size when maximised */
+  POINT ptMaxPosition;  /* window position when maximised */
+  POINT ptMinTrackSize; /* smallest size a frame drag gives */
+  POINT ptMaxTrackSize; /* largest size a frame drag gives */
+} MINMAXINFO;
+
+/* ---- scroll bars (WM_VSCROLL, WM_HSCROLL: wParam the code, lParam MAKELONG(position,
+ * control); the control is 0 for a window's own scroll bars) ---- */
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_BOTH 3
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+/* the "SCROLLBAR" control class: SBS_HORZ or SBS_VERT (its range starts empty, 0..0) */
+#define SBS_HORZ 0x0000L
+#define SBS_VERT 0x0001L
+
+/* ---- menus ---- */
+#define MF_INSERT 0x0000
+#define MF_CHANGE 0x0080
+#define MF_APPEND 0x0100
+#define MF_DELETE 0x0200
+#define MF_REMOVE 0x1000
+#define MF_BYCOMMAND 0x0000
+#define MF_BYPOSITION 0x0400
+#define MF_SEPARATOR 0x0800
+#define MF_ENABLED 0x0000
+#define MF_GRAYED 0x0001
+#define MF_DISABLED 0x0002
+#define MF_UNCHECKED 0x0000
+#define MF_CHECKED 0x0008
+#define MF_STRING 0x0000
+#define MF_POPUP 0x0010
+#define MF_MENUBARBREAK 0x0020
+#define MF_MENUBREAK 0x0040
+#define MF_UNHILITE 0x0000
+#define MF_HILITE 0x0080
+#define MF_SYSMENU 0x2000
+#define MF_HELP 0x4000
+#define MF_MOUSESELECT 0x8000
+#define TPM_LEFTBUTTON 0x0000
+#define TPM_RIGHTBUTTON 0x0002
+#define TPM_LEFTALIGN 0x0000
+#define TPM_CENTERALIGN 0x0004
+#define TPM_RIGHTALIGN 0x0008
+/* WM_MENUCHAR answers: MAKELONG(item, MNC_EXECUTE) chooses an item */
+#define MNC_IGNORE 0
+#define MNC_CLOSE 1
+#define MNC_EXECUTE 2
+#define MNC_SELECT 3
 
 /* WM_CTLCOLOR: wParam the context, lParam MAKELONG(control, type) */
 #define CTLCOLOR_MSGBOX 0
@@ -954,6 +1037,7 @@ KORDIN_API BOOL IsWindowVisible(HWND window);
 KORDIN_API BOOL IsWindowEnabled(HWND window);
 KORDIN_API BOOL IsChild(HWND parent, HWND window);
 KORDIN_API BOOL IsIconic(HWND window);
+KORDIN_API BOOL IsZoomed(HWND window);
 KORDIN_API HWND GetParent(HWND window);
 KORDIN_API HWND SetParent(HWND window, HWND parent);
 KORDIN_API HWND GetWindow(HWND window, UINT relation);
@@ -1053,6 +1137,68 @@ KORDIN_API HCURSOR SetCursor(HCURSOR cursor);
 KORDIN_API int ShowCursor(BOOL show);
 KORDIN_API HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 KORDIN_API BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+
+/* menus: a top-level window's menu bar is drawn in its non-client area, below the caption;
+ * the window destroys its menu bar and system menu when it is destroyed. Positions count from
+ * 0; MF_BYCOMMAND looks an id up in the menu and every popup below it. Item texts mark the
+ * mnemonic with '&' and put the accelerator's name after a tab. */
+/* Menus come from the library's MENU resources; 0 when there is none of that name. */
+KORDIN_API HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
+KORDIN_API HMENU CreateMenu(void);
+KORDIN_API HMENU CreatePopupMenu(void);
+/* Destroys a menu and the popups it holds; FALSE for a handle that names no menu. */
+KORDIN_API BOOL DestroyMenu(HMENU menu);
+/* `id` is the command, or with MF_POPUP the popup's handle. FALSE when the menu (or the item
+ * named by `position`) does not exist. */
+KORDIN_API BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text);
+KORDIN_API BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT id, LPCSTR text);
+KORDIN_API BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT id, LPCSTR text);
+/* RemoveMenu takes an item out (a popup stays alive); DeleteMenu destroys its popup too. */
+KORDIN_API BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+KORDIN_API BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+/* Both return the item's previous state (MF_GRAYED | MF_DISABLED, or MF_CHECKED), -1 when
+ * there is no such item. */
+KORDIN_API BOOL EnableMenuItem(HMENU menu, UINT id, UINT enable);
+KORDIN_API BOOL CheckMenuItem(HMENU menu, UINT id, UINT check);
+/* The item's flags (for a popup, MF_POPUP and its item count in the high byte), or (UINT)-1. */
+KORDIN_API UINT GetMenuState(HMENU menu, UINT id, UINT flags);
+/* Copies the item's text (with its '&' marks) and returns its length; 0 for none. */
+KORDIN_API int GetMenuString(HMENU menu, UINT id, LPSTR buffer, int size, UINT flags);
+KORDIN_API UINT GetMenuItemID(HMENU menu, int position);
+KORDIN_API int GetMenuItemCount(HMENU menu);
+KORDIN_API HMENU GetSubMenu(HMENU menu, int position);
+KORDIN_API HMENU GetMenu(HWND window);
+/* Attaches a menu bar (0 removes it); the client area shrinks or grows and WM_SIZE follows. */
+KORDIN_API BOOL SetMenu(HWND window, HMENU menu);
+/* Draws the menu bar again after its items changed. */
+KORDIN_API void DrawMenuBar(HWND window);
+/* The window's own copy of the system menu, made on first use; with `revert` TRUE the copy is
+ * destroyed and the standard menu used again (returns 0). */
+KORDIN_API HMENU GetSystemMenu(HWND window, BOOL revert);
+/* Shows a popup menu at a screen position and tracks it until a choice (WM_COMMAND to
+ * `owner`) or a cancel. Returns TRUE when the popup was shown. */
+KORDIN_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                               const RECT *reserved_rect);
+
+/* accelerators */
+/* The library's ACCELERATORS resource of that name; 0 when there is none. Loading a table
+ * again gives the same handle. */
+KORDIN_API HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
+/* Turns a key message that matches an entry into WM_COMMAND (lParam MAKELONG(0, 1)) sent to
+ * `window`, or WM_SYSCOMMAND for a system-menu command; a command of a greyed or disabled
+ * menu item is swallowed. WM_INITMENU and WM_INITMENUPOPUP come first when the command is an
+ * item of the window's menu. Returns nonzero when the message was an accelerator. */
+KORDIN_API int TranslateAccelerator(HWND window, HACCEL table, MSG *msg);
+
+/* scroll bars of a window (WS_VSCROLL, WS_HSCROLL; the range starts as 0..100). A range whose
+ * ends are equal hides the bar, another range shows it again; the client area follows and
+ * WM_SIZE tells. The position is kept within the range. */
+KORDIN_API void SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
+KORDIN_API void GetScrollRange(HWND window, int bar, int *minimum, int *maximum);
+/* Returns the previous position. */
+KORDIN_API int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
+KORDIN_API int GetScrollPos(HWND window, int bar);
+KORDIN_API void ShowScrollBar(HWND window, int bar, BOOL show);
 
 /* system */
 KORDIN_API void MessageBeep(UINT type);

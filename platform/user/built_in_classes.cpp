@@ -9,6 +9,7 @@ void register_dialog_class();
 void register_button_class();
 void register_static_class();
 void register_edit_class();
+void register_scroll_bar_class();
 
 void ensure_built_in_classes() {
   static bool done = false;
@@ -20,6 +21,7 @@ void ensure_built_in_classes() {
   register_button_class();
   register_static_class();
   register_edit_class();
+  register_scroll_bar_class();
 }
 
 }  // namespace kordin::user

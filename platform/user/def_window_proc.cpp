@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/user/menus.h"
 #include "platform/user/user_internal.h"
 
 using namespace kordin::user;
@@ -33,15 +34,34 @@ LRESULT ctl_colour(HDC dc, int type) {
   return class_brush(COLOR_WINDOW + 1);
 }
 
-LRESULT sys_command(HWND h, WPARAM command) {
+LRESULT sys_command(HWND h, WPARAM command, LPARAM lparam) {
   Window* w = find_window(h);
+  const POINT at{static_cast<int16_t>(LOWORD(lparam)), static_cast<int16_t>(HIWORD(lparam))};
   switch (command & 0xFFF0) {
     case SC_CLOSE: SendMessage(h, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(h, SW_SHOWMAXIMIZED); break;
     case SC_RESTORE: ShowWindow(h, SW_RESTORE); break;
+    case SC_MOVE:
+    case SC_SIZE:
+      if (w && !w->parent) track_move_size(*w, command, at);
+      break;
+    case SC_VSCROLL:
+    case SC_HSCROLL:
+      if (w) track_scroll_bar(*w, (command & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ, at);
+      break;
+    case SC_MOUSEMENU:
+      if (w) track_menu_bar_with_mouse(*w, at);
+      break;
     case SC_KEYMENU:
-      if (w && (w->style & WS_SYSMENU)) show_system_menu(*w);
+      // Alt and Space open the system menu; Alt alone or F10 the menu bar; Alt and a letter
+      // the bar item of that mnemonic.
+      if (!w || w->parent) break;
+      if (lparam == ' ') {
+        if (w->style & WS_SYSMENU) show_system_menu(*w);
+      } else {
+        track_menu_bar_with_key(*w, static_cast<char>(lparam));
+      }
       break;
     default: break;
   }
@@ -61,7 +81,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_NCCALCSIZE: {
       auto* r = reinterpret_cast<RECT*>(lparam);
-      if (r) *r = client_for(w->style, w->ex_style, r->right - r->left, r->bottom - r->top);
+      if (r)
+        *r = client_for(w->style, w->ex_style, r->right - r->left, r->bottom - r->top,
+                        menu_bar_height(*w, r->right - r->left));
       return 0;
     }
     case WM_NCHITTEST: {
@@ -81,12 +103,22 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_NCLBUTTONDBLCLK:
       if (wparam == HTSYSMENU) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
       else if (wparam == HTCAPTION && w->minimized) SendMessage(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+      else if (wparam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
+        SendMessage(window, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
       return 0;
-    case WM_SYSCOMMAND: return sys_command(window, wparam);
+    case WM_SYSCOMMAND: return sys_command(window, wparam, lparam);
     case WM_SYSKEYDOWN:
       if (wparam == VK_F4 && !w->parent) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
       else if (wparam == VK_SPACE)
         SendMessage(top_level_of(window), WM_SYSCOMMAND, SC_KEYMENU, ' ');
+      return 0;
+    case WM_SYSKEYUP:
+      if ((wparam == VK_MENU && (lparam & kAltTappedBit)) || wparam == VK_F10)
+        SendMessage(top_level_of(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSCHAR:
+      if (wparam != ' ' && (lparam & (1L << 29)))
+        SendMessage(top_level_of(window), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wparam));
       return 0;
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_SETTEXT:

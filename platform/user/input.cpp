@@ -13,6 +13,7 @@ namespace {
 BYTE g_async[256];  // bit 7: down
 BYTE g_sync[256];   // bit 7: down, bit 0: toggled
 POINT g_mouse{0, 0};
+bool g_alt_alone = false;  // Alt is down and no other key was pressed since
 
 struct LastClick {
   HWND window = 0;
@@ -60,6 +61,9 @@ void key_event(const display::InputEvent& e) {
   if (sys && vk != VK_F10) lp |= 1L << 29;
   if (was_down) lp |= 1L << 30;
   if (!down) lp |= (1L << 30) | (1L << 31);
+  if (vk == VK_MENU && !down && g_alt_alone) lp |= kAltTappedBit;
+  if (down) g_alt_alone = vk == VK_MENU && (!was_down || g_alt_alone);
+  else if (vk == VK_MENU) g_alt_alone = false;
   const UINT msg = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   queue(target, msg, static_cast<WPARAM>(vk), lp);
 }

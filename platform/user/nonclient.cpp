@@ -1,8 +1,10 @@
-// The non-client area our window manager draws: border, frame, caption, system-menu box and
-// the minimise and maximise buttons, with hit testing and caption dragging.
+// The non-client area our window manager draws: border, frame, caption, system-menu box,
+// the minimise and maximise buttons, the menu bar and the scroll bars, with hit testing and
+// what a press on each part starts.
 #include <algorithm>
 
 #include "platform/display/display.h"
+#include "platform/user/menus.h"
 #include "platform/user/user_internal.h"
 
 namespace kordin::user {
@@ -60,14 +62,20 @@ void frame(HDC dc, RECT r, int colour_index) {
   DeleteObject(b);
 }
 
-// A caption button: grey face, light top-left, shadowed bottom-right, with a triangle.
-void caption_button(HDC dc, RECT r, bool up) {
+// A caption button: grey face, light top-left, shadowed bottom-right, with a triangle (the
+// restore button of a maximised window has one pointing up over one pointing down).
+void caption_button(HDC dc, RECT r, bool up, bool both = false) {
   fill(dc, r, COLOR_BTNFACE);
   frame(dc, RECT{r.left, r.top, r.right, r.bottom}, COLOR_WINDOWFRAME);
   fill(dc, RECT{r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}, COLOR_BTNSHADOW);
   fill(dc, RECT{r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, COLOR_BTNSHADOW);
   const int cx = (r.left + r.right) / 2 - 1, cy = (r.top + r.bottom) / 2;
   for (int i = 0; i < 4; ++i) {
+    if (both) {
+      fill(dc, RECT{cx - i, cy - 5 + i, cx + i + 1, cy - 4 + i}, COLOR_BTNTEXT);
+      fill(dc, RECT{cx - i, cy + 4 - i, cx + i + 1, cy + 5 - i}, COLOR_BTNTEXT);
+      continue;
+    }
     const int y = up ? cy - 2 + i : cy + 1 - i;
     fill(dc, RECT{cx - i, y, cx + i + 1, y + 1}, COLOR_BTNTEXT);
   }
@@ -75,10 +83,11 @@ void caption_button(HDC dc, RECT r, bool up) {
 
 }  // namespace
 
-RECT client_for(DWORD style, DWORD ex_style, int width, int height) {
+RECT client_for(DWORD style, DWORD ex_style, int width, int height, int menu_height) {
   const int f = frame_width(style, ex_style);
   RECT c{f, f, width - f, height - f};
   if (has_caption(style)) c.top += GetSystemMetrics(SM_CYCAPTION);
+  c.top += menu_height;
   if (style & WS_VSCROLL) c.right -= GetSystemMetrics(SM_CXVSCROLL) - (f ? 1 : 0);
   if (style & WS_HSCROLL) c.bottom -= GetSystemMetrics(SM_CYHSCROLL) - (f ? 1 : 0);
   c.right = std::max(c.right, c.left);
@@ -90,8 +99,11 @@ LRESULT nc_hit_test(Window& w, POINT screen) {
   const POINT o = window_origin_on_screen(w);
   const POINT p{screen.x - o.x, screen.y - o.y};
   const RECT whole{0, 0, w.width(), w.height()};
+  if (w.minimized) {
+    const RECT icon = icon_rect(w);
+    return PtInRect(&icon, screen) ? HTCAPTION : HTNOWHERE;
+  }
   if (!PtInRect(&whole, p)) return HTNOWHERE;
-  if (w.minimized) return HTCAPTION;
   if (PtInRect(&w.client, p)) return HTCLIENT;
   RECT box = sysmenu_box(w);
   if (PtInRect(&box, p)) return HTSYSMENU;
@@ -101,8 +113,13 @@ LRESULT nc_hit_test(Window& w, POINT screen) {
   if (PtInRect(&box, p)) return HTMAXBUTTON;
   box = caption_rect(w);
   if (PtInRect(&box, p)) return HTCAPTION;
-  if (p.x >= w.client.right && (w.style & WS_VSCROLL) && p.y < w.client.bottom) return HTVSCROLL;
-  if (p.y >= w.client.bottom && (w.style & WS_HSCROLL)) return HTHSCROLL;
+  box = menu_bar_rect(w);
+  if (PtInRect(&box, p)) return HTMENU;
+  box = scroll_bar_rect(w, SB_VERT);
+  if (PtInRect(&box, p) && p.y >= w.client.top && p.y < w.client.bottom) return HTVSCROLL;
+  box = scroll_bar_rect(w, SB_HORZ);
+  if (PtInRect(&box, p) && p.x >= w.client.left && p.x < w.client.right) return HTHSCROLL;
+  if (const int edge = sizing_hit(w, p)) return edge;
   return HTBORDER;
 }
 
@@ -110,7 +127,7 @@ void nc_paint(Window& w) {
   const HWND h = w.handle;
   const int f = frame_width(w.style, w.ex_style);
   const bool caption = has_caption(w.style);
-  if (!f && !caption && !(w.style & (WS_VSCROLL | WS_HSCROLL))) return;
+  if (!f && !caption && !(w.style & (WS_VSCROLL | WS_HSCROLL)) && !has_menu_bar(w)) return;
   HDC dc = GetWindowDC(h);
   const RECT whole{0, 0, w.width(), w.height()};
   const bool active = w.active_caption;
@@ -147,7 +164,7 @@ void nc_paint(Window& w) {
     }
     box = max_box(w);
     if (!IsRectEmpty(&box)) {
-      caption_button(dc, box, true);
+      caption_button(dc, box, true, (w.style & WS_MAXIMIZE) != 0);
       text.right = std::min(text.right, box.left);
     }
     SetBkMode(dc, TRANSPARENT);
@@ -156,64 +173,32 @@ void nc_paint(Window& w) {
     DrawText(dc, w.text.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
   }
-  if (w.style & WS_VSCROLL)
-    fill(dc, RECT{w.client.right, w.client.top, w.width() - f, w.client.bottom}, COLOR_SCROLLBAR);
-  if (w.style & WS_HSCROLL)
-    fill(dc, RECT{w.client.left, w.client.bottom, w.client.right, w.height() - f}, COLOR_SCROLLBAR);
+  paint_menu_bar(w, dc, -1);
+  paint_scroll_bars(w, dc);
   ReleaseDC(h, dc);
 }
 
 void nc_button_down(Window& w, int hit, POINT screen) {
   const HWND h = w.handle;
+  const LPARAM at = MAKELPARAM(screen.x, screen.y);
   switch (hit) {
     case HTSYSMENU: show_system_menu(w); return;
-    case HTMINBUTTON: SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0); return;
+    case HTMENU: track_menu_bar_with_mouse(w, screen); return;
+    case HTMINBUTTON: SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, at); return;
     case HTMAXBUTTON:
-      SendMessage(h, WM_SYSCOMMAND, IsRectEmpty(&w.restored) ? SC_MAXIMIZE : SC_RESTORE, 0);
+      SendMessage(h, WM_SYSCOMMAND, (w.style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, at);
       return;
-    case HTCAPTION: break;
-    default: return;
-  }
-  // Drag the window by its caption until the button is let go.
-  const RECT start = w.rect;
-  SetCapture(h);
-  MSG msg;
-  for (;;) {
-    if (!PeekMessage(&msg, 0, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-      if (!wait_for_input(50)) break;
-      continue;
-    }
-    if (msg.message == WM_LBUTTONUP) break;
-    if (msg.message != WM_MOUSEMOVE) continue;
-    const POINT now = mouse_position();
-    if (!IsWindow(h)) return;
-    SetWindowPos(h, 0, start.left + now.x - screen.x, start.top + now.y - screen.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  if (GetCapture() == h) ReleaseCapture();
-}
-
-void minimize_window(Window& w) {
-  if (w.minimized || w.parent) return;
-  const HWND h = w.handle;
-  w.minimized = true;
-  if (GetFocus() && (GetFocus() == h || IsChild(h, GetFocus()))) SetFocus(0);
-  SendMessage(h, WM_SIZE, SIZE_MINIMIZED, 0);
-}
-
-void restore_window(Window& w) {
-  if (w.minimized) {
-    const HWND h = w.handle;
-    w.minimized = false;
-    invalidate_all(w);
-    SendMessage(h, WM_SIZE, SIZE_RESTORED,
-                MAKELPARAM(w.client.right - w.client.left, w.client.bottom - w.client.top));
-    return;
-  }
-  if (!IsRectEmpty(&w.restored)) {
-    const RECT r = w.restored;
-    w.restored = RECT{0, 0, 0, 0};
-    MoveWindow(w.handle, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    case HTVSCROLL: SendMessage(h, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, at); return;
+    case HTHSCROLL: SendMessage(h, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, at); return;
+    case HTCAPTION:
+      // A press on an icon opens its system menu; a caption drags the window.
+      if (w.minimized) show_system_menu(w);
+      else if (!(w.style & WS_MAXIMIZE)) SendMessage(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, at);
+      return;
+    default:
+      if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)
+        SendMessage(h, WM_SYSCOMMAND, SC_SIZE | (hit - HTLEFT + WMSZ_LEFT), at);
+      return;
   }
 }
 

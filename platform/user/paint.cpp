@@ -157,28 +157,17 @@ void compose_desktop(cairo_surface_t* frame) {
   const COLORREF bg = gdi::device_colour(colours, GetSysColor(COLOR_BACKGROUND));
   cairo_set_source_rgb(cr, GetRValue(bg) / 255.0, GetGValue(bg) / 255.0, GetBValue(bg) / 255.0);
   cairo_paint(cr);
+  draw_desktop_icons(frame);
   const auto& list = top_levels();
-  int icon_slot = 0;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     Window* w = find_window(*it);
-    if (!w || !w->visible() || !w->surface) continue;
-    if (w->minimized) {
-      // A minimised window shows as a small box with its title at the desktop's foot.
-      const int x = 8 + icon_slot++ * 76, y = display::current().height() - 60;
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_rectangle(cr, x + 22, y, 32, 32);
-      cairo_fill(cr);
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      cairo_set_line_width(cr, 1);
-      cairo_rectangle(cr, x + 22.5, y + 0.5, 31, 31);
-      cairo_stroke(cr);
-      continue;
-    }
+    if (!w || !w->visible() || !w->surface || w->minimized) continue;
     cairo_set_source_surface(cr, w->surface, w->rect.left, w->rect.top);
     cairo_paint(cr);
   }
   cairo_destroy(cr);
   draw_caret_overlay(frame);
+  draw_tracking_outline(frame);
 }
 
 }  // namespace kordin::user

@@ -21,17 +21,45 @@ void queue_forget(HWND window);
 void caret_forget(HWND window);
 
 // ---- non-client area ----
-// Shrinks a window rectangle (window coordinates) to its client rectangle by style.
-RECT client_for(DWORD style, DWORD ex_style, int width, int height);
+// Shrinks a window rectangle (window coordinates) to its client rectangle by style, and by
+// the height of its menu bar.
+RECT client_for(DWORD style, DWORD ex_style, int width, int height, int menu_height);
+// The window's frame or its menu bar changed: the client area is measured again, the frame
+// drawn again, and WM_SIZE tells when the client size changed.
+void frame_changed(Window& w);
 LRESULT nc_hit_test(Window& w, POINT screen);
 void nc_paint(Window& w);
 // Handles a press in the non-client area (caption drag, system menu, minimise).
 void nc_button_down(Window& w, int hit, POINT screen);
-// Minimises or restores a top-level window.
+// Minimises, maximises or restores a top-level window.
 void minimize_window(Window& w);
+void maximize_window(Window& w);
 void restore_window(Window& w);
-// The system menu's commands for a top-level window (Close, Minimise, Restore).
+// The system menu's commands for a top-level window, shown under its system-menu box.
 void show_system_menu(Window& w);
+// Fills a window's MINMAXINFO with the defaults and lets the window change it.
+MINMAXINFO min_max_info(Window& w);
+// Runs SC_MOVE or SC_SIZE: with the mouse from `screen`, or from the keyboard when the
+// command's low four bits are 0.
+void track_move_size(Window& w, WPARAM command, POINT screen);
+// The sizing hit code (HTLEFT ... HTBOTTOMRIGHT) of a window point in the frame, or 0.
+int sizing_hit(const Window& w, POINT in_window);
+// The outline a move or size draws over the desktop while it runs.
+void draw_tracking_outline(cairo_surface_t* frame);
+
+// ---- window scroll bars ----
+// A bar's rectangle in window coordinates (empty when the window does not show it).
+RECT scroll_bar_rect(const Window& w, int bar);
+// Draws the window's scroll bars (and the corner between them).
+void paint_scroll_bars(Window& w, HDC window_dc);
+// Runs a press on a scroll bar: its part sends WM_VSCROLL or WM_HSCROLL codes until let go.
+void track_scroll_bar(Window& w, int bar, POINT screen);
+
+// ---- the desktop ----
+// Draws the icons of minimised windows with their titles.
+void draw_desktop_icons(cairo_surface_t* frame);
+// The rectangle an icon and its title cover on the desktop, for hit testing.
+RECT icon_rect(const Window& w);
 
 // ---- painting ----
 // Makes (or remakes, keeping what fits) a top-level window's image to its size.
@@ -68,6 +96,9 @@ void post_input(HTASK task, const MSG& msg);
 void promote_last_input(HWND window);
 // Pulls one raw input event from the display and turns it into messages; false for none.
 bool pump_one_input(int timeout_ms);
+// WM_SYSKEYUP of VK_MENU: the platform marks, in a bit Windows leaves reserved, an Alt key let
+// go with no other key pressed since its own press (the tap that opens the menu bar).
+constexpr LPARAM kAltTappedBit = 1L << 25;
 // Tells the key state the message read (GetKeyState follows messages as they are read).
 void note_key_message(const MSG& msg);
 // The current mouse position on the desktop.

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/display/display.h"
+#include "platform/user/menus.h"
 #include "platform/user/user_internal.h"
 
 namespace kordin::user {
@@ -59,6 +60,7 @@ void send_nc_destroy(HWND h) {
   timers_forget(h);
   queue_forget(h);
   caret_forget(h);
+  menus_forget(*w);
   free_surface(*w);
   unlink(*w);
   remove_window(h);
@@ -92,9 +94,10 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
   w.cls = cls;
   w.proc = cls->proc;
   w.ex_style = ex_style;
-  // An overlapped window always has a caption; WS_VISIBLE is applied after WM_CREATE.
+  // An overlapped window always has a caption; WS_VISIBLE, WS_MINIMIZE and WS_MAXIMIZE are
+  // applied after WM_CREATE.
   if (!is_child && !(style & WS_POPUP)) style |= WS_CAPTION | WS_CLIPSIBLINGS;
-  w.style = style & ~static_cast<DWORD>(WS_VISIBLE);
+  w.style = style & ~static_cast<DWORD>(WS_VISIBLE | (is_child ? 0 : WS_MINIMIZE | WS_MAXIMIZE));
   w.task = GetCurrentTask();
   w.instance = instance;
   w.extra.assign(cls->window_extra, 0);
@@ -106,6 +109,8 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
     if (width == CW_USEDEFAULT) width = height = 0;
   } else {
     w.owner = parent ? top_level_of(parent) : 0;
+    // Without a menu of its own a window gets its class menu.
+    if (!menu && !cls->menu_name.empty()) menu = LoadMenu(instance, cls->menu_name.c_str());
     w.menu = menu;
     default_place(x, y, width, height);
   }
@@ -153,7 +158,11 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
   if ((made = find_window(handle)))
     SendMessage(handle, WM_MOVE, 0,
                 MAKELPARAM(made->rect.left + made->client.left, made->rect.top + made->client.top));
-  if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
+  if (style & WS_VISIBLE)
+    ShowWindow(handle, is_child               ? SW_SHOW
+                       : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+                       : (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                               : SW_SHOW);
   return IsWindow(handle) ? handle : 0;
 }
 

@@ -137,7 +137,7 @@ BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, 
   if (flags & SWP_HIDEWINDOW) set_visible(window, false);
   if (!(w = find_window(window))) return TRUE;
   if (sized)
-    SendMessage(window, WM_SIZE, SIZE_RESTORED,
+    SendMessage(window, WM_SIZE, (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED,
                 MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
   if (moved && (w = find_window(window)))
     SendMessage(window, WM_MOVE, 0,
@@ -166,14 +166,12 @@ BOOL ShowWindow(HWND window, int command) {
       if ((w = find_window(window)) && !w->parent) minimize_window(*w);
       break;
     case SW_SHOWMAXIMIZED:
-      if (!w->parent && !w->minimized) {
-        w->restored = w->rect;
-        SetWindowPos(window, 0, 0, 0, kordin::display::current().width(),
-                     kordin::display::current().height(), SWP_NOZORDER | SWP_NOACTIVATE);
-      }
+      if (!w->parent) maximize_window(*w);
       [[fallthrough]];
     default: {
-      if ((w = find_window(window)) && w->minimized && command == SW_RESTORE) restore_window(*w);
+      if ((w = find_window(window)) && (w->minimized || (w->style & WS_MAXIMIZE)) &&
+          (command == SW_RESTORE || command == SW_SHOWNORMAL))
+        restore_window(*w);
       set_visible(window, true);
       const bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE;
       if ((w = find_window(window)) && !w->parent && activate && w->enabled()) {
@@ -190,11 +188,11 @@ void BringWindowToTop(HWND window) {
   SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-void AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD ex_style) {
+void AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD ex_style) {
   if (!rect) return;
   const int w = rect->right - rect->left, h = rect->bottom - rect->top;
   // The frame's thickness on each side is what client_for takes off a large window.
-  const RECT c = client_for(style, ex_style, w + 1000, h + 1000);
+  const RECT c = client_for(style, ex_style, w + 1000, h + 1000, menu ? GetSystemMetrics(SM_CYMENU) : 0);
   rect->left -= c.left;
   rect->top -= c.top;
   rect->right += (w + 1000) - c.right;
@@ -218,7 +216,12 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
 HWND WindowFromPoint(POINT point) {
   for (HWND t : top_levels()) {
     Window* w = find_window(t);
-    if (!w || !w->visible() || w->minimized) continue;
+    if (!w || !w->visible()) continue;
+    if (w->minimized) {
+      const RECT icon = icon_rect(*w);
+      if (PtInRect(&icon, point)) return t;
+      continue;
+    }
     if (!PtInRect(&w->rect, point)) continue;
     HWND found = t;
     // Descend into visible children under the point.

@@ -37,6 +37,11 @@ struct WindowClass {
   bool built_in = false;
 };
 
+// A window's own scroll bar: its range and position (WS_VSCROLL, WS_HSCROLL).
+struct ScrollBarState {
+  int minimum = 0, maximum = 100, position = 0;
+};
+
 struct Window {
   HWND handle = 0;
   WindowClass* cls = nullptr;
@@ -67,7 +72,10 @@ struct Window {
   // top-level state
   cairo_surface_t* surface = nullptr;  // the window's image (top-level windows only)
   bool minimized = false;
-  RECT restored{};
+  RECT restored{};              // the normal rectangle while maximised
+  POINT icon_at{};              // the icon's place on the desktop while minimised
+  HMENU system_menu = 0;        // the window's own system menu (GetSystemMenu), 0: standard
+  ScrollBarState scroll[3];     // SB_HORZ, SB_VERT; SB_CTL for a scroll bar control
   bool active_caption = false;
 
   bool destroying = false;

@@ -112,6 +112,37 @@ TEST_F(LibraryTest, ErrorCaptionIsCutInTheCallersString) {
   EXPECT_STREQ(current_task_settings().error_caption, "My caption");
 }
 
+// Library load keeps the grey-text colour of the moment and loads both accelerator tables:
+// F3 in a browse is Find Next (211), F5 in the memo editor Insert Date (407).
+TEST_F(LibraryTest, LoadKeepsTheGreyTextColourAndTheAcceleratorTables) {
+  const engine::EngineState& state = engine::engine();
+  EXPECT_EQ(state.saved_gray_text, GetSysColor(COLOR_GRAYTEXT));
+  ASSERT_NE(state.find_accelerators, 0);
+  ASSERT_NE(state.memo_accelerators, 0);
+  EXPECT_NE(state.find_accelerators, state.memo_accelerators);
+  EXPECT_EQ(LoadAccelerators(state.instance, "findagain"), state.find_accelerators);
+
+  static std::vector<WPARAM> commands;
+  commands.clear();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_COMMAND) commands.push_back(w);
+    return DefWindowProc(h, m, w, l);
+  };
+  wc.lpszClassName = "AcceleratorTarget";
+  RegisterClass(&wc);
+  const HWND window = CreateWindow("AcceleratorTarget", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  for (const auto& [table, key] : {std::pair{state.find_accelerators, VK_F3},
+                                   std::pair{state.memo_accelerators, VK_F5}}) {
+    MSG msg{window, WM_KEYDOWN, static_cast<WPARAM>(key), 1, 0, {}};
+    EXPECT_EQ(TranslateAccelerator(window, table, &msg), 1);
+  }
+  MSG other{window, WM_KEYDOWN, VK_F4, 1, 0, {}};
+  EXPECT_EQ(TranslateAccelerator(window, state.find_accelerators, &other), 0);
+  EXPECT_EQ(commands, (std::vector<WPARAM>{211, 407}));
+  DestroyWindow(window);
+}
+
 TEST_F(LibraryTest, HandlesAreNeverFewerThan20) { EXPECT_GE(KDSETHANDLES(5), 20); }
 
 TEST_F(LibraryTest, SettingsExports) {
