@@ -18,12 +18,6 @@ namespace {
 constexpr size_t kBaseNameLength = 8;
 constexpr int kTemporaryAttempts = 100;
 
-std::string to_oem(std::string_view name) {
-  std::string oem(name);
-  AnsiToOem(oem.c_str(), oem.data());
-  return oem;
-}
-
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 HFILE open_with_style(const std::string& oem_name, UINT style) {
@@ -48,6 +42,12 @@ HFILE open_by_mode(const std::string& oem_name, int base, UINT access) {
 }
 
 }  // namespace
+
+std::string to_oem(std::string_view name) {
+  std::string oem(name);
+  AnsiToOem(oem.c_str(), oem.data());
+  return oem;
+}
 
 HFILE open_file(std::string_view name, int mode) {
   const int base = mode & 7;

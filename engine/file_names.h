@@ -19,6 +19,9 @@ enum OpenMode : int {
   kOpenReadOnly = 16,    // read access only
 };
 
+// The name as the file system has it: converted from ANSI to OEM.
+std::string to_oem(std::string_view name);
+
 // Opens `name` (ANSI; converted to OEM for the file system) with an OpenMode sum. Returns the
 // handle, or -1 after reporting 620 or 600 with the name as the text (unless kOpenQuiet).
 HFILE open_file(std::string_view name, int mode);

@@ -34,6 +34,9 @@ struct LockRange {
 constexpr LockRange kAppendLockRange{kLockBase, 1};
 constexpr LockRange kWholeFileRange{kLockBase, kWholeFileLength};
 constexpr LockRange kIndexLockRange{kLockBase, 1};
+// Every memo write locks the whole memo file, so that two programs never take the same free
+// blocks; a pack holds it while it puts the new memo file in place.
+constexpr LockRange kMemoFileLock{0, 0x7FFFFFFF};
 constexpr LockRange record_lock_range(int32_t record) {
   return {kLockBase + static_cast<uint64_t>(record), 1};
 }

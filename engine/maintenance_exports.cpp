@@ -95,7 +95,7 @@ KORDIN_API int16_t KDDELETERANGE(int32_t first, int32_t last) {
   WorkArea* area = writable_area();
   if (!area) return 0;
   for (;;) {
-    const int result = delete_range(*area, first, last);
+    const int result = delete_range(engine().current_area, first, last);
     if (result == 0) return -1;
     if (result != kLockBusy || !retry_prompt(kRetryDelete)) return 0;
   }
@@ -104,7 +104,7 @@ KORDIN_API int16_t KDDELETERANGE(int32_t first, int32_t last) {
 KORDIN_API int16_t KDZAP(void) {
   ExportCall call;
   WorkArea* area = writable_area();
-  return area ? zap_table(*area) : 0;
+  return area ? zap_table(engine().current_area) : 0;
 }
 
 KORDIN_API int16_t KDWRITEHDR(void) {

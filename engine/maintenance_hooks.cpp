@@ -9,6 +9,7 @@ namespace {
 
 ReindexHook g_reindex = nullptr;
 MemoMaintenance g_memo;
+IndexMaintenance g_index;
 FreeSpaceQuery g_free_space = nullptr;
 
 }  // namespace
@@ -18,6 +19,16 @@ void set_reindex_hook(ReindexHook hook) { g_reindex = hook; }
 int reindex_work_area(WorkArea& area) {
   if (!g_reindex) return 0;
   return g_reindex(area);
+}
+
+void set_index_maintenance(const IndexMaintenance& hooks) { g_index = hooks; }
+
+std::vector<std::string> open_index_names(const WorkArea& area) {
+  return g_index.open_index_names ? g_index.open_index_names(area) : std::vector<std::string>();
+}
+
+void rebuild_index_file(int area_index, const std::string& name) {
+  if (g_index.rebuild_index_file) g_index.rebuild_index_file(area_index, name);
 }
 
 void set_memo_maintenance(const MemoMaintenance& hooks) { g_memo = hooks; }

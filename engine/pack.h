@@ -1,13 +1,11 @@
-// Pack: the records marked deleted leave the table, which is compacted in place and cut after
-// its last record; its indexes are rebuilt and its memo file is rebuilt with the live memos.
+// Pack: the records marked deleted leave the table, which is cut after its last record; its
+// indexes are rebuilt and its memo file is rebuilt with the live memos.
 //
-// What a process killed part-way leaves behind: during compaction every record not deleted is
-// still in the file (moved ones possibly twice: the count is not yet cut); the memo file is
-// written whole as name.$$$ before any record points into it, so a failure there (a full disk)
-// leaves the table and its memo file as they were.
+// The new records and memo file are written beside the table first and switched over through
+// the pack marker (pack_journal.h): a process killed at any moment leaves the table and its
+// memo file as they were, or the pack is finished by the next open. A failure before the
+// switch (a memo file that cannot be read, a full disk) changes nothing.
 #pragma once
-
-#include <cstdint>
 
 #include "engine/maintenance_hooks.h"
 
@@ -24,17 +22,5 @@ class NoProgress final : public ProgressSink {
   void begin(const char*) override {}
   void percent(int) override {}
 };
-
-// Test seam: called after each step of a pack, so that a test can stop a child process there.
-enum PackStep : int {
-  kPackChunkWritten = 1,  // a chunk of kept records was written at its new place
-  kPackTableCut = 2,      // the file was cut after the last kept record
-  kPackMemoCopied = 3,    // a memo was copied into name.$$$
-  kPackMemoRenumbered = 4,  // a record points at its memo's new block
-  kPackMemoReplaced = 5,  // name.$$$ became the memo file
-};
-using PackStepHook = void (*)(int step);
-void set_pack_step_hook(PackStepHook hook);
-void pack_step_done(int step);
 
 }  // namespace kordin::engine

@@ -9,10 +9,11 @@
 #include "engine/errors.h"
 #include "engine/locks.h"
 #include "engine/maintenance_hooks.h"
-#include "engine/pack_buffer.h"
+#include "engine/pack.h"
 #include "engine/record_io.h"
 #include "engine/record_write.h"
 #include "engine/retry_prompt.h"
+#include "engine/table_rewrite.h"
 #include "platform/kernel/files.h"
 
 namespace kordin::engine {
@@ -28,19 +29,6 @@ int write_header_count(WorkArea& area, int32_t count) {
       _lwrite(area.table_file, bytes, sizeof bytes) != sizeof bytes) {
     report_error(kErrFileWrite, area.file_name);
     return -1;
-  }
-  return 0;
-}
-
-// Moves the records after `last` forward by `removed` records, `count` records in all.
-int move_records_forward(WorkArea& area, int32_t last, int32_t removed, int32_t count) {
-  MoveBuffer buffer(area);
-  for (int32_t p = last + 1; p <= count;) {
-    const int32_t wanted = std::min(buffer.records(), count - p + 1);
-    const int32_t moved = read_records(area, p, buffer.data(), wanted);
-    if (moved < 0) return -1;
-    if (write_records(area, p - removed, buffer.data(), moved) != 0) return -1;
-    p += moved;
   }
   return 0;
 }
@@ -63,6 +51,11 @@ bool mark_current_record(WorkArea& area, bool deleted) {
 }
 
 int cut_table(WorkArea& area, int32_t count) {
+  if (cut_records(area, count) != 0) return -1;
+  return reindex_work_area(area);
+}
+
+int cut_records(WorkArea& area, int32_t count) {
   if (write_header_count(area, count) != 0) return -1;
   if (position_file_at_record(area, count + 1) != 0) return -1;
   const char mark = static_cast<char>(kEndOfFileMark);
@@ -72,42 +65,43 @@ int cut_table(WorkArea& area, int32_t count) {
     report_error(kErrFileWrite, area.file_name);
     return -1;
   }
-  return reindex_work_area(area);
+  return 0;
 }
 
-int delete_range(WorkArea& area, int32_t first, int32_t last) {
-  if (area.read_only) return -1;
-  const int locked = lock_table_for_maintenance(area, engine().lock_retry_time, true);
-  if (locked != kLockGranted) return locked;
-  const int32_t count = record_count(area);
-  if (count < 0) return release_locks(area, kReleaseEverything), -1;
-  last = std::min(last, count);
-  first = std::max(first, 1);
-  // Nothing to remove: the maintenance lock is not kept either.
-  if (first > last) return release_locks(area, kReleaseEverything), 0;
-  if (flush_changed_record(area) != 0) return release_locks(area, kReleaseEverything), -1;
-  const int32_t removed = last - first + 1;
-  const int moved = move_records_forward(area, last, removed, count);
-  const int result = moved == 0 ? cut_table(area, count - removed) : -1;
-  // The move may have used the record buffers.
-  leave_at_first_record(area);
-  release_locks(area, kReleaseEverything);
+namespace {
+
+// Removes the range, and with `empty_memo` every memo with it: 0, -1, -2 or the reindex result.
+int remove_records(int area_index, int32_t first, int32_t last, bool empty_memo) {
+  WorkArea* area = work_area_at(area_index);
+  if (area == nullptr || area->read_only) return -1;
+  TableRewrite how;
+  how.first_removed = first;
+  how.last_removed = last;
+  how.memo = empty_memo ? TableRewrite::Memo::kEmpty : TableRewrite::Memo::kKeep;
+  NoProgress progress;
+  bool changed = false;
+  const int result = rewrite_table(area_index, how, progress, &changed);
+  if (changed) leave_at_first_record(*work_area_at(area_index));
   return result;
 }
 
-int16_t zap_table(WorkArea& area) {
-  if (area.read_only) return 0;
-  const int32_t count = record_count(area);
+}  // namespace
+
+int delete_range(int area_index, int32_t first, int32_t last) {
+  return remove_records(area_index, first, last, false);
+}
+
+int16_t zap_table(int area_index) {
+  WorkArea* area = work_area_at(area_index);
+  if (area == nullptr || area->read_only) return 0;
+  const int32_t count = record_count(*area);
   if (count < 0) return 0;
   if (count == 0) return -1;
   for (;;) {
-    const int result = delete_range(area, 1, INT32_MAX);
-    if (result == 0) break;
+    const int result = remove_records(area_index, 1, INT32_MAX, true);
+    if (result == 0) return -1;
     if (result != kLockBusy || !retry_prompt(kRetryZap)) return 0;
   }
-  const MemoMaintenance& memo = memo_maintenance();
-  if (has_memo_field(area) && memo.empty_memo_file && memo.empty_memo_file(area) != 0) return 0;
-  return -1;
 }
 
 }  // namespace kordin::engine

@@ -13,6 +13,7 @@
 #include "engine/file_names.h"
 #include "engine/library.h"
 #include "engine/locks.h"
+#include "engine/pack_journal.h"
 #include "engine/record_io.h"
 #include "engine/relations.h"
 #include "engine/selection.h"
@@ -150,8 +151,18 @@ int open_table(std::string_view name, int mode, bool again) {
       return existing;
     }
   }
+  const int previous = state.current_area;
   const int index = open_new_area(full_name, mode, again);
-  if (index >= 0) state.current_area = static_cast<int16_t>(index);
+  if (index < 0) return -1;
+  state.current_area = static_cast<int16_t>(index);
+  work_area_at(index)->read_only = (mode & kOpenReadOnly) ? 1 : 0;
+  // A pack a killed process left half done is finished (or undone) before anyone reads.
+  if (finish_interrupted_pack(index) != 0) {
+    work_area_at(index)->read_only = 1;  // the close must not write what the recovery could not
+    close_current_work_area();
+    state.current_area = static_cast<int16_t>(previous);
+    return -1;
+  }
   return index;
 }
 

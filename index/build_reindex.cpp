@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "engine/crash_points.h"
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
@@ -24,6 +26,7 @@
 #include "index/open_index.h"
 #include "index/page_cache.h"
 #include "kordin_win.h"
+#include "platform/kernel/file_commit.h"
 
 namespace kordin::index {
 
@@ -101,6 +104,39 @@ int area_index_of(const engine::WorkArea& area) {
   return -1;
 }
 
+std::vector<std::string> open_index_names(const engine::WorkArea& area) {
+  std::vector<std::string> names;
+  int steps = engine::engine().index_descriptors.count();
+  for (int i = area.first_index; i >= 0 && steps-- > 0;) {
+    const IndexDescriptor* entry = descriptor_at(i);
+    if (entry == nullptr) break;
+    names.emplace_back(entry->file_name);
+    i = entry->next;
+  }
+  return names;
+}
+
+// Zeroes the header page of the index file, as a build does before it writes the tree.
+void invalidate_index_file(const std::string& name) {
+  const HFILE file = engine::open_file(name, engine::kOpenShared | engine::kOpenQuiet);
+  if (file == -1) return;
+  const uint8_t zeros[kPageSize] = {};
+  if (_llseek(file, 0, kSeekFromStart) == 0) _lwrite(file, zeros, kPageSize);
+  _lclose(file);
+}
+
+// A pack finished at the table's open rebuilds the indexes that were open when it was decided.
+// One that cannot be rebuilt (or opened) gets a header no reader accepts: it is reported bad
+// rather than read against records that moved.
+void rebuild_index_file(int area_index, const std::string& name) {
+  const int previous = engine::select_work_area(area_index);
+  const int descriptor = open_index(name);
+  const bool rebuilt = descriptor >= 0 && reindex(area_index, descriptor) == 0;
+  if (descriptor >= 0) close_index(descriptor);
+  if (!rebuilt) invalidate_index_file(name);
+  engine::engine().current_area = static_cast<int16_t>(previous);
+}
+
 int reindex_hook(engine::WorkArea& area) {
   const int index = area_index_of(area);
   return index < 0 ? 0 : reindex(index, -1);
@@ -141,10 +177,21 @@ int check_new_key(const std::string& key, const std::string& file_name) {
   return 0;
 }
 
-// A descriptor for the new file at the front of the work area's chain; the file takes the
-// caller's spelling of `name` (an existing file of that name in another case is replaced).
-int new_descriptor(const std::string& full_name, std::string_view name, int area_index,
-                   std::string_view key, std::string_view condition) {
+// A new index is built under this name beside its own and renamed into place once whole, so
+// that a build that fails (or is killed) leaves the file it replaces as it was, or none.
+std::string temporary_index_name(const std::string& full_name) {
+  return engine::base_name(full_name, true, false) + ".$$N";
+}
+
+void delete_file(const std::string& name) {
+  OFSTRUCT info;
+  OpenFile(name.c_str(), &info, OF_DELETE);
+}
+
+// A descriptor for the new file (open under its temporary name) at the front of the work
+// area's chain.
+int new_descriptor(const std::string& full_name, int area_index, std::string_view key,
+                   std::string_view condition) {
   const int descriptor = take_descriptor(-1);
   if (descriptor < 0) return -1;
   IndexDescriptor& entry = *descriptor_at(descriptor);
@@ -154,13 +201,55 @@ int new_descriptor(const std::string& full_name, std::string_view name, int area
   entry.known_version = previous_version(full_name);
   // The texts only: build_index sizes the header from the key's value.
   size_new_header(entry.header, 1, 0, entry.known_version, stored_text(key), condition, false);
-  entry.file = engine::open_file(engine::spelled_name(name, ".NTX"), engine::kOpenReplace);
+  entry.file = engine::open_file(temporary_index_name(full_name), engine::kOpenReplace);
   if (entry.file == -1) {
     give_back_descriptor(descriptor);
     return -1;
   }
   attach_index(descriptor, area_index);
   return descriptor;
+}
+
+// The file a new index replaces, held exclusively from the build until the new file has taken
+// its name: no other program has it open (a replaced file it held would be lost to it).
+class ReplacedFile {
+ public:
+  explicit ReplacedFile(const std::string& name) {
+    OFSTRUCT info;
+    exists_ = OpenFile(name.c_str(), &info, OF_EXIST) != HFILE_ERROR;
+    if (exists_) file_ = engine::open_file(name, engine::kOpenExclusive | engine::kOpenQuiet);
+  }
+  ~ReplacedFile() {
+    if (file_ != -1) _lclose(file_);
+  }
+  ReplacedFile(const ReplacedFile&) = delete;
+  ReplacedFile& operator=(const ReplacedFile&) = delete;
+  bool held_elsewhere() const { return exists_ && file_ == -1; }
+
+ private:
+  bool exists_ = false;
+  HFILE file_ = -1;
+};
+
+// Builds the new index under its temporary name and renames it over the file it replaces (an
+// existing file of that name in any case keeps its spelling; a new one takes the caller's):
+// 0, -1 after a reported error (600 when another program has the old file open), -2 busy.
+int build_and_place(int area_index, int descriptor, const std::string& full_name,
+                    std::string_view name) {
+  const ReplacedFile replaced(full_name);
+  if (replaced.held_elsewhere()) return engine::report_error(engine::kErrFileCreate, full_name), -1;
+  const int built = reindex(area_index, descriptor);
+  if (built != 0) return built;
+  // Whole on the disk before it takes the old file's name.
+  if (!platform::commit_file(descriptor_at(descriptor)->file)) {
+    return engine::report_error(engine::kErrFileWrite, full_name), -1;
+  }
+  engine::crash_point(engine::CrashPoint::kIndexBuilt);
+  if (!platform::rename_file(temporary_index_name(full_name), engine::spelled_name(name, ".NTX"))) {
+    engine::report_error(engine::kErrFileCreate, full_name);
+    return -1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -180,6 +269,7 @@ int reindex(int area_index, int descriptor) {
     const int next = entry->next;
     const int result = rebuild_one(i);
     if (result != 0) return result;
+    engine::crash_point(engine::CrashPoint::kIndexRebuilt);
     area = engine::work_area_at(area_index);
     i = next;
   }
@@ -201,11 +291,12 @@ int create_index(std::string_view name, std::string_view key, std::string_view c
   if (locked != 0) return locked;
   if (check_new_key(std::string(key), full_name) != 0) return -1;
   const int previous = area->selected_index;
-  const int descriptor = new_descriptor(full_name, name, area_index, key, condition);
+  const int descriptor = new_descriptor(full_name, area_index, key, condition);
   if (descriptor < 0) return -1;
-  const int built = reindex(area_index, descriptor);
+  const int built = build_and_place(area_index, descriptor, full_name, name);
   if (built != 0) {
     close_index(descriptor);
+    delete_file(temporary_index_name(full_name));
     if (engine::WorkArea* again = engine::work_area_at(area_index)) {
       again->selected_index = static_cast<int16_t>(area_has_index(*again, previous) ? previous : -1);
     }
@@ -215,7 +306,10 @@ int create_index(std::string_view name, std::string_view key, std::string_view c
   return descriptor;
 }
 
-void install_build_layer() { engine::set_reindex_hook(reindex_hook); }
+void install_build_layer() {
+  engine::set_reindex_hook(reindex_hook);
+  engine::set_index_maintenance({open_index_names, rebuild_index_file});
+}
 
 namespace {
 const bool g_registered = engine::register_layer(install_build_layer);

@@ -123,8 +123,7 @@ int write_blob(int area_index, int field, int32_t record, const void* data, uint
   make_blob_header(n, reinterpret_cast<uint8_t*>(bytes.data()));
   if (n) engine::copy_large(bytes.data() + kBlobHeaderSize, data, n);
   const auto total_length = static_cast<uint32_t>(total);
-  const OldPlace how = total_length < kBlockSize ? OldPlace::kFits : OldPlace::kBlobBlocks;
-  return place_memo(area_index, field, record, {bytes, total_length, how}) == 0 ? -1 : 0;
+  return place_memo(area_index, field, record, {bytes, total_length}) == 0 ? -1 : 0;
 }
 
 }  // namespace kordin::memo

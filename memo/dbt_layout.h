@@ -67,9 +67,9 @@ constexpr uint32_t kBlobLengthOffset = 11;
 constexpr uint8_t kBlobKind = 0x0B;
 constexpr uint8_t kBlobKind2 = 0x0C;
 
-// Every memo or BLOB write locks the whole memo file, so that two programs never take the
-// same free blocks. Reads take no lock.
-constexpr engine::LockRange kMemoFileLock{0, 0x7FFFFFFF};
+// Every memo or BLOB write locks the whole memo file (engine::kMemoFileLock). Reads take no
+// lock.
+using engine::kMemoFileLock;
 
 // Blocks for `bytes` bytes of a memo's contents.
 constexpr uint32_t blocks_for(uint64_t bytes) {

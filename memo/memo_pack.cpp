@@ -1,25 +1,24 @@
-// Pack's rebuild of a memo file. The live memos are copied, in record order, into name.$$$
-// while the table is left untouched; only when that file is complete do the records get their
-// new block numbers (written straight into the memo fields), and name.$$$ is renamed over the
-// memo file in one step. A failure while copying (a full disk, a damaged memo) leaves the table
-// and the old memo file exactly as they were.
+// Pack's repack of a memo file: the memos of the kept records are copied, in record order,
+// into name.$$$ as they are stored (a text up to its first 0x1A, a binary object with its
+// header), and the kept records get their new block numbers in the new records the pack
+// writes beside the table. Nothing of the old memo file changes; the pack switches the files.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/crash_points.h"
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/file_names.h"
-#include "engine/pack.h"
-#include "engine/record_io.h"
 #include "kordin_win.h"
 #include "memo/blob.h"
 #include "memo/dbt_layout.h"
 #include "memo/memo_file.h"
 #include "memo/memo_maintenance.h"
-#include "memo/memo_reference.h"
+#include "platform/kernel/file_commit.h"
 
 namespace kordin::memo {
 
@@ -60,64 +59,40 @@ int64_t stored_text_length(HFILE file, int64_t offset, int64_t file_end) {
   return file_end - offset;
 }
 
-class MemoRebuild {
+class MemoRepackFile final : public engine::MemoRepack {
  public:
-  MemoRebuild(int area_index, HFILE old_file, HFILE new_file)
-      : area_index_(area_index), old_(old_file), new_(new_file) {
-    const WorkArea& area = *engine::work_area_at(area_index);
+  MemoRepackFile(const WorkArea& area, HFILE old_file, HFILE new_file, int64_t old_end)
+      : old_(old_file), new_(new_file), old_end_(old_end) {
     for (int i = 0; i < area.field_count; ++i) {
-      if (area.fields[i].type == 'M') memo_fields_.push_back(i);
+      if (area.fields[i].type == 'M') fields_.push_back(area.fields[i]);
     }
   }
+  ~MemoRepackFile() override { _lclose(new_); }
 
-  // Copies every live memo into the new file: false after a reported error.
-  bool copy_all(engine::ProgressSink& progress) {
-    WorkArea& area = *engine::work_area_at(area_index_);
-    old_end_ = file_length(old_);
-    const int32_t count = engine::record_count(area);
-    if (old_end_ < 0 || count < 0) return engine::report_error(engine::kErrFileRead), false;
-    int last = -1;
-    for (int32_t n = 1; n <= count; ++n) {
-      if (engine::read_record(area, n, false) != engine::kMoved) return false;
-      for (const int field : memo_fields_) {
-        const int64_t old_block = memo_block(engine::FieldRef{area_index_, field});
-        int64_t block = 0;
-        if (old_block > 0 && !copy_memo_at(old_block, &block)) return false;
-        moves_.push_back({n, field, old_block, block});
-      }
-      const int percent = static_cast<int>(int64_t{n} * 100 / count);
-      if (percent != last) progress.percent(last = percent);
-    }
-    return write_next_free(new_, static_cast<uint32_t>(next_)) == 0;
-  }
-
-  // Points every record at its memos' new blocks (with `back`, at the old ones again),
-  // straight in the memo fields' digits.
-  bool renumber(bool back = false) {
-    WorkArea& area = *engine::work_area_at(area_index_);
-    for (const Move& move : moves_) {
-      if (move.old_block == move.new_block) continue;
-      const engine::FieldDescriptor& field = area.fields[move.field];
-      const int64_t block = back ? move.old_block : move.new_block;
-      std::string digits = block > 0 ? std::to_string(block) : std::string();
-      digits.insert(0, field.length - std::min<size_t>(digits.size(), field.length), ' ');
-      if (engine::position_file_at_record(area, move.record) != 0) return false;
-      const LONG at = _llseek(area.table_file, field.offset, 1);
-      if (at < 0 || _lwrite(area.table_file, digits.data(), field.length) != field.length) {
-        engine::report_error(engine::kErrFileWrite, area.file_name);
-        return false;
-      }
-      engine::pack_step_done(engine::kPackMemoRenumbered);
+  bool move_memos(char* record) override {
+    for (const engine::FieldDescriptor& field : fields_) {
+      char* digits = record + field.offset;
+      const int32_t old_block = engine::read_integer(std::string_view(digits, field.length));
+      if (old_block <= 0) continue;
+      int64_t block = 0;
+      if (!copy_memo_at(old_block, &block)) return false;
+      std::string text = block > 0 ? std::to_string(block) : std::string();
+      text.insert(0, field.length - std::min<size_t>(text.size(), field.length), ' ');
+      std::memcpy(digits, text.data(), field.length);
     }
     return true;
   }
 
+  bool finish() override {
+    return write_next_free(new_, static_cast<uint32_t>(next_)) == 0 && commit();
+  }
+
  private:
-  struct Move {
-    int32_t record;
-    int field;
-    int64_t old_block, new_block;
-  };
+  bool commit() {
+    if (platform::commit_file(new_)) return true;
+    engine::report_error(engine::kErrFileWrite);
+    return false;
+  }
 
   // The bytes of the memo at `block` as stored (a BLOB with its header); -1 after 640.
   int64_t stored_size(int64_t block) {
@@ -159,56 +134,35 @@ class MemoRebuild {
     *new_block = next_;
     next_ += blocks_for(static_cast<uint64_t>(used));
     if (next_ > UINT32_MAX) return engine::report_error(engine::kErrFileWrite), false;
-    engine::pack_step_done(engine::kPackMemoCopied);
+    engine::crash_point(engine::CrashPoint::kPackMemoCopied);
     return true;
   }
 
-  int area_index_;
   HFILE old_, new_;
-  int64_t old_end_ = 0;
+  int64_t old_end_;
   int64_t next_ = kNewFileNextFree;
   bool blob_ = false;
-  std::vector<int> memo_fields_;
-  std::vector<Move> moves_;
+  std::vector<engine::FieldDescriptor> fields_;
 };
-
-void delete_file(const std::string& name) {
-  OFSTRUCT info;
-  OpenFile(name.c_str(), &info, OF_DELETE);
-}
 
 }  // namespace
 
-int rebuild_memo_file(int area_index, engine::ProgressSink& progress) {
-  WorkArea* area = engine::work_area_at(area_index);
-  if (!area) return -1;
-  const HFILE old_file = open_memo_file(*area);
+int start_memo_repack(WorkArea& area, bool rebuild, const std::string& temporary,
+                      std::unique_ptr<engine::MemoRepack>* repack) {
+  repack->reset();
+  // The memo file must open and its header read before anything is changed.
+  const HFILE old_file = open_memo_file(area);
   if (old_file == -1) return -1;
-  const std::string memo_name = memo_file_name(*area);
-  const int64_t free_space = engine::free_disk_space(memo_name);
-  // Without room for a second copy the old file stays, dead blocks and all.
-  if (free_space < 0 || file_length(old_file) >= free_space) return 0;
-  const std::string temporary = temporary_memo_name(*area);
-  if (create_memo_file(temporary) != 0) return -1;
-  const HFILE new_file = engine::open_file(temporary, engine::kOpenExclusive);
-  if (new_file == -1) return delete_file(temporary), -1;
-  progress.begin(memo_name.c_str());
-  progress.percent(0);
-  MemoRebuild rebuild(area_index, old_file, new_file);
-  if (!rebuild.copy_all(progress)) {
-    _lclose(new_file);
-    delete_file(temporary);
+  const int64_t old_end = file_length(old_file);
+  if (old_end < kHeaderSize || read_next_free(old_file) < 0) {
+    if (old_end >= 0 && old_end < kHeaderSize) engine::report_error(engine::kErrFileRead, memo_file_name(area));
     return -1;
   }
-  progress.percent(100);
-  const bool renumbered = rebuild.renumber();
-  // A record left pointing into the new file would read another memo from the old one.
-  if (!renumbered) rebuild.renumber(true);
-  close_memo_file(*engine::work_area_at(area_index));
-  _lclose(new_file);
-  if (!renumbered) return delete_file(temporary), -1;
-  if (replace_file(temporary, memo_name) != 0) return -1;
-  engine::pack_step_done(engine::kPackMemoReplaced);
+  if (!rebuild) return 0;
+  if (create_memo_file(temporary) != 0) return -1;
+  const HFILE new_file = engine::open_file(temporary, engine::kOpenExclusive);
+  if (new_file == -1) return -1;
+  *repack = std::make_unique<MemoRepackFile>(area, old_file, new_file, old_end);
   return 0;
 }
 

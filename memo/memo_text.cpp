@@ -134,8 +134,7 @@ int32_t write_memo_text(int area_index, int field, int32_t record, std::string_v
   bytes += static_cast<char>(kTerminator);
   // A second terminator where the last block has room: some readers end a memo only there.
   if (needed % kBlockSize != 0) bytes += static_cast<char>(kTerminator);
-  const OldPlace how = text.size() < kBlockSize ? OldPlace::kFits : OldPlace::kTextBlocks;
-  const int placed = place_memo(area_index, field, record, {bytes, needed, how});
+  const int placed = place_memo(area_index, field, record, {bytes, needed});
   return placed == 0 ? static_cast<int32_t>(text.size()) : placed;
 }
 

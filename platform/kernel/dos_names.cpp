@@ -120,6 +120,23 @@ std::string resolve_dos_path(std::string_view dos_name) {
   return path;
 }
 
+bool any_exists_as_spelt(const std::vector<std::string>& dos_names) {
+  std::string folder_name, folder;
+  for (const std::string& name : dos_names) {
+    const size_t cut = name.find_last_of("\\/:");
+    std::string this_folder = cut == std::string::npos ? "." : name.substr(0, cut + 1);
+    if (this_folder.back() == ':') this_folder += '.';  // "C:" alone
+    if (this_folder != folder_name || folder.empty()) {
+      folder_name = this_folder;
+      folder = resolve_dos_path(folder_name);
+      if (!folder.empty() && folder.back() != '/') folder += '/';
+    }
+    const std::string last = cut == std::string::npos ? name : name.substr(cut + 1);
+    if (!folder.empty() && !last.empty() && exists(folder + last)) return true;
+  }
+  return false;
+}
+
 bool dos_wildcard_match(std::string_view pattern, std::string_view name) {
   if (pattern == "*.*" || pattern == "*") return true;
   const bool name_has_point = name.find('.') != std::string_view::npos;

@@ -8,12 +8,18 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kordin::platform {
 
 // The POSIX path that `dos_name` names: existing components as they are spelt on disk, the
 // rest as given.
 std::string resolve_dos_path(std::string_view dos_name);
+
+// True when one of the files `dos_names` exists with its last component spelt exactly as given
+// (the folders found as resolve_dos_path finds them, once for names that share one): a look
+// for each, where a search would read the folder.
+bool any_exists_as_spelt(const std::vector<std::string>& dos_names);
 
 // True when `name` matches the DOS wildcard `pattern` ("*" and "?"; "*.*" matches all; without
 // regard to case).

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,16 @@ class EngineTest : public ::testing::Test {
   void TearDown() override { engine::reset_engine_for_tests(); }
 
   std::string file(const std::string& name) const { return folder_.file(name); }
+
+  // The path of the folder's file spelt like `name` in any letter case (the engine creates
+  // files in upper case), empty when there is none.
+  std::string found_file(const std::string& name) const {
+    for (const auto& item : std::filesystem::directory_iterator(folder_.path())) {
+      if (strcasecmp(item.path().filename().c_str(), name.c_str()) == 0) return item.path().string();
+    }
+    return {};
+  }
+  bool has_file(const std::string& name) const { return !found_file(name).empty(); }
 
   // The numbers reported since the last call.
   std::vector<int> errors() { return engine::testing::take_reported_errors(); }

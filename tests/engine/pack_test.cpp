@@ -1,9 +1,11 @@
 // Pack: deleted records leave, the rest keep their order, the file is cut and the indexes are
-// rebuilt; a process killed part-way loses no record that was not deleted.
+// rebuilt; a process killed part-way leaves the table as it was, or the next open finishes the
+// pack.
 #include <csignal>
 #include <set>
 
 #include "child_process.h"
+#include "engine/crash_points.h"
 #include "engine/maintenance_hooks.h"
 #include "engine/pack.h"
 #include "engine_fixture.h"
@@ -24,7 +26,7 @@ class PackTest : public EngineTest {
   }
   void TearDown() override {
     engine::set_reindex_hook(nullptr);
-    engine::set_pack_step_hook(nullptr);
+    engine::set_crash_point_hook(nullptr);
     EngineTest::TearDown();
   }
 
@@ -130,42 +132,66 @@ TEST_F(PackTest, RefusalsAndABusyTable) {
   EXPECT_EQ(KDNUMRECS(), 4);
 }
 
-// A child packs a table of records that need many chunks and is killed after `step` has
-// happened `times` times: every record not deleted must still be there.
-void expect_nothing_lost_when_killed(const std::string& path, int step, int times) {
-  static int wanted_step, remaining;
-  wanted_step = step;
+enum class Removal { kPack, kRange, kZap };
+
+// A child removes records (pack, the range 1-100, zap) from a table of records that need many
+// chunks and is killed the `times`th time it passes `point`.
+void kill_removal_at(const std::string& path, Removal removal, engine::CrashPoint point, int times) {
+  static engine::CrashPoint wanted;
+  static int remaining;
+  wanted = point;
   remaining = times;
   ChildProcess child([&](const ChildSide&) {
-    engine::set_pack_step_hook([](int s) {
-      if (s == wanted_step && --remaining == 0) std::raise(SIGKILL);
+    engine::set_crash_point_hook([](engine::CrashPoint p) {
+      if (p == wanted && --remaining == 0) std::raise(SIGKILL);
     });
     KDSETMETERS(0);
     if (KDUSEDBF(path.c_str()) != 1) return 1;
-    KDPACK(0);
+    if (removal == Removal::kPack) KDPACK(0);
+    if (removal == Removal::kRange) KDDELETERANGE(1, 100);
+    if (removal == Removal::kZap) KDZAP();
     return 2;
   });
-  EXPECT_EQ(child.finish(), -1) << "the child was not killed at step " << step;
+  EXPECT_EQ(child.finish(), -1) << "the child was not killed";
 }
 
-TEST_F(PackTest, AKilledPackLosesNoRecordThatWasNotDeleted) {
+TEST_F(PackTest, AKilledRemovalLeavesTheTableAsItWasOrIsFinishedByTheNextOpen) {
+  using engine::CrashPoint;
   struct Case {
-    int step, times;
+    Removal removal;
+    CrashPoint point;
+    int times;
+    bool finished;  // what the next open finds
   };
-  for (const Case& c : {Case{engine::kPackChunkWritten, 1}, Case{engine::kPackChunkWritten, 3},
-                        Case{engine::kPackTableCut, 1}}) {
+  for (const Case& c : {Case{Removal::kPack, CrashPoint::kPackRecordsCopied, 1, false},
+                        Case{Removal::kPack, CrashPoint::kPackRecordsCopied, 3, false},
+                        Case{Removal::kPack, CrashPoint::kPackCommitted, 1, true},
+                        Case{Removal::kPack, CrashPoint::kPackRecordsPlaced, 2, true},
+                        Case{Removal::kPack, CrashPoint::kPackTableCut, 1, true},
+                        Case{Removal::kRange, CrashPoint::kPackRecordsCopied, 2, false},
+                        Case{Removal::kRange, CrashPoint::kPackRecordsPlaced, 1, true},
+                        Case{Removal::kZap, CrashPoint::kPackCommitted, 1, true}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.removal)) + " at " +
+                 std::to_string(static_cast<int>(c.point)) + " x" + std::to_string(c.times));
     // 300 records of 1001 bytes: a chunk of the 64 KB pool holds 64 of them.
-    table(300, [](int i) { return i % 3 == 0; }, 1000);
-    expect_nothing_lost_when_killed(path_, c.step, c.times);
-    ASSERT_EQ(KDUSEDBF(path_.c_str()), 1) << c.step;
-    std::set<std::string> found;
-    for (const std::string& name : names()) found.insert(name);
+    const std::vector<uint8_t> before = read_file(table(300, [](int i) { return i % 3 == 0; }, 1000));
+    kill_removal_at(path_, c.removal, c.point, c.times);
+    ASSERT_EQ(KDUSEDBF(path_.c_str()), 1);
+    std::vector<std::string> expected;
     for (int i = 1; i <= 300; ++i) {
       char name[8];
       std::snprintf(name, sizeof name, "N%03d", i);
-      if (i % 3 != 0) {
-        EXPECT_TRUE(found.count(name)) << name << " after step " << c.step;
-      }
+      const bool removed = c.removal == Removal::kPack ? i % 3 == 0
+                           : c.removal == Removal::kRange ? i <= 100
+                                                          : true;
+      if (!c.finished || !removed) expected.push_back(name);
+    }
+    EXPECT_EQ(names(), expected);
+    if (!c.finished) {
+      EXPECT_EQ(read_file(path_), before);
+    }
+    for (const char* left : {"pack.$$R", "pack.$$P", "pack.$$$"}) {
+      EXPECT_FALSE(has_file(left)) << left;
     }
     KDCLOSE();
     EXPECT_TRUE(errors().empty());

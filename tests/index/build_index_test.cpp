@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "engine/child_process.h"
 #include "engine/text.h"
 #include "index/build_fixture.h"
 #include "index/descriptor.h"
@@ -222,6 +223,43 @@ TEST_P(RefusalTest, RefusesWithItsNumber) {
   ASSERT_FALSE(reported.empty());
   EXPECT_EQ(reported.back(), c.error) << ::testing::PrintToString(reported);
   EXPECT_EQ(KDNTXCURRENT(), 0);
+  // No file is left behind, not even an empty one or the temporary one.
+  for (const auto& item : std::filesystem::directory_iterator(folder_.path())) {
+    EXPECT_NE(strncasecmp(item.path().filename().c_str(), "bad.", 4), 0) << item.path();
+  }
+}
+
+TEST_F(BuildIndexTest, AnIndexAnotherProgramHasOpenIsNotReplaced) {
+  ASSERT_GT(KDCREATENTX("old", "NAME"), 0);
+  KDCLOSEALL();
+  const std::vector<uint8_t> before = bytes_of("old.ntx");
+  const std::string table = table_;
+  ChildProcess holder([&](const ChildSide& side) {
+    if (KDUSEDBF(table.c_str()) != 1 || KDUSENTX("old") <= 0) return 1;
+    side.ready();
+    side.wait_release();
+    return 0;
+  });
+  ASSERT_TRUE(holder.wait_ready());
+  ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
+  EXPECT_EQ(KDCREATENTX("old", "STR(AGE, 4)"), 0);
+  EXPECT_EQ(errors(), std::vector<int>{600});
+  EXPECT_EQ(bytes_of("old.ntx"), before);
+  EXPECT_EQ(holder.finish(), 0);
+  EXPECT_GT(KDCREATENTX("old", "STR(AGE, 4)"), 0);
+}
+
+TEST_F(BuildIndexTest, AFailedCreationLeavesTheFileItWouldReplaceAsItWas) {
+  ASSERT_GT(KDCREATENTX("old", "NAME"), 0);
+  const std::vector<uint8_t> before = bytes_of("old.ntx");
+  EXPECT_EQ(KDCREATENTX("old", "SPACE(339)"), 0);
+  EXPECT_EQ(errors().back(), 1110);
+  EXPECT_EQ(bytes_of("old.ntx"), before);
+  EXPECT_TRUE(bytes_of("old.$$n").empty());
+  // It still opens and walks.
+  const int16_t number = KDUSENTX("old");
+  ASSERT_GT(number, 0);
+  EXPECT_EQ(KDTESTNTX(number), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RefusalTest,

@@ -103,22 +103,18 @@ TEST_F(BlobTest, BlobIsAPictureAndNotAMemo) {
   EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(BlobTest, ReplacementReusesOrMovesByTheOldBlobsBlocks) {
-  struct Case {
-    uint32_t new_n;
-    bool reused;
-  };
-  // The old BLOB takes 3 blocks (1200 + 15 bytes).
-  for (const Case c : {Case{1000, true}, Case{1521, true}, Case{1522, false}}) {
-    SCOPED_TRACE(c.new_n);
+TEST_F(BlobTest, ReplacementAlwaysTakesNewBlocks) {
+  // The old BLOB takes 3 blocks (1200 + 15 bytes); a new one goes behind it even when it fits.
+  for (const uint32_t new_n : {1000u, 1522u}) {
+    SCOPED_TRACE(new_n);
     open_memo_table(1);
     const HGLOBAL old_block = make_block(1200);
     ASSERT_EQ(-1, KDBLOBWRITE(old_block, "NOTES"));
     ASSERT_EQ(4u, next_free());
-    const HGLOBAL block = make_block(c.new_n, 9);
+    const HGLOBAL block = make_block(new_n, 9);
     ASSERT_EQ(-1, KDBLOBWRITE(block, "NOTES"));
-    EXPECT_EQ(c.reused ? "         1" : "         4", stored_reference(1));
-    EXPECT_EQ(c.reused ? 4u : 8u, next_free());
+    EXPECT_EQ("         4", stored_reference(1));
+    EXPECT_EQ(4u + (new_n + 15 + 511) / 512, next_free());
     const HGLOBAL read = KDBLOBREAD("NOTES");
     EXPECT_EQ(block_bytes(block), block_bytes(read));
     for (HGLOBAL h : {old_block, block, read}) GlobalFree(h);

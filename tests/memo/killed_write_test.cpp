@@ -2,41 +2,45 @@
 // a whole memo, the old one or the new one.
 #include <csignal>
 
-#include "memo/memo_write.h"
+#include "engine/crash_points.h"
 #include "memo_fixture.h"
 
 namespace kordin::testing {
 namespace {
 
-int g_kill_at_step = 0;
+engine::CrashPoint g_kill_at = engine::CrashPoint::kMemoSpaceTaken;
 
-void kill_at_chosen_step(int step) {
-  if (step == g_kill_at_step) std::raise(SIGKILL);
+void kill_at_chosen_point(engine::CrashPoint point) {
+  if (point == g_kill_at) std::raise(SIGKILL);
 }
 
 using KilledWriteTest = MemoTest;
 
 TEST_F(KilledWriteTest, TableKeepsWholeMemos) {
+  using engine::CrashPoint;
   struct Case {
-    size_t new_length;  // 400 is written over the old memo, 600 moves it
-    int step;           // 1 header advanced, 2 text written, 3 record written
+    size_t new_length;  // 400 would fit the old memo's block, 600 would not: both move
+    CrashPoint point;
     bool new_text;      // what record 1 holds afterwards
   };
   const std::string old_text = sample_text(1, 100);
   const std::string other = sample_text(2, 700);
-  for (const Case c : {Case{600, 1, false}, Case{600, 2, false}, Case{600, 3, true},
-                       Case{400, 2, true}}) {
-    SCOPED_TRACE(std::to_string(c.new_length) + " killed after step " + std::to_string(c.step));
+  for (const Case c : {Case{600, CrashPoint::kMemoSpaceTaken, false},
+                       Case{600, CrashPoint::kMemoContentsWritten, false},
+                       Case{600, CrashPoint::kMemoRecordWritten, true},
+                       Case{400, CrashPoint::kMemoContentsWritten, false},
+                       Case{400, CrashPoint::kMemoRecordWritten, true}}) {
+    SCOPED_TRACE(std::to_string(c.new_length) + " killed at " + std::to_string(static_cast<int>(c.point)));
     open_memo_table(2);
     ASSERT_EQ(-1, KDREPLMEMO("NOTES", old_text.c_str()));
     go(2);
     ASSERT_EQ(-1, KDREPLMEMO("NOTES", other.c_str()));
     KDCLOSEALL();
     const std::string new_text = sample_text(3, c.new_length);
-    g_kill_at_step = c.step;
+    g_kill_at = c.point;
     EXPECT_EXIT(
         {
-          memo::set_write_step_hook(kill_at_chosen_step);
+          engine::set_crash_point_hook(kill_at_chosen_point);
           KDUSEDBF(table_.c_str());
           KDREPLMEMO("NOTES", new_text.c_str());
           std::exit(0);

@@ -1,10 +1,14 @@
 // Pack and the memo file: live memos move to new blocks in record order through name.$$$;
-// without room on the disk, or when the copy fails, the old memo file stays as it was.
+// without room on the disk the old memo file stays; a failure or a kill before the switch
+// leaves both files as they were, one after it is finished by the next open.
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "engine/child_process.h"
+#include "engine/crash_points.h"
 #include "engine/maintenance_hooks.h"
 #include "engine/pack.h"
 #include "memo/memo_maintenance.h"
@@ -22,7 +26,7 @@ int pack_in_child(const std::string& table, void (*prepare)()) {
     prepare();
     memo::install_memo_maintenance();
     KDSETMETERS(0);
-    if (KDUSEDBF(table.c_str()) != 1) return 1;
+    if (KDUSEDBF(table.c_str()) <= 0) return 1;
     return KDPACK(0) == -1 ? 0 : 2;
   });
   return child.finish();
@@ -37,7 +41,7 @@ class MemoPackTest : public MemoTest {
   }
   void TearDown() override {
     engine::set_free_space_query(nullptr);
-    engine::set_pack_step_hook(nullptr);
+    engine::set_crash_point_hook(nullptr);
     MemoTest::TearDown();
   }
 
@@ -96,7 +100,7 @@ TEST_F(MemoPackTest, KeptMemosAreRenumberedInRecordOrder) {
   EXPECT_EQ(stored_reference(4), "         5");
   EXPECT_EQ(next_free(), 7u);
   EXPECT_EQ(memo_bytes().size(), 5u * 512 + 600 + 2);  // the text and two 0x1A
-  EXPECT_FALSE(std::filesystem::exists(file("notes.$$$")));
+  EXPECT_FALSE(has_file("notes.$$$"));
   EXPECT_TRUE(errors().empty());
   KDCLOSE();
   const std::string script =
@@ -127,41 +131,212 @@ TEST_F(MemoPackTest, AMemoFileLargerThanTheFreeSpaceStaysAsItWas) {
   EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(MemoPackTest, AFullDiskLeavesTheOldMemoFileAndItsReferences) {
+TEST_F(MemoPackTest, AFullDiskChangesNeitherFile) {
   fill();
   KDCLOSE();
-  const std::vector<uint8_t> before = memo_bytes();
+  const std::vector<uint8_t> table_before = read_file(table_);
+  const std::vector<uint8_t> memo_before = memo_bytes();
   // Files may not grow past 1500 bytes: the new memo file cannot be written whole.
   const int packed = pack_in_child(table_, [] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1500, 1500};
     setrlimit(RLIMIT_FSIZE, &limit);
   });
-  EXPECT_EQ(packed, 0);  // the records were packed
-  EXPECT_EQ(memo_bytes(), before);
+  EXPECT_EQ(packed, 2);  // the pack failed
+  EXPECT_EQ(read_file(table_), table_before);
+  EXPECT_EQ(memo_bytes(), memo_before);
+  EXPECT_FALSE(has_file("notes.$$$"));
   ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
+  EXPECT_EQ(KDPACK(0), -1);
   expect_memos_intact();
   EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(MemoPackTest, AKilledMemoRebuildLeavesTheOldMemoFileInUse) {
-  fill();
-  KDCLOSE();
-  const std::vector<uint8_t> before = memo_bytes();
-  const int packed = pack_in_child(table_, [] {
-    engine::set_pack_step_hook([](int step) {
-      static int copied = 0;
-      if (step == engine::kPackMemoCopied && ++copied == 2) std::raise(SIGKILL);
+// A child packs the table and is killed the `times`th time it passes `point`.
+void kill_pack_at(const std::string& table, engine::CrashPoint point, int times) {
+  static engine::CrashPoint wanted;
+  static int remaining;
+  wanted = point;
+  remaining = times;
+  const int packed = pack_in_child(table, [] {
+    engine::set_crash_point_hook([](engine::CrashPoint p) {
+      if (p == wanted && --remaining == 0) std::raise(SIGKILL);
     });
   });
-  EXPECT_EQ(packed, -1);
-  EXPECT_EQ(memo_bytes(), before);
-  ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
+  EXPECT_EQ(packed, -1) << "the child was not killed";
+}
+
+TEST_F(MemoPackTest, AKilledPackLeavesBothFilesOrTheNextOpenFinishesIt) {
+  using engine::CrashPoint;
+  struct Case {
+    CrashPoint point;
+    int times;
+    bool packed;
+  };
+  for (const Case& c : {Case{CrashPoint::kPackMemoCopied, 2, false},
+                        Case{CrashPoint::kPackRecordsCopied, 1, false},
+                        Case{CrashPoint::kPackCommitted, 1, true},
+                        Case{CrashPoint::kPackRecordsPlaced, 1, true},
+                        Case{CrashPoint::kPackTableCut, 1, true},
+                        Case{CrashPoint::kPackMemoSwitched, 1, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.point));
+    fill();
+    KDCLOSE();
+    const std::vector<uint8_t> table_before = read_file(table_);
+    const std::vector<uint8_t> memo_before = memo_bytes();
+    kill_pack_at(table_, c.point, c.times);
+    ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
+    if (c.packed) {
+      expect_memos_intact();
+      EXPECT_EQ(next_free(), 7u);
+    } else {
+      EXPECT_EQ(read_file(table_), table_before);
+      EXPECT_EQ(memo_bytes(), memo_before);
+    }
+    for (const char* left : {"notes.$$R", "notes.$$P", "notes.$$$"}) {
+      EXPECT_FALSE(has_file(left)) << left;
+    }
+    // The next pack works from whatever the open left.
+    EXPECT_EQ(KDPACK(0), -1);
+    expect_memos_intact();
+    EXPECT_TRUE(errors().empty());
+    KDCLOSEALL();
+  }
+}
+
+TEST_F(MemoPackTest, AProgramThatHasTheMemoFileOpenReadsTheNewMemosAfterAnotherPacks) {
+  fill();
+  go(1);
+  ASSERT_EQ(text(KDMEMOREAD("NOTES", 0)), sample_text(1, 100));  // our memo file is open
+  KDUNLOCK();
+  EXPECT_EQ(pack_in_child(table_, [] {}), 0);
   expect_memos_intact();
-  // The next pack finishes the work, over the left-behind name.$$$.
-  EXPECT_EQ(KDPACK(0), -1);
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(MemoPackTest, AnOpenWhileAnotherProgramSwitchesTheFilesWaitsForIt) {
+  fill();
+  KDCLOSE();
+  ChildProcess packer([&](const ChildSide& side) {
+    static const ChildSide* paused;
+    paused = &side;
+    // Stops half way through putting the new records in place.
+    engine::set_crash_point_hook([](engine::CrashPoint point) {
+      if (point != engine::CrashPoint::kPackRecordsPlaced) return;
+      paused->ready();
+      paused->wait_release();
+    });
+    memo::install_memo_maintenance();
+    KDSETMETERS(0);
+    if (KDUSEDBF(table_.c_str()) <= 0) return 1;
+    return KDPACK(0) == -1 ? 0 : 2;
+  });
+  ASSERT_TRUE(packer.wait_ready());
+  KDLOCKRETRY(0, 5);
+  KDSETLOCKS(0);  // reads take no lock: only the open waits
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    packer.release();
+  });
+  const int16_t opened = KDUSEDBF(table_.c_str());
+  if (opened == 1) expect_memos_intact();  // what the open found when it returned
+  later.join();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(packer.finish(), 0);
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(MemoPackTest, AReadOnlyOpenFinishesAKilledPackToo) {
+  fill();
+  KDCLOSE();
+  kill_pack_at(table_, engine::CrashPoint::kPackRecordsPlaced, 1);
+  ASSERT_EQ(KDUSEDBFRO(table_.c_str()), 1) << ::testing::PrintToString(errors());
   expect_memos_intact();
-  EXPECT_EQ(next_free(), 7u);
+  EXPECT_FALSE(has_file("notes.$$P"));
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(MemoPackTest, APackThatCannotBeFinishedKeepsTheTableClosed) {
+  fill();
+  KDCLOSE();
+  const std::vector<uint8_t> table_before = read_file(table_);
+  kill_pack_at(table_, engine::CrashPoint::kPackCommitted, 1);
+  std::filesystem::resize_file(found_file("notes.$$R"), 10);  // damaged behind our back
+  EXPECT_EQ(KDUSEDBF(table_.c_str()), 0);
+  EXPECT_EQ(errors().front(), 640);
+  EXPECT_EQ(read_file(table_), table_before);
+  EXPECT_TRUE(has_file("notes.$$P")) << "the next open tries again";
+}
+
+// What a pack must find before it changes a byte: a memo file that opens and reads whole.
+TEST_F(MemoPackTest, AMemoFileThatCannotBeReadStopsThePackBeforeTheTableChanges) {
+  struct Case {
+    const char* what;
+    void (*damage)(const std::string& memo);
+    int error;
+  };
+  const Case cases[] = {
+      {"missing", [](const std::string& memo) { std::filesystem::remove(memo); }, 620},
+      {"empty", [](const std::string& memo) { std::filesystem::resize_file(memo, 0); }, 640},
+      {"cut", [](const std::string& memo) { std::filesystem::resize_file(memo, 1200); }, 640},
+      {"a folder",
+       [](const std::string& memo) {
+         std::filesystem::remove(memo);
+         std::filesystem::create_directory(memo);
+       },
+       620},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill();
+    KDCLOSE();
+    c.damage(memo_);
+    const std::vector<uint8_t> table_before = read_file(table_);
+    const bool memo_is_file = std::filesystem::is_regular_file(memo_);
+    const std::vector<uint8_t> memo_before = memo_is_file ? memo_bytes() : std::vector<uint8_t>();
+    ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
+    EXPECT_EQ(KDPACK(0), 0);
+    const std::vector<int> reported = errors();
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.front(), c.error);
+    EXPECT_EQ(reported.back(), 1602);
+    EXPECT_EQ(KDNUMRECS(), 6);
+    KDCLOSEALL();
+    EXPECT_EQ(read_file(table_), table_before);
+    if (memo_is_file) {
+      EXPECT_EQ(memo_bytes(), memo_before);
+    }
+    for (const char* left : {"notes.$$R", "notes.$$P", "notes.$$$"}) {
+      EXPECT_FALSE(has_file(left)) << left;
+    }
+    std::filesystem::remove_all(memo_);
+    errors();
+  }
+}
+
+// A new file that cannot be made (a folder holds its name) stops a pack or a zap before the
+// table or the memo file changes.
+TEST_F(MemoPackTest, ANewFileThatCannotBeMadeStopsPackAndZapBeforeAnythingChanges) {
+  for (const char* blocker : {"notes.$$$", "notes.$$R", "notes.$$P"}) {
+    for (const bool zap : {false, true}) {
+      SCOPED_TRACE(std::string(blocker) + (zap ? " zap" : " pack"));
+      fill();
+      KDCLOSE();
+      std::filesystem::create_directory(file(blocker));
+      const std::vector<uint8_t> table_before = read_file(table_);
+      const std::vector<uint8_t> memo_before = memo_bytes();
+      ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
+      EXPECT_EQ(zap ? KDZAP() : KDPACK(0), 0);
+      const std::vector<int> reported = errors();
+      ASSERT_FALSE(reported.empty());
+      EXPECT_EQ(reported.front(), 600);
+      KDCLOSEALL();
+      EXPECT_EQ(read_file(table_), table_before);
+      EXPECT_EQ(memo_bytes(), memo_before);
+      std::filesystem::remove(file(blocker));
+      errors();
+    }
+  }
 }
 
 }  // namespace

@@ -53,31 +53,22 @@ TEST_F(MemoTextTest, SecondTerminatorOnlyWhereTheLastBlockHasRoom) {
   EXPECT_EQ(3u, next_free());
 }
 
-TEST_F(MemoTextTest, ReplacementReusesOrMovesByTheOldMemosBlocks) {
-  struct Case {
-    size_t old_length, new_length;
-    bool reused;
-  };
-  for (const Case c : {Case{100, 400, true}, Case{100, 600, false}, Case{700, 1023, true},
-                       Case{700, 1024, false}}) {
-    SCOPED_TRACE(std::to_string(c.old_length) + " -> " + std::to_string(c.new_length));
+TEST_F(MemoTextTest, ReplacementAlwaysTakesNewBlocksAndLeavesTheOldTextBehind) {
+  // Whether or not the new text would fit the old memo's blocks, it never overwrites them: a
+  // write cut short must leave the old text whole.
+  for (const auto& [old_length, new_length] : {std::pair<size_t, size_t>{100, 400}, {100, 600},
+                                              {700, 1023}, {700, 1024}}) {
+    SCOPED_TRACE(std::to_string(old_length) + " -> " + std::to_string(new_length));
     open_memo_table(1);
-    ASSERT_EQ(-1, KDREPLMEMO("NOTES", sample_text(1, c.old_length).c_str()));
+    ASSERT_EQ(-1, KDREPLMEMO("NOTES", sample_text(1, old_length).c_str()));
     const uint32_t free_before = next_free();
     const size_t size_before = memo_bytes().size();
-    const std::string text = sample_text(2, c.new_length);
+    const std::string text = sample_text(2, new_length);
     ASSERT_EQ(-1, KDREPLMEMO("NOTES", text.c_str()));
-    if (c.reused) {
-      EXPECT_EQ("         1", stored_reference(1));
-      EXPECT_EQ(free_before, next_free());
-      EXPECT_EQ(text, stored_text(1));
-    } else {
-      EXPECT_EQ("         " + std::to_string(free_before), stored_reference(1));
-      EXPECT_EQ(free_before + (c.new_length + 1 + 511) / 512, next_free());
-      // The old memo stays behind as dead space.
-      EXPECT_EQ(sample_text(1, c.old_length), stored_text(1));
-      EXPECT_GT(memo_bytes().size(), size_before);
-    }
+    EXPECT_EQ("         " + std::to_string(free_before), stored_reference(1));
+    EXPECT_EQ(free_before + (new_length + 1 + 511) / 512, next_free());
+    EXPECT_EQ(sample_text(1, old_length), stored_text(1));  // dead space until pack
+    EXPECT_GT(memo_bytes().size(), size_before);
     EXPECT_EQ(text, memo_read());
     KDCLOSEALL();
   }

@@ -127,5 +127,33 @@ TEST_F(PeerMemoTest, OtherReadersReadOurMemos) {
   }
 }
 
+TEST_F(PeerMemoTest, APackedPeerTableKeepsEveryMemoForBothPrograms) {
+  const std::string peer = std::string(KORDIN_SHARED_DIR) + "/fixtures/peer/";
+  std::filesystem::copy_file(peer + "cust.dbf", file("cust.dbf"));
+  std::filesystem::copy_file(peer + "cust.dbt", file("cust.dbt"));
+  std::map<int, std::string> memos = dumped_memos(peer + "cust.memo.txt");
+  for (const int deleted : {3, 50, 77, 150, 199}) memos.erase(deleted);
+  ASSERT_EQ(1, KDUSEDBF(file("cust.dbf").c_str()));
+  KDSETMETERS(0);
+  ASSERT_EQ(-1, KDPACK(0));
+  ASSERT_EQ(195, KDNUMRECS());
+  int32_t record = 0;
+  std::vector<std::string> texts;
+  for (const auto& [old_record, text] : memos) {
+    SCOPED_TRACE(old_record);
+    KDGO(++record);
+    EXPECT_EQ(text.empty() ? " " : text, reinterpret_cast<const char*>(KDMEMOREAD("NOTES", 0)));
+    texts.push_back(text);
+  }
+  EXPECT_TRUE(errors().empty());
+  KDCLOSEALL();
+  // The readers that follow the peer's rules read the new memo file too.
+  const std::vector<std::string> lines = python_memos(kDbfread, file("cust.dbf"));
+  ASSERT_EQ(texts.size(), lines.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(texts[i], lines[i] == "-" ? "" : from_hex(lines[i])) << "record " << i + 1;
+  }
+}
+
 }  // namespace
 }  // namespace kordin::testing

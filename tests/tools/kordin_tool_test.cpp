@@ -1,5 +1,6 @@
 // The kordin tool as a user runs it: output, exit codes, and errors as numbered messages.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "tool_fixture.h"
@@ -59,6 +60,35 @@ TEST_F(KordinToolTest, ErrorsAreNumberedMessagesWithAFailingExitCode) {
   EXPECT_NE(field.out.find("944 Invalid field name"), std::string::npos) << field.out;
   const ToolRun unknown = run("frobnicate");
   EXPECT_EQ(unknown.code, 2);
+}
+
+// Maintenance commands that fail change no byte of any file, and leave none behind.
+TEST_F(KordinToolTest, FailingMaintenanceCommandsLeaveTheFilesAsTheyWere) {
+  const std::string wide = folder_.file("wide.dbf");
+  DbfBuilder({{"NAME", 'C', 400}}).record({"ANNA"}).write(wide);
+  const std::string ntx = folder_.file("wide.ntx");
+  const ToolRun fresh = run("index " + wide + " " + ntx + " NAME");
+  EXPECT_NE(fresh.code, 0);
+  EXPECT_NE(fresh.out.find("1110"), std::string::npos) << fresh.out;
+  EXPECT_FALSE(std::filesystem::exists(ntx)) << "not even an empty file";
+  const std::vector<uint8_t> table_before = read_file(wide);
+  const std::vector<uint8_t> old_index(2048, 7);
+  write_file(ntx, old_index);
+  EXPECT_NE(run("index " + wide + " " + ntx + " NAME").code, 0);
+  EXPECT_EQ(read_file(ntx), old_index);
+  EXPECT_EQ(read_file(wide), table_before);
+
+  // A pack whose memo file is missing stops before it touches the table.
+  const std::string notes = folder_.file("notes.dbf");
+  DbfBuilder memo_table({{"NAME", 'C', 8}, {"NOTES", 'M', 10}});
+  memo_table.version(0x83);
+  memo_table.record({"ANNA", "         1"}).record({"OTTO", ""}, true).write(notes);
+  const std::vector<uint8_t> notes_before = read_file(notes);
+  EXPECT_NE(run("pack " + notes).code, 0);
+  EXPECT_EQ(read_file(notes), notes_before);
+  for (const auto& item : std::filesystem::directory_iterator(folder_.path())) {
+    EXPECT_EQ(item.path().string().find('$'), std::string::npos) << item.path();
+  }
 }
 
 // The index commands on a table large enough for the progress bar: build, seek, check, a change
