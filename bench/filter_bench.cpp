@@ -14,7 +14,7 @@
 #include "expr/compiler.h"
 #include "expr/evaluator.h"
 #include "bench/bench_table.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/bench_table.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/bench_table.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace {
 

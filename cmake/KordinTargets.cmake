@@ -48,7 +48,7 @@ function(kordin_test name)
   cmake_parse_arguments(T "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} kordin_test_main GTest::gtest GTest::gmock Threads::Threads)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     KORDIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KORDIN_PEER_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures/peer/"

@@ -54,7 +54,7 @@ BOOL KDRETRYDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       if (w < sw && h < sh) MoveWindow(dialog, (sw - w) / 2, (sh - h) / 2, w, h, FALSE);
       SetWindowText(dialog, retry_caption(g_pending.caption).c_str());
       char text[101] = "";
-      LoadString(0, static_cast<UINT>(g_pending.message + kordin::platform::language_offset(g_pending.language)), text,
+      LoadString(0, static_cast<UINT>(g_pending.message + kordin::user::language_offset(g_pending.language)), text,
                  sizeof text);
       SetDlgItemText(dialog, kQuestion, text);
       // Nobody to ask: giving up is the safe answer to "retry?".

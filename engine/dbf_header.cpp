@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/field_descriptor.h"
@@ -18,10 +19,6 @@
 namespace kordin::engine {
 
 namespace {
-
-uint16_t read_u16(const uint8_t* bytes) {
-  return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
 
 constexpr uint8_t kVersionFoxBase = 0x02;
 constexpr uint8_t kVersionLevelMask = 0x07;
@@ -52,7 +49,7 @@ void describe_field(const uint8_t* raw, bool ansi, uint16_t offset, FieldDescrip
   AnsiUpperBuff(field.name, kFieldNameSize - 1);
   field.type = static_cast<char>(raw[kDescriptorTypeOffset]);
   if (field.type == 'C') {
-    field.length = read_u16(raw + kDescriptorLengthOffset);
+    field.length = base::get_u16(raw + kDescriptorLengthOffset);
     field.decimals = 0;
   } else {
     field.length = raw[kDescriptorLengthOffset];
@@ -71,14 +68,14 @@ int fail(WorkArea& area, int number, const char* text) {
 
 bool ends_with_end_of_file_mark(WorkArea& area, int64_t end) {
   uint8_t last = 0;
-  return platform::read_at(area.table_file, end - 1, &last, 1) == 1 && last == kEndOfFileMark;
+  return kernel::read_at(area.table_file, end - 1, &last, 1) == 1 && last == kEndOfFileMark;
 }
 
 // Reads the header copy and then the whole header; false when either is short.
 bool read_raw_header(WorkArea& area, std::vector<uint8_t>& header) {
   if (_llseek(area.table_file, 0, 0) != 0) return false;
   if (_lread(area.table_file, area.header_copy, kHeaderCopySize) != kHeaderCopySize) return false;
-  const int16_t length = static_cast<int16_t>(read_u16(area.header_copy + kHeaderLengthOffset));
+  const int16_t length = static_cast<int16_t>(base::get_u16(area.header_copy + kHeaderLengthOffset));
   if (length < 0) return false;
   header.resize(static_cast<size_t>(length));
   if (_llseek(area.table_file, 0, 0) != 0) return false;
@@ -129,7 +126,7 @@ int read_header(WorkArea& area) {
     running += area.fields[i].length;
     if (running >= kMaxRecordLength) return fail(area, kErrInvalidRecordLength, nullptr);
   }
-  if (read_u16(&header[kRecordLengthOffset]) != running) return fail(area, kErrNotXbase, area.file_name);
+  if (base::get_u16(&header[kRecordLengthOffset]) != running) return fail(area, kErrNotXbase, area.file_name);
   area.field_count = static_cast<int16_t>(count);
   area.record_length = static_cast<int16_t>(running);
   area.foxpro_layout = family == TableFamily::kFoxPro ? 1 : 0;
@@ -144,7 +141,7 @@ int read_header(WorkArea& area) {
 }
 
 int32_t record_count_from_file(WorkArea& area) {
-  const int64_t end = platform::file_size(area.table_file);
+  const int64_t end = kernel::file_size(area.table_file);
   if (end < 0) {
     report_error(kErrZeroLength, area.file_name);
     return -1;
@@ -162,7 +159,7 @@ int write_header_date_and_count(WorkArea& area) {
   int32_t count = cached_record_count(area);
   if (count < 0) count = record_count_from_file(area);
   if (count < 0) count = 0;
-  const platform::LocalTime now = platform::local_time();
+  const kernel::LocalTime now = kernel::local_time();
   area.header_copy[kDateOffset] = static_cast<uint8_t>(now.year - 1900);
   area.header_copy[kDateOffset + 1] = static_cast<uint8_t>(now.month);
   area.header_copy[kDateOffset + 2] = static_cast<uint8_t>(now.day);

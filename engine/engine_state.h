@@ -1,7 +1,7 @@
 // The engine-wide state: one copy for the whole library, shared by every task.
 //
 // Ownership inside it is by task handle (work areas, selection and alias entries, settings
-// records). One call at a time runs inside the library (platform::LibraryCall), so nothing
+// records). One call at a time runs inside the library (kernel::LibraryCall), so nothing
 // here takes locks of its own.
 #pragma once
 

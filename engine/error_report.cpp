@@ -11,8 +11,9 @@
 #include "engine/errors.h"
 #include "engine/library.h"
 #include "engine/messages.h"
+#include "engine/seams.h"
 #include "engine/task_settings.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "kordin_win.h"
 #include "platform/vbrun/host_services.h"
 

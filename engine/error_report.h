@@ -15,11 +15,6 @@ constexpr UINT kErrorBoxStyle = 0x2010;
 // caption; returns the MessageBox result.
 int show_error_box(int number, const char* prefix);
 
-// Reports the selected index of a work area for the error record: its 1-based number and file
-// name. Set by the index layer; without it no index is named.
-using IndexDescriber = bool (*)(int descriptor, int16_t* number, const char** file_name);
-void set_index_describer(IndexDescriber describer);
-
 // Clears the recorded error (tests).
 void clear_recorded_error();
 

@@ -14,8 +14,8 @@
 #include "engine/string_result.h"
 #include "engine/task_settings.h"
 #include "engine/text.h"
-#include "expr/dates.h"
-#include "include/kordin.h"
+#include "base/dates.h"
+#include "kordin.h"
 
 using namespace kordin::engine;
 
@@ -53,7 +53,7 @@ int16_t replace_number(const char* name, double value) {
 int16_t replace_date(const char* name, const char* text, std::string_view format) {
   FieldArgument field(name);
   if (!replaceable(field, "D")) return 0;
-  put_text(field.ref(), kordin::expr::parse_date(bounded(text, kMaxDateText), format));
+  put_text(field.ref(), kordin::base::parse_date(bounded(text, kMaxDateText), format));
   return -1;
 }
 

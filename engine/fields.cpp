@@ -10,8 +10,8 @@
 #include "engine/errors.h"
 #include "engine/selection.h"
 #include "engine/text.h"
-#include "expr/dates.h"
-#include "expr/number_format.h"
+#include "base/dates.h"
+#include "base/number_format.h"
 
 namespace kordin::engine {
 
@@ -164,7 +164,7 @@ double field_number(FieldRef ref) {
   const std::string_view bytes = field_text(ref, kDateLength);
   std::memcpy(date, bytes.data(), bytes.size());
   double day = 0.0;
-  return expr::date_to_day(date, day) == expr::kDateValid ? day : 0.0;
+  return base::date_to_day(date, day) == base::kDateValid ? day : 0.0;
 }
 
 int logical_value(FieldRef ref) {
@@ -201,12 +201,12 @@ void put_number(FieldRef ref, double value) {
   if (!field) return;
   if (field->type == 'D') {
     char date[kDateLength];
-    expr::day_to_date(value, date);
+    if (base::day_to_date(value, date) != 0) report_error(kErrInvalidDateFormat);
     put_text(ref, std::string_view(date, sizeof date));
     return;
   }
-  const int width = std::min<int>(field->length, expr::kMaxNumberWidth);
-  const std::string number = expr::format_number(value, width, field->decimals);
+  const int width = std::min<int>(field->length, base::kMaxNumberWidth);
+  const std::string number = base::format_number(value, width, field->decimals);
   // A field wider than the formatter's widest text is filled with blanks on the left.
   put_text(ref, std::string(field->length - number.size(), ' ') + number);
 }

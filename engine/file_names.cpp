@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/text.h"
 #include "platform/kernel/charset.h"
+#include "platform/kernel/clock.h"
 #include "platform/kernel/files.h"
 
 namespace kordin::engine {
@@ -103,7 +103,7 @@ std::string base_name(std::string_view name, bool keep_path, bool keep_extension
 
 HFILE unique_temporary_file(std::string& name) {
   if (name.size() < 8) name.resize(8, '0');
-  long number = static_cast<long>(std::time(nullptr) % 1000000);
+  long number = static_cast<long>(kernel::wall_clock_seconds() % 1000000);
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt, ++number) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%06ld", number % 1000000);

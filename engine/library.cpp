@@ -7,7 +7,6 @@
 
 #include "engine/memory_block.h"
 #include "engine/task_settings.h"
-#include "engine/layers.h"
 #include "engine/tables.h"
 #include "engine/window_classes.h"
 #include "dialogs/draw3d.h"
@@ -66,7 +65,6 @@ int library_load() {
   EngineState& state = engine();
   if (state.loaded) return 1;
   state.loaded = true;
-  install_layers();
   state.colour_display = colour_display();
   create_drawing_objects();
   if (!allocate_task_settings()) return 0;
@@ -135,7 +133,7 @@ bool delete_drawing_objects() {
 }
 
 void reset_engine_for_tests() {
-  platform::LibraryCall call;
+  kernel::LibraryCall call;
   EngineState& state = engine();
   if (state.loaded) {
     close_every_table_for_tests();

@@ -15,7 +15,7 @@ class ExportCall {
   ExportCall& operator=(const ExportCall&) = delete;
 
  private:
-  platform::LibraryCall call_;
+  kernel::LibraryCall call_;
 };
 
 // Runs library load once: settings table, global language from the profile, engine tables,

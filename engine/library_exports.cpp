@@ -5,7 +5,7 @@
 #include "engine/library.h"
 #include "engine/string_result.h"
 #include "engine/task_settings.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "platform/kernel/tasks.h"
 
 using namespace kordin::engine;

@@ -8,7 +8,7 @@
 #include "engine/locks.h"
 #include "engine/retry_prompt.h"
 #include "engine/selection.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 using namespace kordin::engine;
 

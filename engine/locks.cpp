@@ -7,6 +7,7 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/record_io.h"
+#include "engine/seams.h"
 #include "platform/kernel/byte_locks.h"
 #include "platform/kernel/tasks.h"
 
@@ -14,7 +15,7 @@ namespace kordin::engine {
 
 namespace {
 
-using platform::LockResult;
+using kernel::LockResult;
 
 // A busy range is asked for again, at first soon and then at most this seldom, while the
 // retry time lasts.
@@ -22,13 +23,13 @@ constexpr int kFirstRetryPauseMilliseconds = 1;
 constexpr int kLongestRetryPauseMilliseconds = 100;
 
 LockResult platform_lock(HFILE file, uint64_t offset, uint64_t length) {
-  return platform::lock_region(file, offset, length);
+  return kernel::lock_region(file, offset, length);
 }
 LockResult platform_unlock(HFILE file, uint64_t offset, uint64_t length) {
-  return platform::unlock_region(file, offset, length);
+  return kernel::unlock_region(file, offset, length);
 }
 LockResult platform_test(HFILE file, uint64_t offset, uint64_t length) {
-  return platform::test_region(file, offset, length);
+  return kernel::test_region(file, offset, length);
 }
 constexpr ByteLockLayer kPlatformLayer{platform_lock, platform_unlock, platform_test};
 
@@ -103,7 +104,7 @@ int try_lock(HFILE file, LockRange range, int retry_seconds) {
     if (std::chrono::steady_clock::now() - start >= std::chrono::seconds(retry_seconds)) {
       return kLockBusy;
     }
-    platform::sleep_released(pause);
+    kernel::sleep_released(pause);
     pause = std::min(2 * pause, kLongestRetryPauseMilliseconds);
   }
 }

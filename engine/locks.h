@@ -80,19 +80,6 @@ int lock_table_for_maintenance(WorkArea& area, int retry_seconds, bool discard_p
 // The append lock taken to write the header at close: the write goes ahead even when busy.
 void lock_append_for_header(WorkArea& area);
 
-// The index layer's lock protocol for one index descriptor (header reload after locking,
-// header write before unlocking, page discarding). Without it there are no indexes to lock.
-struct IndexLockHooks {
-  int (*lock_index)(int descriptor, int retry_seconds) = nullptr;  // 0, -1, -2
-  int (*release_index)(int descriptor) = nullptr;                   // 0 or -1
-  void (*discard_pages)(int descriptor) = nullptr;
-  // Makes what is held of the index current before a read, locking only when it must; a
-  // walk may go on with what it read a moment ago. 0, -1, -2.
-  int (*check_index)(int descriptor, int retry_seconds, bool walking) = nullptr;
-  bool (*index_locked)(int descriptor) = nullptr;  // this program holds the index lock
-};
-void set_index_lock_hooks(const IndexLockHooks& hooks);
-
 // Locks one index descriptor: 0, -1 or -2.
 int lock_index(int descriptor, int retry_seconds);
 // Makes one index descriptor current before a read (index_lock.h): 0, -1 or -2.
@@ -107,9 +94,9 @@ int release_index_locks(WorkArea& area);
 // The byte-range service under the locks. The platform's, unless a test puts a fake in (a file
 // system without locking, a failing lock call); null restores the platform's.
 struct ByteLockLayer {
-  platform::LockResult (*lock)(HFILE file, uint64_t offset, uint64_t length);
-  platform::LockResult (*unlock)(HFILE file, uint64_t offset, uint64_t length);
-  platform::LockResult (*test)(HFILE file, uint64_t offset, uint64_t length);
+  kernel::LockResult (*lock)(HFILE file, uint64_t offset, uint64_t length);
+  kernel::LockResult (*unlock)(HFILE file, uint64_t offset, uint64_t length);
+  kernel::LockResult (*test)(HFILE file, uint64_t offset, uint64_t length);
 };
 void set_byte_lock_layer(const ByteLockLayer* layer);
 

@@ -17,7 +17,7 @@
 #include "engine/table_copy.h"
 #include "engine/table_create.h"
 #include "engine/table_sum.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 using namespace kordin::engine;
 

@@ -1,6 +1,7 @@
 #include "engine/maintenance_hooks.h"
 
 #include "engine/field_descriptor.h"
+#include "engine/seams.h"
 #include "platform/kernel/dos_services.h"
 
 namespace kordin::engine {
@@ -44,7 +45,7 @@ bool has_memo_field(const WorkArea& area) {
 void set_free_space_query(FreeSpaceQuery query) { g_free_space = query; }
 
 int64_t free_disk_space(const std::string& path) {
-  return g_free_space ? g_free_space(path) : platform::free_disk_space(path);
+  return g_free_space ? g_free_space(path) : kernel::free_disk_space(path);
 }
 
 }  // namespace kordin::engine

@@ -3,7 +3,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/library.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "platform/kernel/global_memory.h"
 
 using namespace kordin::engine;

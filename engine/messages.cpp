@@ -22,7 +22,7 @@ const char* error_message_prefix(int language) {
 
 std::string message_text(int number, int language) {
   char buffer[kMessageBufferSize] = {};
-  const int id = number + platform::language_offset(language);
+  const int id = number + user::language_offset(language);
   if (id < 0 || id > 0xFFFF) return {};
   const int length = LoadString(engine().instance, static_cast<UINT>(id), buffer, sizeof buffer);
   return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);

@@ -7,6 +7,8 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/locks.h"
+#include "engine/relations.h"
+#include "engine/seams.h"
 #include "engine/selection.h"
 
 namespace kordin::engine {
@@ -15,13 +17,6 @@ namespace {
 
 IndexNavigation g_index;
 FilterNavigation g_filter;
-RelationFollower g_relations = nullptr;
-
-// Automatic selection re-reads the record of the work area it makes current.
-void reread_current_record() {
-  if (WorkArea* area = current_work_area()) go_to_record(*area, area->record_number);
-}
-const bool kRereaderInstalled = (set_record_rereader(reread_current_record), true);
 
 void go_to_end(WorkArea& area, int32_t count) {
   blank_buffer(area);
@@ -243,10 +238,8 @@ int32_t count_in_view(WorkArea& area) {
                                                     : record_count(area);
 }
 
-void set_relation_follower(RelationFollower follower) { g_relations = follower; }
-
 void follow_relations(WorkArea& parent) {
-  if (g_relations) g_relations(parent);
+  reposition_related(parent);
 }
 
 }  // namespace kordin::engine

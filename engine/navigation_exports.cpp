@@ -10,7 +10,7 @@
 #include "engine/navigation.h"
 #include "engine/retry_prompt.h"
 #include "engine/selection.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 using namespace kordin::engine;
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/maintenance_hooks.h"
+#include "engine/seams.h"
 
 namespace kordin::engine {
 

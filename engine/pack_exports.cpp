@@ -12,7 +12,7 @@
 #include "engine/retry_prompt.h"
 #include "engine/selection.h"
 #include "engine/task_settings.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 using namespace kordin::engine;
 

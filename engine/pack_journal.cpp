@@ -125,7 +125,7 @@ void delete_file(const std::string& name) {
 bool read_marker(const PackFiles& files, PackPlan& plan) {
   const HFILE file = open_quietly(files.marker, kOpenShared | kOpenReadOnly);
   if (file == -1) return false;
-  const int64_t size = platform::file_size(file);
+  const int64_t size = kernel::file_size(file);
   std::string bytes(static_cast<size_t>(std::clamp<int64_t>(size, 0, kMarkerLimit)), '\0');
   const int32_t got = read_large(file, bytes.data(), static_cast<int32_t>(bytes.size()));
   _lclose(file);
@@ -156,7 +156,7 @@ int place_new_records(WorkArea& area, const PackFiles& files, const PackPlan& pl
   blank_buffer(area);  // the move may have used the record buffers
   if (result != 0) return -1;
   if (cut_records(area, plan.new_count) != 0) return -1;
-  platform::commit_file(area.table_file);
+  kernel::commit_file(area.table_file);
   crash_point(CrashPoint::kPackTableCut);
   return 0;
 }
@@ -171,7 +171,7 @@ int copy_memo_file(HFILE from, HFILE to, const PackFiles& files) {
     if (write_large(to, buffer.data(), got, false) != 0) return -1;
   }
   if (got < 0) return -1;
-  if (_lwrite(to, nullptr, 0) != 0 || !platform::commit_file(to)) {  // writing nothing cuts
+  if (_lwrite(to, nullptr, 0) != 0 || !kernel::commit_file(to)) {  // writing nothing cuts
     report_error(kErrFileWrite, files.memo_file);
     return -1;
   }
@@ -188,7 +188,7 @@ int switch_memo_file(WorkArea& area, const PackFiles& files) {
   const HFILE to = open_quietly(files.memo_file, kOpenShared);
   if (to == -1) {  // no memo file to keep: the new one takes the name
     _lclose(from);
-    if (platform::rename_file(files.memo, files.memo_file)) return 0;
+    if (kernel::rename_file(files.memo, files.memo_file)) return 0;
     return report_error(kErrFileCreate, files.memo_file), -1;
   }
   int result = try_lock(to, kMemoFileLock, engine().lock_retry_time);
@@ -207,7 +207,7 @@ int switch_memo_file(WorkArea& area, const PackFiles& files) {
 // Any file of a pack beside the table, spelt as the engine makes them (in upper case): three
 // looks, however many files the folder holds, at every open.
 bool pack_files_present(const PackFiles& files) {
-  return platform::any_exists_as_spelt(
+  return kernel::any_exists_as_spelt(
       {to_oem(files.marker), to_oem(files.records), to_oem(files.memo)});
 }
 
@@ -244,9 +244,9 @@ int commit_pack(const PackFiles& files, const PackPlan& plan) {
   const HFILE file = open_file(files.marker, kOpenReplace);
   if (file == -1) return -1;
   const bool written = write_large(file, bytes.data(), static_cast<int32_t>(bytes.size()), false) == 0;
-  const bool committed = written && platform::commit_file(file);
+  const bool committed = written && kernel::commit_file(file);
   _lclose(file);
-  if (!committed || !platform::commit_folder_of(files.marker)) {
+  if (!committed || !kernel::commit_folder_of(files.marker)) {
     if (written) report_error(kErrFileWrite, files.marker);  // a short write reported already
     delete_file(files.marker);
     return -1;
@@ -259,7 +259,7 @@ int apply_pack(WorkArea& area, const PackFiles& files, const PackPlan& plan) {
   if (place_new_records(area, files, plan) != 0) return -1;
   if (plan.memo_switch && switch_memo_file(area, files) != 0) return -1;
   delete_file(files.records);
-  platform::commit_folder_of(files.marker);
+  kernel::commit_folder_of(files.marker);
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/record_io.h"
 #include "engine/record_write.h"
 #include "engine/retry_prompt.h"
+#include "engine/seams.h"
 #include "engine/table_rewrite.h"
 #include "platform/kernel/files.h"
 

@@ -53,7 +53,7 @@ bool fill_window(WorkArea& area, int32_t n) {
   const int32_t first = backwards ? std::max<int32_t>(1, n - per_window + 1) : n;
   area.read_ahead_stamp = stamp_now();
   const UINT wanted = static_cast<UINT>(per_window) * static_cast<UINT>(area.record_length);
-  const UINT got = platform::read_at(area.table_file, record_position(area, first), area.read_ahead, wanted);
+  const UINT got = kernel::read_at(area.table_file, record_position(area, first), area.read_ahead, wanted);
   area.read_ahead_first = first;
   area.read_ahead_count = got == static_cast<UINT>(HFILE_ERROR) ? 0 : static_cast<int32_t>(got / static_cast<UINT>(area.record_length));
   return record_read_ahead(area, n);
@@ -61,7 +61,7 @@ bool fill_window(WorkArea& area, int32_t n) {
 
 bool read_from_file(WorkArea& area, int32_t n) {
   const UINT length = static_cast<UINT>(area.record_length);
-  return platform::read_at(area.table_file, record_position(area, n), stored_copy(area), length) == length;
+  return kernel::read_at(area.table_file, record_position(area, n), stored_copy(area), length) == length;
 }
 
 // A window pays for itself only when the walk stays near the current record; a jump (a seek,

@@ -9,6 +9,7 @@
 #include "engine/errors.h"
 #include "engine/locks.h"
 #include "engine/record_io.h"
+#include "engine/seams.h"
 #include "engine/task_settings.h"
 #include "platform/kernel/charset.h"
 #include "platform/kernel/files.h"
@@ -30,7 +31,7 @@ int write_buffer(WorkArea& area, int32_t n, bool end_mark) {
   }
   if (end_mark) bytes.push_back(static_cast<char>(kEndOfFileMark));
   const UINT size = static_cast<UINT>(bytes.size());
-  if (platform::write_at(area.table_file, offset, bytes.data(), size) != size) {
+  if (kernel::write_at(area.table_file, offset, bytes.data(), size) != size) {
     report_error(kErrFileWrite, area.file_name);
     return -1;
   }

@@ -18,13 +18,4 @@ int write_record(WorkArea& area, int32_t n);
 // the whole file keeps the append out. 0, -1 after an error, -2 busy.
 int append_record(WorkArea& area);
 
-// Key maintenance of the index layer. keys_on_write runs with the stored record n in the first
-// record buffer and the new contents in the current one; keys_on_append with the new record n
-// in the current buffer. Each answers 0, or a failure code (-1, -2).
-struct KeyMaintenance {
-  int (*keys_on_write)(WorkArea& area, int32_t n) = nullptr;
-  int (*keys_on_append)(WorkArea& area, int32_t n) = nullptr;
-};
-void set_key_maintenance(const KeyMaintenance& hooks);
-
 }  // namespace kordin::engine

@@ -9,12 +9,8 @@
 #include "engine/memory_block.h"
 #include "engine/navigation.h"
 #include "engine/record_io.h"
+#include "engine/seams.h"
 #include "engine/tables.h"
-#include "expr/compiled_block.h"
-#include "expr/compiler.h"
-#include "expr/evaluator.h"
-#include "expr/expression_state.h"
-#include "expr/filter.h"
 #include "kordin_win.h"
 
 namespace kordin::engine {
@@ -30,6 +26,7 @@ struct RelationEntry {
 };
 
 RelationIndex g_index;
+RelationExpressions g_expressions;
 // The work areas whose children are being placed: a relation leading back into one of them
 // would follow itself for ever.
 std::vector<int> g_path;
@@ -114,7 +111,7 @@ bool first_passing(WorkArea& child, const std::string& key) {
         candidate.compare(0, key.size(), key) != 0) {
       return false;
     }
-    const int passes = expr::record_passes(child);
+    const int passes = g_expressions.record_passes(child);
     if (passes < 0) return false;
     if (passes > 0) return read_record(child, record, true) == kMoved;
     if (g_index.skip(descriptor, 1) != 1) return false;
@@ -128,10 +125,7 @@ bool index_hooks_present() {
 // The key text of the relation on the parent's record, false when it cannot be had.
 bool relation_key(int parent, const RelationEntry& entry, std::string& key) {
   CurrentArea current(parent);
-  const char* value = expr::evaluate_expression(entry.compiled);
-  if (!value) return false;
-  key.assign(value, static_cast<size_t>(std::max(expr::expression_state().result_length, 0)));
-  return true;
+  return g_expressions.evaluate(entry.compiled, &key);
 }
 
 void reposition_child(int parent, const RelationEntry& entry) {
@@ -160,14 +154,9 @@ void reposition_child(int parent, const RelationEntry& entry) {
 
 void free_entry(RelationEntry& entry) {
   free_block(entry.text);
-  expr::free_expression(entry.compiled);
+  if (entry.compiled) g_expressions.release(entry.compiled);
   entry = RelationEntry{0, nullptr, nullptr};
 }
-
-const bool kInstalled = [] {
-  set_relation_follower(reposition_related);
-  return true;
-}();
 
 // The text and compiled expression of a new relation: false when the text does not give a
 // character value.
@@ -175,8 +164,7 @@ bool prepare_entry(const char* text, RelationEntry& entry) {
   entry.text = static_cast<char*>(allocate_block(kRelationTextSize));
   if (!entry.text) return false;
   std::strncpy(entry.text, text, kRelationTextSize - 1);
-  if (!expr::evaluate_text(entry.text) || expr::expression_state().result_type != 'C' ||
-      expr::compile_expression(entry.text, &entry.compiled) < 0) {
+  if (!g_expressions.compile || !g_expressions.compile(entry.text, &entry.compiled)) {
     free_entry(entry);
     return false;
   }
@@ -186,7 +174,6 @@ bool prepare_entry(const char* text, RelationEntry& entry) {
 }  // namespace
 
 int set_relation(int child, const char* text) {
-  (void)kInstalled;
   const int parent = engine().current_area;
   WorkArea* area = current_work_area();
   if (!area || child == parent || !text) return -1;
@@ -233,5 +220,6 @@ void send_related_to_end(WorkArea& parent) {
 }
 
 void set_relation_index(const RelationIndex& hooks) { g_index = hooks; }
+void set_relation_expressions(const RelationExpressions& hooks) { g_expressions = hooks; }
 
 }  // namespace kordin::engine

@@ -27,18 +27,4 @@ void reposition_related(WorkArea& parent);
 // Puts the children of `parent`, and theirs, at their end position.
 void send_related_to_end(WorkArea& parent);
 
-// What relations ask of the index layer for a descriptor (0-based).
-struct RelationIndex {
-  // Seeks the caller's text (converted as a seek converts it; the bytes looked for go to
-  // *key): 0 exact, 1 partial, 2 on a greater key, 3 nothing greater, negative error.
-  int (*seek)(int descriptor, std::string_view text, std::string* key) = nullptr;
-  // The record number of the current key, 0 without one.
-  int32_t (*key_record)(int descriptor) = nullptr;
-  // Skips one key forward: 1 when it moved.
-  int32_t (*skip)(int descriptor, int32_t n) = nullptr;
-  // The key of the owning work area's current record buffer: false when there is none.
-  bool (*record_key)(int descriptor, std::string* key) = nullptr;
-};
-void set_relation_index(const RelationIndex& hooks);
-
 }  // namespace kordin::engine

@@ -4,8 +4,9 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/library.h"
+#include "engine/navigation.h"
 #include "engine/subclass_table.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "platform/kernel/tasks.h"
 #include "kordin_win.h"
 
@@ -13,7 +14,6 @@ namespace kordin::engine {
 
 namespace {
 
-RecordRereader g_rereader = nullptr;
 
 WindowSelection* find_entry(HTASK task, HWND window) {
   for (WindowSelection& entry : engine().selections) {
@@ -30,8 +30,9 @@ WindowSelection* take_entry(HTASK task, int number, HWND window) {
 
 void use_entry(const WindowSelection& entry, bool reread) {
   select_work_area(entry.area_number - 1);
-  const WorkArea* area = current_work_area();
-  if (reread && area && area->record_number > 0 && g_rereader) g_rereader();
+  WorkArea* area = current_work_area();
+  // Automatic selection re-reads the record of the work area it makes current.
+  if (reread && area && area->record_number > 0) go_to_record(*area, area->record_number);
 }
 
 }  // namespace
@@ -114,7 +115,6 @@ void forget_selection_of_area(int number) {
   }
 }
 
-void set_record_rereader(RecordRereader rereader) { g_rereader = rereader; }
 
 }  // namespace kordin::engine
 

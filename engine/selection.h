@@ -31,8 +31,4 @@ void forget_selection_of_area(int number);
 // The top-level window holding the keyboard focus, 0 when none.
 HWND focus_top_level_window();
 
-// Re-reads the current record of the current work area (set by navigation).
-using RecordRereader = void (*)();
-void set_record_rereader(RecordRereader rereader);
-
 }  // namespace kordin::engine

@@ -5,7 +5,7 @@
 #include "engine/library.h"
 #include "engine/selection.h"
 #include "engine/task_settings.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "platform/kernel/dos_services.h"
 #include "kordin_win.h"
 

@@ -14,6 +14,7 @@
 #include "engine/record_io.h"
 #include "engine/record_write.h"
 #include "engine/retry_prompt.h"
+#include "engine/seams.h"
 #include "engine/table_create.h"
 #include "engine/tables.h"
 #include "engine/text.h"

@@ -11,6 +11,7 @@
 #include "engine/file_names.h"
 #include "engine/locks.h"
 #include "engine/maintenance_hooks.h"
+#include "engine/seams.h"
 #include "engine/tables.h"
 #include "kordin_win.h"
 #include "platform/kernel/dos_services.h"
@@ -93,7 +94,7 @@ NewHeader build_header(const std::vector<FieldDescriptor>& fields) {
   }
   header.bytes[header.bytes.size() - 2] = kHeaderTerminator;
   header.bytes[header.bytes.size() - 1] = kEndOfFileMark;
-  const platform::LocalTime now = platform::local_time();
+  const kernel::LocalTime now = kernel::local_time();
   uint8_t* top = header.bytes.data();
   top[kVersionOffset] = header.memo ? kVersionWithMemo : kVersionPlain;
   top[kDateOffset] = static_cast<uint8_t>(now.year - 1900);

@@ -12,11 +12,12 @@
 #include "engine/messages.h"
 #include "engine/error_report.h"
 #include "engine/record_io.h"
+#include "engine/seams.h"
 #include "engine/selection.h"
 #include "engine/string_result.h"
 #include "engine/tables.h"
 #include "engine/task_settings.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "platform/kernel/charset.h"
 #include "platform/kernel/dos_services.h"
 
@@ -132,8 +133,8 @@ KORDIN_API int16_t KDFILE(const char* name) {
   if (!name) return 0;
   std::string oem(name);
   AnsiToOem(oem.c_str(), oem.data());
-  kordin::platform::FoundFile found;
-  return kordin::platform::find_first(oem, kordin::platform::kAttrNormal, &found) ? -1 : 0;
+  kordin::kernel::FoundFile found;
+  return kordin::kernel::find_first(oem, kordin::kernel::kAttrNormal, &found) ? -1 : 0;
 }
 
 KORDIN_API int16_t KDRECSIZE(void) {

@@ -101,7 +101,7 @@ class TableRewriter {
   int commit() {
     if (repack_ && !repack_->finish()) return -1;
     repack_.reset();
-    const bool committed = platform::commit_file(image_);
+    const bool committed = kernel::commit_file(image_);
     _lclose(image_);
     image_ = -1;
     if (!committed) return report_error(kErrFileWrite, files_.records), -1;
@@ -141,7 +141,7 @@ class TableRewriter {
   bool rebuild_memo_file() const {
     const HFILE memo = open_file(files_.memo_file, kOpenShared | kOpenQuiet | kOpenReadOnly);
     if (memo == -1) return true;  // the repack reports it
-    const int64_t size = platform::file_size(memo);
+    const int64_t size = kernel::file_size(memo);
     _lclose(memo);
     const int64_t free_space = free_disk_space(files_.memo_file);
     return free_space >= 0 && size < free_space;

@@ -16,6 +16,7 @@
 #include "engine/pack_journal.h"
 #include "engine/record_io.h"
 #include "engine/relations.h"
+#include "engine/seams.h"
 #include "engine/selection.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/tasks.h"
@@ -25,6 +26,7 @@ namespace kordin::engine {
 namespace {
 
 CloseHooks g_close_hooks;
+BrowseIndexCheck g_browse_index_check = nullptr;
 
 // Built on first use: layers add their steps from their installers.
 std::vector<CloseStep>& close_steps() {
@@ -76,8 +78,8 @@ int refuse_writing(WorkArea& area, int index) {
 // Stamped at close when this work area wrote to its table or memo file: a table that was only
 // read keeps its header as it was.
 bool wrote_to_table(const WorkArea& area) {
-  return platform::file_written(area.table_file) ||
-         (area.memo_file != -1 && platform::file_written(area.memo_file));
+  return kernel::file_written(area.table_file) ||
+         (area.memo_file != -1 && kernel::file_written(area.memo_file));
 }
 
 // Opens the file and reads the header into a fresh work area; -1 on failure (reported).
@@ -204,6 +206,12 @@ int close_current_work_area(bool* closed) {
 
 void set_close_hooks(const CloseHooks& hooks) { g_close_hooks = hooks; }
 
+void set_browse_index_check(BrowseIndexCheck check) { g_browse_index_check = check; }
+
+bool browse_uses_index(int descriptor) {
+  return g_browse_index_check != nullptr && g_browse_index_check(descriptor);
+}
+
 void add_close_step(CloseStep step) {
   std::vector<CloseStep>& steps = close_steps();
   if (std::find(steps.begin(), steps.end(), step) == steps.end()) steps.push_back(step);
@@ -214,7 +222,7 @@ void close_every_table_for_tests() {
   EngineState& state = engine();
   while (state.work_areas.exists() && state.chain_head >= 0) {
     WorkArea* area = state.work_areas.at<WorkArea>(state.chain_head);
-    platform::TaskScope as_owner(area->owner_task);
+    kernel::TaskScope as_owner(area->owner_task);
     state.current_area = state.chain_head;
     bool closed = false;
     close_current_work_area(&closed);

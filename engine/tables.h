@@ -28,21 +28,6 @@ int close_current_work_area(bool* closed = nullptr);
 // Resets the fields from the found flag on and sets the browse defaults (at every open).
 void reset_work_area_defaults(WorkArea& area);
 
-// What later layers add to a close: declarations, filters, relations, indexes, the memo file.
-struct CloseHooks {
-  bool (*close_indexes)(WorkArea& area) = nullptr;      // false when an index cannot close
-  void (*close_memo)(WorkArea& area) = nullptr;
-  bool (*browse_shows_area)(int index) = nullptr;       // a browse window shows this area
-  bool (*task_has_browse)() = nullptr;                  // the calling task has a browse window
-};
-void set_close_hooks(const CloseHooks& hooks);
-
-// What a layer frees of a work area's declarations when the table closes (its filter and
-// locate expression, browse and join declarations ...). Each layer adds its step once; the
-// close runs them all, in the order added.
-using CloseStep = void (*)(WorkArea& area);
-void add_close_step(CloseStep step);
-const CloseHooks& close_hooks();
 
 // Closes every open table of every task and closes their files (tests).
 void close_every_table_for_tests();

@@ -7,8 +7,8 @@ namespace kordin::engine {
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (platform::ansi_upper(static_cast<unsigned char>(a[i])) !=
-        platform::ansi_upper(static_cast<unsigned char>(b[i]))) {
+    if (kernel::ansi_upper(static_cast<unsigned char>(a[i])) !=
+        kernel::ansi_upper(static_cast<unsigned char>(b[i]))) {
       return false;
     }
   }
@@ -22,7 +22,7 @@ std::string_view trim_right(std::string_view text) {
 
 std::string to_upper(std::string_view text) {
   std::string result(text);
-  for (char& c : result) c = static_cast<char>(platform::ansi_upper(static_cast<unsigned char>(c)));
+  for (char& c : result) c = static_cast<char>(kernel::ansi_upper(static_cast<unsigned char>(c)));
   return result;
 }
 

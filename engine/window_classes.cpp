@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/engine_state.h"
+#include "engine/seams.h"
 #include "engine/task_settings.h"
 
 namespace kordin::engine {

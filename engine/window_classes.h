@@ -7,12 +7,6 @@
 
 namespace kordin::engine {
 
-enum EngineWindowClass { kBrowseWindowClass, kFieldEditClass, kMemoEditClass };
-
-// Sets the window procedure of a class; takes effect for classes registered afterwards, and
-// for a registered class through SetClassLong.
-void set_window_class_procedure(EngineWindowClass which, WNDPROC procedure);
-
 // Registers the three classes; false when a registration fails. The memo editor's class menu
 // follows the loading task's language.
 bool register_window_classes(int language);

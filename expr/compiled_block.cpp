@@ -5,9 +5,9 @@
 namespace kordin::expr {
 
 int item_size(const uint8_t* item) {
-  const int code = read_word(item);
+  const int code = base::get_u16(item);
   if (is_field_code(code)) return kFieldItemSize;
-  if (code == kCharacterConstant) return kTextItemHeader + read_word(item + 2);
+  if (code == kCharacterConstant) return kTextItemHeader + base::get_u16(item + 2);
   if (code == kNumericConstant) return kNumberItemSize;
   return kWordSize;
 }

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/byte_order.h"
+
 namespace kordin::expr {
 
 // Operand codes.
@@ -39,15 +41,8 @@ inline constexpr int kFieldItemSize = 6;
 inline constexpr int kNumberItemSize = 10;
 inline constexpr int kTextItemHeader = 4;  // code and byte count
 
-inline uint16_t read_word(const uint8_t* at) {
-  return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
 inline int16_t read_signed_word(const uint8_t* at) {
-  return static_cast<int16_t>(read_word(at));
-}
-inline void write_word(uint8_t* at, int value) {
-  at[0] = static_cast<uint8_t>(value & 0xFF);
-  at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+  return static_cast<int16_t>(base::get_u16(at));
 }
 inline double read_double(const uint8_t* at) {
   double value;
@@ -61,7 +56,7 @@ inline bool is_field_code(int code) { return code >= kCharacterField && code <= 
 int item_size(const uint8_t* item);
 
 // The field operand at `item`: its field number and work-area index.
-inline int item_field(const uint8_t* item) { return read_word(item + 2); }
+inline int item_field(const uint8_t* item) { return base::get_u16(item + 2); }
 inline int item_area(const uint8_t* item) { return read_signed_word(item + 4); }
 
 // The parts of a whole block.
@@ -69,10 +64,10 @@ inline const char* block_text(const uint8_t* block) {
   return reinterpret_cast<const char*>(block + kTextItemHeader);
 }
 inline int block_work_area(const uint8_t* block) {
-  return read_signed_word(block + kTextItemHeader + read_word(block + 2));
+  return read_signed_word(block + kTextItemHeader + base::get_u16(block + 2));
 }
 inline const uint8_t* first_item(const uint8_t* block) {
-  return block + kTextItemHeader + read_word(block + 2) + kWordSize;
+  return block + kTextItemHeader + base::get_u16(block + 2) + kWordSize;
 }
 
 // Frees a block made by compile_expression (null is ignored).

@@ -70,7 +70,7 @@ class Compiler {
   bool emit(const void* bytes, int count);
   bool emit_word(int value) {
     uint8_t word[kWordSize];
-    write_word(word, value);
+    base::put_u16(word, value);
     return emit(word, kWordSize);
   }
   bool emit_number(double value);
@@ -271,7 +271,7 @@ bool Compiler::emit(const void* bytes, int count) {
 
 bool Compiler::emit_number(double value) {
   uint8_t item[kNumberItemSize];
-  write_word(item, kNumericConstant);
+  base::put_u16(item, kNumericConstant);
   std::memcpy(item + kWordSize, &value, sizeof value);
   return emit(item, kNumberItemSize);
 }

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "engine/string_result.h"
-#include "expr/dates.h"
-#include "expr/number_format.h"
+#include "base/dates.h"
+#include "base/number_format.h"
 #include "platform/kernel/tasks.h"
 
 namespace kordin::expr {
@@ -54,7 +54,7 @@ int32_t read_integer(const std::string& text) {
 namespace expr = kordin::expr;
 
 KORDIN_API KDSTR VBFORMATDATE(const char* date8, const char* format) {
-  kordin::platform::LibraryCall call;
+  kordin::kernel::LibraryCall call;
   char date[8];
   std::memset(date, ' ', sizeof date);
   if (date8 != nullptr) std::memcpy(date, date8, expr::bounded_length(date8, sizeof date));
@@ -62,12 +62,12 @@ KORDIN_API KDSTR VBFORMATDATE(const char* date8, const char* format) {
       format != nullptr
           ? std::string_view(format, expr::bounded_length(format, expr::kMaxDateFormat))
           : "";
-  std::string text = expr::format_date(date, pattern);
+  std::string text = kordin::base::format_date(date, pattern);
   return kordin::engine::return_pointer(text);
 }
 
 KORDIN_API int32_t KDCHRTOINT(const char* text, int16_t length) {
-  kordin::platform::LibraryCall call;
+  kordin::kernel::LibraryCall call;
   if (text == nullptr || length <= 0) return 0;
   size_t count = expr::bounded_length(
       text, static_cast<size_t>(length < expr::kMaxIntegerText ? length : expr::kMaxIntegerText));
@@ -75,13 +75,13 @@ KORDIN_API int32_t KDCHRTOINT(const char* text, int16_t length) {
 }
 
 KORDIN_API KDSTR KDLONGTOCHR(int32_t value, char* buffer, int16_t count) {
-  kordin::platform::LibraryCall call;
-  expr::digits(value, buffer, count);
+  kordin::kernel::LibraryCall call;
+  kordin::base::digits(value, buffer, count);
   return reinterpret_cast<KDSTR>(buffer);
 }
 
 KORDIN_API void KDBTRIM(char* buffer, int16_t count) {
-  kordin::platform::LibraryCall call;
+  kordin::kernel::LibraryCall call;
   if (buffer == nullptr || count <= 0) return;
   size_t size = static_cast<size_t>(count);
   size_t end = expr::bounded_length(buffer, size);

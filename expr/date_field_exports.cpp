@@ -5,8 +5,8 @@
 #include "engine/fields.h"
 #include "engine/library.h"
 #include "engine/string_result.h"
-#include "expr/dates.h"
-#include "include/kordin.h"
+#include "base/dates.h"
+#include "kordin.h"
 
 namespace {
 
@@ -28,11 +28,11 @@ const char* date_field(const FieldArgument& field) {
 KORDIN_API KDSTR KDDATEFORMAT(const char* name) {
   kordin::engine::ExportCall call;
   FieldArgument field(name);
-  return kordin::engine::return_string(kordin::expr::date_format_text(date_field(field)));
+  return kordin::engine::return_string(kordin::base::date_format_text(date_field(field)));
 }
 
 KORDIN_API KDSTR KDDATESTRING(const char* name, int16_t style) {
   kordin::engine::ExportCall call;
   FieldArgument field(name);
-  return kordin::engine::return_string(kordin::expr::date_string_text(date_field(field), style));
+  return kordin::engine::return_string(kordin::base::date_string_text(date_field(field), style));
 }

@@ -8,7 +8,7 @@
 #include "expr/evaluator.h"
 #include "expr/expression_state.h"
 #include "expr/function_table.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace kordin::expr {
 namespace {

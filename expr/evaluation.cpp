@@ -24,7 +24,8 @@ HandlerFunction handler_function(Handler handler) {
     add_operator_handlers(t);
     add_date_handlers(t);
     add_text_handlers(t);
-    add_other_handlers(t);
+    add_value_handlers(t);
+    add_number_handlers(t);
     return t;
   }();
   return table[static_cast<size_t>(handler)];

@@ -64,7 +64,8 @@ inline HandlerFunction& entry(HandlerTable& table, Handler handler) {
 void add_operator_handlers(HandlerTable& table);
 void add_date_handlers(HandlerTable& table);
 void add_text_handlers(HandlerTable& table);
-void add_other_handlers(HandlerTable& table);
+void add_value_handlers(HandlerTable& table);
+void add_number_handlers(HandlerTable& table);
 
 // Reading arguments. Values are unaligned: doubles and logicals are copied out.
 inline double number_of(const ValueSlot& slot) {

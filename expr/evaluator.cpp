@@ -6,10 +6,11 @@
 
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
+#include "engine/errors.h"
 #include "engine/fields.h"
 #include "expr/compiled_block.h"
 #include "expr/compiler.h"
-#include "expr/dates.h"
+#include "base/dates.h"
 #include "expr/decimal_text.h"
 #include "expr/evaluation.h"
 #include "expr/expression_state.h"
@@ -32,7 +33,7 @@ bool read_field(Evaluation& e, const uint8_t* item, ValueSlot& slot) {
     return false;
   }
   const std::string_view bytes = engine::field_bytes(ref);
-  const int code = read_word(item);
+  const int code = base::get_u16(item);
   if (code == kLogicalField) {
     return set_logical(e, slot, !bytes.empty() && is_true_character(bytes[0]));
   }
@@ -41,8 +42,8 @@ bool read_field(Evaluation& e, const uint8_t* item, ValueSlot& slot) {
     char text[kDateTextLength];
     std::memset(text, ' ', sizeof text);
     bytes.copy(text, sizeof text);
-    double day = kEmptyDate;
-    if (date_to_day(text, day) != kDateValid) day = kEmptyDate;
+    double day = base::kEmptyDate;
+    if (base::date_to_day(text, day) != base::kDateValid) day = base::kEmptyDate;
     return set_number(e, slot, day, kTypeDay);
   }
   if (!set_text(e, slot, bytes)) return false;
@@ -54,10 +55,10 @@ bool read_field(Evaluation& e, const uint8_t* item, ValueSlot& slot) {
 }
 
 bool fill_operand(Evaluation& e, const uint8_t* item, ValueSlot& slot) {
-  const int code = read_word(item);
+  const int code = base::get_u16(item);
   if (code == kCharacterConstant) {
     const char* bytes = reinterpret_cast<const char*>(item + kTextItemHeader);
-    return set_text(e, slot, bytes, read_word(item + 2));
+    return set_text(e, slot, bytes, base::get_u16(item + 2));
   }
   if (code == kNumericConstant) return set_number(e, slot, read_double(item + kWordSize));
   return read_field(e, item, slot);
@@ -91,7 +92,7 @@ class Evaluator {
 bool Evaluator::run(const uint8_t* item) {
   for (;; item += item_size(item)) {
     if (depth_ == kValueSlots) return fail(engine::kErrTooManyParams);
-    const int code = read_word(item);
+    const int code = base::get_u16(item);
     if (code == kEndWord) break;
     if (code >= kOperandRows) {
       if (!run_row(code)) return false;
@@ -165,7 +166,10 @@ const char* day_result_as_text() {
   double day;
   std::memcpy(&day, engine::engine().scratch, sizeof day);
   char text[kDateTextLength];
-  if (day_to_date(day, text) != 0) return nullptr;
+  if (base::day_to_date(day, text) != 0) {
+    engine::report_error(engine::kErrInvalidDateFormat);
+    return nullptr;
+  }
   return replace_result(text, sizeof text, kTypeDateText);
 }
 

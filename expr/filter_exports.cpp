@@ -6,7 +6,7 @@
 #include "engine/selection.h"
 #include "expr/filter.h"
 #include "expr/locate.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 using namespace kordin;
 

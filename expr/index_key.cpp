@@ -7,7 +7,7 @@
 #include "expr/evaluator.h"
 #include "expr/expression_state.h"
 #include "expr/function_table.h"
-#include "expr/number_format.h"
+#include "base/number_format.h"
 
 namespace kordin::expr {
 namespace {
@@ -22,7 +22,7 @@ void negate_key(char* text, int length) {
 }  // namespace
 
 void numeric_key(double value, char* out17) {
-  std::string text = format_number(value < 0 ? -value : value, kNumericKeyLength, 2);
+  std::string text = base::format_number(value < 0 ? -value : value, kNumericKeyLength, 2);
   for (char& c : text) {
     if (c == ' ') c = '0';
   }

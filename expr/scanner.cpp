@@ -8,7 +8,7 @@ namespace {
 constexpr size_t kTokenLength = 19;
 
 char upper(char c) {
-  return static_cast<char>(platform::ansi_upper(static_cast<unsigned char>(c)));
+  return static_cast<char>(kernel::ansi_upper(static_cast<unsigned char>(c)));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include "engine/selection.h"
 #include "engine/string_result.h"
 #include "engine/task_settings.h"
-#include "expr/dates.h"
-#include "include/kordin.h"
+#include "base/dates.h"
+#include "kordin.h"
 
 using namespace kordin;
 
@@ -19,5 +19,5 @@ KORDIN_API KDSTR KDDBFDATE(void) {
                   area->header_copy[2] % 100, area->header_copy[3] % 100);
   }
   return engine::return_string(
-      expr::format_date(date, engine::quiet_task_settings().date_format));
+      base::format_date(date, engine::quiet_task_settings().date_format));
 }

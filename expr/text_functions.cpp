@@ -58,7 +58,7 @@ void alltrim(Evaluation& e, ValueSlot* a) {
 
 void upper(Evaluation&, ValueSlot* a) {
   for (int i = 0; i < a[0].length; ++i) {
-    a[0].data[i] = static_cast<char>(platform::ansi_upper(static_cast<unsigned char>(a[0].data[i])));
+    a[0].data[i] = static_cast<char>(kernel::ansi_upper(static_cast<unsigned char>(a[0].data[i])));
   }
 }
 

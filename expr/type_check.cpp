@@ -30,9 +30,9 @@ bool fits(const FunctionRow& row, const TypeEntry* arguments) {
 void convert_arguments(const FunctionRow& row, TypeEntry* arguments) {
   for (int i = 0; i < row.argument_count; ++i) {
     if (arguments[i].letter == kTypeNumberText && row.arguments[i] == kTypeNumber) {
-      write_word(arguments[i].item, kNumberField);
+      base::put_u16(arguments[i].item, kNumberField);
     } else if (arguments[i].letter == kTypeDateText && row.arguments[i] == kTypeDay) {
-      write_word(arguments[i].item, kDayField);
+      base::put_u16(arguments[i].item, kDayField);
     }
   }
 }
@@ -51,8 +51,8 @@ int choose_variant(int row, const TypeEntry* arguments) {
 bool type_check(uint8_t* items, const char* text, char& result) {
   TypeEntry stack[kTypeStackEntries];
   int depth = 0;
-  for (uint8_t* item = items; read_word(item) != kEndWord; item += item_size(item)) {
-    const int code = read_word(item);
+  for (uint8_t* item = items; base::get_u16(item) != kEndWord; item += item_size(item)) {
+    const int code = base::get_u16(item);
     int arguments = 0;
     int chosen = code;
     if (code >= kOperandRows) {
@@ -60,7 +60,7 @@ bool type_check(uint8_t* items, const char* text, char& result) {
       if (depth < arguments) return fail_expression(engine::kErrTypeCheck, text);
       chosen = choose_variant(code, stack + depth - arguments);
       if (chosen < 0) return fail_expression(engine::kErrTypeMismatch, text);
-      write_word(item, chosen);
+      base::put_u16(item, chosen);
       convert_arguments(function_row(chosen), stack + depth - arguments);
       depth -= arguments;
     }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/library.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace {
 

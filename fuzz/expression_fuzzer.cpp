@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz/expression_driver.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace {
 

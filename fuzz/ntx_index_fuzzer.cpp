@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace {
 

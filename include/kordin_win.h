@@ -4,11 +4,6 @@
 #ifndef KORDIN_WIN_H
 #define KORDIN_WIN_H
 
-/* The macros below are C (MAKELONG, MAKEINTRESOURCE ...): C++ code that uses them should not
- * be warned about their casts. */
-#if defined(__GNUC__)
-#pragma GCC system_header
-#endif
 
 #include "kordin_types.h"
 
@@ -198,20 +193,36 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 
-#define LOWORD(l) ((WORD)((uintptr_t)(l) & 0xFFFF))
-#define HIWORD(l) ((WORD)(((uintptr_t)(l) >> 16) & 0xFFFF))
-#define LOBYTE(w) ((BYTE)((w) & 0xFF))
-#define HIBYTE(w) ((BYTE)(((w) >> 8) & 0xFF))
-#define MAKELONG(lo, hi) ((LONG)(((DWORD)(WORD)(lo)) | (((DWORD)(WORD)(hi)) << 16)))
-#define MAKELPARAM(lo, hi) ((LPARAM)(DWORD)MAKELONG(lo, hi))
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
-#define GetRValue(c) ((BYTE)(c))
-#define GetGValue(c) ((BYTE)((c) >> 8))
-#define GetBValue(c) ((BYTE)((c) >> 16))
-#ifndef MAKEINTRESOURCE
-#define MAKEINTRESOURCE(i) ((LPCSTR)(uintptr_t)(WORD)(i))
+/* The macros cast as C does in C and with the named casts in C++, so that neither warns. */
+#ifdef __cplusplus
+#define KORDIN_CAST(type, value) (static_cast<type>(value))
+#define KORDIN_INT_TO_POINTER(type, value) (reinterpret_cast<type>(value))
+#define KORDIN_POINTER_TO_INT(value) (reinterpret_cast<uintptr_t>(value))
+#else
+#define KORDIN_CAST(type, value) ((type)(value))
+#define KORDIN_INT_TO_POINTER(type, value) ((type)(value))
+#define KORDIN_POINTER_TO_INT(value) ((uintptr_t)(value))
 #endif
-#define IS_INTRESOURCE(p) (((uintptr_t)(p) >> 16) == 0)
+
+#define LOWORD(l) KORDIN_CAST(WORD, KORDIN_CAST(uintptr_t, l) & 0xFFFF)
+#define HIWORD(l) KORDIN_CAST(WORD, (KORDIN_CAST(uintptr_t, l) >> 16) & 0xFFFF)
+#define LOBYTE(w) KORDIN_CAST(BYTE, (w) & 0xFF)
+#define HIBYTE(w) KORDIN_CAST(BYTE, ((w) >> 8) & 0xFF)
+#define MAKELONG(lo, hi) \
+  KORDIN_CAST(LONG, KORDIN_CAST(DWORD, KORDIN_CAST(WORD, lo)) | \
+                        (KORDIN_CAST(DWORD, KORDIN_CAST(WORD, hi)) << 16))
+#define MAKELPARAM(lo, hi) KORDIN_CAST(LPARAM, KORDIN_CAST(DWORD, MAKELONG(lo, hi)))
+#define RGB(r, g, b)                                                   \
+  KORDIN_CAST(COLORREF, KORDIN_CAST(BYTE, r) |                         \
+                            (KORDIN_CAST(WORD, KORDIN_CAST(BYTE, g)) << 8) | \
+                            (KORDIN_CAST(DWORD, KORDIN_CAST(BYTE, b)) << 16))
+#define GetRValue(c) KORDIN_CAST(BYTE, c)
+#define GetGValue(c) KORDIN_CAST(BYTE, (c) >> 8)
+#define GetBValue(c) KORDIN_CAST(BYTE, (c) >> 16)
+#ifndef MAKEINTRESOURCE
+#define MAKEINTRESOURCE(i) KORDIN_INT_TO_POINTER(LPCSTR, KORDIN_CAST(uintptr_t, KORDIN_CAST(WORD, i)))
+#endif
+#define IS_INTRESOURCE(p) ((KORDIN_POINTER_TO_INT(p) >> 16) == 0)
 
 typedef struct MSG {
   HWND hwnd;
@@ -548,9 +559,9 @@ typedef struct MINMAXINFO {
 #define WS_EX_NOPARENTNOTIFY 0x00000004L
 #define WS_EX_TOPMOST 0x00000008L
 
-#define CW_USEDEFAULT ((int)(int16_t)0x8000)
-#define HWND_DESKTOP ((HWND)0)
-#define HWND_BROADCAST ((HWND)0xFFFF)
+#define CW_USEDEFAULT KORDIN_CAST(int, KORDIN_CAST(int16_t, 0x8000))
+#define HWND_DESKTOP KORDIN_CAST(HWND, 0)
+#define HWND_BROADCAST KORDIN_CAST(HWND, 0xFFFF)
 
 /* class styles */
 #define CS_VREDRAW 0x0001
@@ -597,8 +608,8 @@ typedef struct MINMAXINFO {
 #define SW_RESTORE 9
 
 /* SetWindowPos */
-#define HWND_TOP ((HWND)0)
-#define HWND_BOTTOM ((HWND)1)
+#define HWND_TOP KORDIN_CAST(HWND, 0)
+#define HWND_BOTTOM KORDIN_CAST(HWND, 1)
 #define SWP_NOSIZE 0x0001
 #define SWP_NOMOVE 0x0002
 #define SWP_NOZORDER 0x0004

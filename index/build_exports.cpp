@@ -12,7 +12,7 @@
 #include "engine/selection.h"
 #include "expr/evaluator.h"
 #include "expr/expression_state.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "index/build_reindex.h"
 #include "index/descriptor.h"
 #include "index/index_test.h"

@@ -9,9 +9,9 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/file_names.h"
-#include "engine/layers.h"
 #include "engine/locks.h"
 #include "engine/maintenance_hooks.h"
+#include "engine/seams.h"
 #include "engine/record_io.h"
 #include "engine/selection.h"
 #include "engine/task_settings.h"
@@ -152,7 +152,7 @@ uint16_t previous_version(const std::string& name) {
     bytes[0] = bytes[1] = 0;
   }
   _lclose(file);
-  return get16(bytes);
+  return base::get_u16(bytes);
 }
 
 // The key's text as stored: OEM unless the task works in ANSI.
@@ -241,11 +241,11 @@ int build_and_place(int area_index, int descriptor, const std::string& full_name
   const int built = reindex(area_index, descriptor);
   if (built != 0) return built;
   // Whole on the disk before it takes the old file's name.
-  if (!platform::commit_file(descriptor_at(descriptor)->file)) {
+  if (!kernel::commit_file(descriptor_at(descriptor)->file)) {
     return engine::report_error(engine::kErrFileWrite, full_name), -1;
   }
   engine::crash_point(engine::CrashPoint::kIndexBuilt);
-  if (!platform::rename_file(temporary_index_name(full_name), engine::spelled_name(name, ".NTX"))) {
+  if (!kernel::rename_file(temporary_index_name(full_name), engine::spelled_name(name, ".NTX"))) {
     engine::report_error(engine::kErrFileCreate, full_name);
     return -1;
   }
@@ -310,9 +310,5 @@ void install_build_layer() {
   engine::set_reindex_hook(reindex_hook);
   engine::set_index_maintenance({open_index_names, rebuild_index_file});
 }
-
-namespace {
-const bool g_registered = engine::register_layer(install_build_layer);
-}  // namespace
 
 }  // namespace kordin::index

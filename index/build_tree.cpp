@@ -43,8 +43,8 @@ int TreeWriter::start(HFILE file, const Geometry& geometry, uint32_t records, ui
 
 int TreeWriter::add(const uint8_t* key, uint32_t record) {
   uint8_t item[kItemHeaderSize + kMaxKeyLength];
-  put32(item + kChildOffset, 0);
-  put32(item + kRecordOffset, record);
+  base::put_u32(item + kChildOffset, 0);
+  base::put_u32(item + kRecordOffset, record);
   std::memcpy(item + kKeyOffset, key, static_cast<size_t>(geometry_.key_length));
   any_item_ = true;
   return add_item(0, item);
@@ -65,8 +65,8 @@ int TreeWriter::add_item(int level, uint8_t* item) {
       return 0;
     }
     // Full: the arriving item's child closes the page, and the item goes up, pointing at it.
-    set_item_child(page, count, get32(item + kChildOffset));
-    put32(item + kChildOffset, address_);
+    set_item_child(page, count, base::get_u32(item + kChildOffset));
+    base::put_u32(item + kChildOffset, address_);
     if (write_level(level) != 0) return -1;
     format_page(page, geometry_);
   }

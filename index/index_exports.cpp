@@ -9,9 +9,10 @@
 #include "engine/library.h"
 #include "engine/locks.h"
 #include "engine/record_io.h"
+#include "engine/seams.h"
 #include "engine/selection.h"
 #include "engine/string_result.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "index/descriptor.h"
 #include "index/index_files.h"
 #include "index/index_keys.h"
@@ -113,7 +114,7 @@ KORDIN_API int16_t KDAREANTX(const char* name) {
 KORDIN_API int16_t KDCLOSENTX(int16_t number) {
   engine::ExportCall call;
   engine::automatic_selection(false);
-  if (browse_uses_index(number - 1)) return 0;
+  if (engine::browse_uses_index(number - 1)) return 0;
   return close_index(number - 1) == 0 ? -1 : 0;
 }
 

@@ -14,7 +14,7 @@
 #include "expr/evaluator.h"
 #include "expr/expression_state.h"
 #include "expr/index_key.h"
-#include "expr/number_format.h"
+#include "base/number_format.h"
 #include "index/descriptor.h"
 #include "kordin_win.h"
 
@@ -113,7 +113,7 @@ bool record_key(int descriptor, uint8_t* out) {
     if (!engine::engine().numeric_seek) return false;
     double value;
     std::memcpy(&value, bytes.data(), sizeof value);
-    std::string text = expr::format_number(value, key_length, header_key_decimals(entry.header));
+    std::string text = base::format_number(value, key_length, header_key_decimals(entry.header));
     expr::numeric_text_key(text.data(), static_cast<int>(text.size()));
     std::memcpy(out, text.data(), std::min<size_t>(text.size(), key_length));
     return true;

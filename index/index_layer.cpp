@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/layers.h"
+#include "engine/seams.h"
 
 #include "engine/error_report.h"
 #include "engine/locks.h"
@@ -24,8 +24,6 @@
 namespace kordin::index {
 
 namespace {
-
-BrowseIndexCheck g_browse_index_check = nullptr;
 
 int32_t key_record(int descriptor) { return static_cast<int32_t>(current_record(descriptor)); }
 
@@ -131,17 +129,6 @@ void install_index_layer() {
   relations.skip = index_skip;
   relations.record_key = relation_record_key;
   engine::set_relation_index(relations);
-}
-
-namespace {
-// The shared library installs the layer when it is loaded; test binaries call it themselves.
-const bool g_registered = engine::register_layer(install_index_layer);
-}  // namespace
-
-void set_browse_index_check(BrowseIndexCheck check) { g_browse_index_check = check; }
-
-bool browse_uses_index(int descriptor) {
-  return g_browse_index_check != nullptr && g_browse_index_check(descriptor);
 }
 
 bool browse_shows_area(int area) {

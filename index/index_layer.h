@@ -14,10 +14,6 @@ void install_index_layer();
 // current record buffer: 0 found, -3 not in the index, -1 after an error, -2 busy.
 int find_record_entry(int descriptor, int32_t record);
 
-// Set by the browse windows: whether a browse window shows an index (descriptor), so that
-// closing it is refused.
-using BrowseIndexCheck = bool (*)(int descriptor);
-void set_browse_index_check(BrowseIndexCheck check);
 bool browse_uses_index(int descriptor);
 
 // Whether a browse window shows the work area (0-based): deselecting is refused then.

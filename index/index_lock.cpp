@@ -41,14 +41,14 @@ int lock_and_reload(IndexDescriptor& entry, int retry_seconds, bool* moved) {
 }
 
 bool on_local_disk(IndexDescriptor& entry) {
-  if (entry.unlocked_reads == 0) entry.unlocked_reads = platform::file_is_local(entry.file) ? 1 : 2;
+  if (entry.unlocked_reads == 0) entry.unlocked_reads = kernel::file_is_local(entry.file) ? 1 : 2;
   return entry.unlocked_reads == 1;
 }
 
 // The header as the file holds it now, without the lock, is the one we hold.
 bool header_unchanged(IndexDescriptor& entry) {
   uint8_t head[kFreeListOffset + 4];
-  if (platform::read_at(entry.file, 0, head, sizeof head) != sizeof head) return false;
+  if (kernel::read_at(entry.file, 0, head, sizeof head) != sizeof head) return false;
   return std::memcmp(head, entry.header, sizeof head) == 0;
 }
 

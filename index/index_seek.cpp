@@ -65,7 +65,7 @@ bool standing_on(int descriptor, const uint8_t* key, size_t length, uint32_t rec
   if (entry == nullptr || !entry->lock_held) return false;
   const auto key_length = static_cast<size_t>(entry->geometry.key_length);
   const uint8_t* item = current_item(descriptor);
-  return length == key_length && item != nullptr && get32(item + kRecordOffset) == record &&
+  return length == key_length && item != nullptr && base::get_u32(item + kRecordOffset) == record &&
          std::memcmp(item + kKeyOffset, key, key_length) == 0;
 }
 
@@ -81,7 +81,7 @@ const uint8_t* current_item(int descriptor) {
 
 uint32_t current_record(int descriptor) {
   const uint8_t* item = current_item(descriptor);
-  return item ? get32(item + kRecordOffset) : 0;
+  return item ? base::get_u32(item + kRecordOffset) : 0;
 }
 
 int index_seek(int descriptor, const uint8_t* key, size_t length) {

@@ -45,7 +45,7 @@ bool check_entry(TestJob& job, const uint8_t* item, const uint8_t* previous) {
   const size_t length = static_cast<size_t>(entry.geometry.key_length);
   uint8_t stored[kMaxKeyLength];
   std::memcpy(stored, item + kKeyOffset, length);
-  const uint32_t record = get32(item + kRecordOffset);
+  const uint32_t record = base::get_u32(item + kRecordOffset);
   if (record < 1 || record > static_cast<uint32_t>(job.records)) return false;
   engine::WorkArea& area = *engine::work_area_at(job.area);
   if (engine::read_record(area, static_cast<int32_t>(record), false) != engine::kMoved) return false;

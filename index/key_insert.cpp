@@ -97,8 +97,8 @@ int split_page(int descriptor, const Item& item, Item& median) {
   low.position = 0;
   low.dirty = 1;
   set_page_count(low.page, half);
-  set_item_child(low.page, half, get32(median.bytes + kChildOffset));
-  put32(median.bytes + kChildOffset, address);
+  set_item_child(low.page, half, base::get_u32(median.bytes + kChildOffset));
+  base::put_u32(median.bytes + kChildOffset, address);
   rotate_slots(page.page, geometry, half);
   set_page_count(page.page, half);
   page.dirty = 1;
@@ -203,8 +203,8 @@ int insert_entry(int descriptor, const uint8_t* key, uint32_t record) {
   if (position_for_insert(descriptor, key, found) != 0) return kKeyFailed;
   mark_update(descriptor);
   Item item;
-  put32(item.bytes + kChildOffset, 0);
-  put32(item.bytes + kRecordOffset, record);
+  base::put_u32(item.bytes + kChildOffset, 0);
+  base::put_u32(item.bytes + kRecordOffset, record);
   std::memcpy(item.bytes + kKeyOffset, key, length);
   const int inserted = insert_into_path(descriptor, item);
   if (inserted != kKeyDone) release_path(*descriptor_at(descriptor));

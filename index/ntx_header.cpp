@@ -41,16 +41,16 @@ Geometry size_for_key_length(int key_length) {
 
 Geometry header_geometry(const uint8_t* header) {
   Geometry geometry;
-  geometry.key_length = get16(header + kKeyLengthOffset);
-  geometry.item_size = get16(header + kItemSizeOffset);
-  geometry.maximum = get16(header + kMaximumKeysOffset);
-  geometry.half = get16(header + kHalfOffset);
+  geometry.key_length = base::get_u16(header + kKeyLengthOffset);
+  geometry.item_size = base::get_u16(header + kItemSizeOffset);
+  geometry.maximum = base::get_u16(header + kMaximumKeysOffset);
+  geometry.half = base::get_u16(header + kHalfOffset);
   return geometry;
 }
 
 bool header_is_valid(const uint8_t* header) {
   const Geometry geometry = header_geometry(header);
-  const uint16_t signature = get16(header + kSignatureOffset);
+  const uint16_t signature = base::get_u16(header + kSignatureOffset);
   if (geometry.key_length <= 0 || geometry.key_length > kMaxKeyLength) return false;
   if (geometry.half <= 0 || geometry.maximum != 2 * geometry.half) return false;
   if (geometry.item_size != geometry.key_length + kItemHeaderSize) return false;
@@ -66,12 +66,12 @@ bool header_is_valid(const uint8_t* header) {
 }
 
 bool header_is_unique(const uint8_t* header) {
-  return get16(header + kSignatureOffset) == kSignatureUnique;
+  return base::get_u16(header + kSignatureOffset) == kSignatureUnique;
 }
 
 bool header_has_condition(const uint8_t* header) {
-  return get16(header + kConditionFlagOffset) != 0 ||
-         get16(header + kSignatureOffset) == kSignatureConditional;
+  return base::get_u16(header + kConditionFlagOffset) != 0 ||
+         base::get_u16(header + kSignatureOffset) == kSignatureConditional;
 }
 
 std::string_view header_key_text(const uint8_t* header) {
@@ -82,17 +82,17 @@ std::string_view header_condition_text(const uint8_t* header) {
   return field_text(header, kConditionOffset);
 }
 
-uint16_t header_version(const uint8_t* header) { return get16(header + kVersionOffset); }
-uint32_t header_root(const uint8_t* header) { return get32(header + kRootOffset); }
-uint32_t header_free_list(const uint8_t* header) { return get32(header + kFreeListOffset); }
-int header_key_decimals(const uint8_t* header) { return get16(header + kKeyDecimalsOffset); }
+uint16_t header_version(const uint8_t* header) { return base::get_u16(header + kVersionOffset); }
+uint32_t header_root(const uint8_t* header) { return base::get_u32(header + kRootOffset); }
+uint32_t header_free_list(const uint8_t* header) { return base::get_u32(header + kFreeListOffset); }
+int header_key_decimals(const uint8_t* header) { return base::get_u16(header + kKeyDecimalsOffset); }
 
 void set_header_version(uint8_t* header, uint16_t version) {
-  put16(header + kVersionOffset, version);
+  base::put_u16(header + kVersionOffset, version);
 }
-void set_header_root(uint8_t* header, uint32_t root) { put32(header + kRootOffset, root); }
+void set_header_root(uint8_t* header, uint32_t root) { base::put_u32(header + kRootOffset, root); }
 void set_header_free_list(uint8_t* header, uint32_t address) {
-  put32(header + kFreeListOffset, address);
+  base::put_u32(header + kFreeListOffset, address);
 }
 
 bool size_new_header(uint8_t* header, int key_length, int decimals, uint16_t known_version,
@@ -100,16 +100,16 @@ bool size_new_header(uint8_t* header, int key_length, int decimals, uint16_t kno
   const Geometry geometry = size_for_key_length(key_length);
   if (key_length <= 0 || key_length > kMaxKeyLength || geometry.maximum < 2) return false;
   std::memset(header, 0, kHeaderCopySize);
-  put16(header + kSignatureOffset, kSignature);
-  put16(header + kVersionOffset, static_cast<uint16_t>(known_version + 1));
-  put16(header + kItemSizeOffset, static_cast<uint32_t>(geometry.item_size));
-  put16(header + kKeyLengthOffset, static_cast<uint32_t>(key_length));
-  put16(header + kKeyDecimalsOffset, static_cast<uint32_t>(decimals));
-  put16(header + kMaximumKeysOffset, static_cast<uint32_t>(geometry.maximum));
-  put16(header + kHalfOffset, static_cast<uint32_t>(geometry.half));
+  base::put_u16(header + kSignatureOffset, kSignature);
+  base::put_u16(header + kVersionOffset, static_cast<uint16_t>(known_version + 1));
+  base::put_u16(header + kItemSizeOffset, static_cast<uint32_t>(geometry.item_size));
+  base::put_u16(header + kKeyLengthOffset, static_cast<uint32_t>(key_length));
+  base::put_u16(header + kKeyDecimalsOffset, static_cast<uint32_t>(decimals));
+  base::put_u16(header + kMaximumKeysOffset, static_cast<uint32_t>(geometry.maximum));
+  base::put_u16(header + kHalfOffset, static_cast<uint32_t>(geometry.half));
   put_text(header, kKeyExpressionOffset, key_text);
-  put16(header + kUniqueOffset, unique ? 1 : 0);
-  put16(header + kConditionFlagOffset, condition_text.empty() ? 0 : 1);
+  base::put_u16(header + kUniqueOffset, unique ? 1 : 0);
+  base::put_u16(header + kConditionFlagOffset, condition_text.empty() ? 0 : 1);
   put_text(header, kConditionOffset, condition_text);
   return true;
 }

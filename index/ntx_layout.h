@@ -33,6 +33,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/byte_order.h"
+
 namespace kordin::index {
 
 constexpr int kPageSize = 1024;
@@ -70,22 +72,5 @@ constexpr int kChildOffset = 0;
 constexpr int kRecordOffset = 4;
 constexpr int kKeyOffset = 8;
 constexpr int kChildSize = 4;
-
-// Little-endian integers at byte offsets of a page or header.
-inline uint16_t get16(const uint8_t* at) {
-  return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
-inline uint32_t get32(const uint8_t* at) {
-  return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-         (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-}
-inline void put16(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-inline void put32(uint8_t* at, uint32_t value) {
-  put16(at, value & 0xFFFF);
-  put16(at + 2, value >> 16);
-}
 
 }  // namespace kordin::index

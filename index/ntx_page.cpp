@@ -39,7 +39,7 @@ void make_free_page(uint8_t* page, const Geometry& geometry, uint32_t next) {
 }
 
 uint32_t free_page_link(const uint8_t* page, const Geometry& geometry) {
-  return free_slot_table(page, geometry) ? item_child(page, 0) : get32(page);
+  return free_slot_table(page, geometry) ? item_child(page, 0) : base::get_u32(page);
 }
 
 void format_page(uint8_t* page, const Geometry& geometry) {

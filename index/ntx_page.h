@@ -9,17 +9,17 @@
 
 namespace kordin::index {
 
-inline int page_count(const uint8_t* page) { return get16(page + kCountOffset); }
+inline int page_count(const uint8_t* page) { return base::get_u16(page + kCountOffset); }
 inline void set_page_count(uint8_t* page, int count) {
-  put16(page + kCountOffset, static_cast<uint32_t>(count));
+  base::put_u16(page + kCountOffset, static_cast<uint32_t>(count));
 }
 
 // The offset of the slot at slot-table entry i.
 inline int slot_offset(const uint8_t* page, int i) {
-  return get16(page + kSlotTableOffset + 2 * i);
+  return base::get_u16(page + kSlotTableOffset + 2 * i);
 }
 inline void set_slot_offset(uint8_t* page, int i, int offset) {
-  put16(page + kSlotTableOffset + 2 * i, static_cast<uint32_t>(offset));
+  base::put_u16(page + kSlotTableOffset + 2 * i, static_cast<uint32_t>(offset));
 }
 
 // The item at slot-table entry i (the page must have passed check_page).
@@ -29,13 +29,13 @@ inline const uint8_t* page_item(const uint8_t* page, int i) {
 }
 
 inline uint32_t item_child(const uint8_t* page, int i) {
-  return get32(page_item(page, i) + kChildOffset);
+  return base::get_u32(page_item(page, i) + kChildOffset);
 }
 inline void set_item_child(uint8_t* page, int i, uint32_t child) {
-  put32(page_item(page, i) + kChildOffset, child);
+  base::put_u32(page_item(page, i) + kChildOffset, child);
 }
 inline uint32_t item_record(const uint8_t* page, int i) {
-  return get32(page_item(page, i) + kRecordOffset);
+  return base::get_u32(page_item(page, i) + kRecordOffset);
 }
 inline const uint8_t* item_key(const uint8_t* page, int i) {
   return page_item(page, i) + kKeyOffset;

@@ -20,11 +20,11 @@ constexpr int kSeekFromEnd = 2;
 
 // One positional read: the header and every page are read on nearly every seek and skip.
 bool read_at(IndexDescriptor& descriptor, uint32_t offset, void* bytes, UINT count) {
-  return platform::read_at(descriptor.file, offset, bytes, count) == count;
+  return kernel::read_at(descriptor.file, offset, bytes, count) == count;
 }
 
 bool write_at(IndexDescriptor& descriptor, uint32_t offset, const void* bytes, UINT count) {
-  return platform::write_at(descriptor.file, offset, bytes, count) == count;
+  return kernel::write_at(descriptor.file, offset, bytes, count) == count;
 }
 
 int fail(int number, const IndexDescriptor& descriptor) {
@@ -127,7 +127,7 @@ int write_parked(IndexDescriptor& descriptor) {
   const bool written =
       write_parked_pages(file, [file](uint32_t address, const uint8_t* pages, uint32_t count) {
         const UINT bytes = count * kPageSize;
-        return platform::write_at(file, address, pages, bytes) == bytes;
+        return kernel::write_at(file, address, pages, bytes) == bytes;
       });
   return written ? 0 : fail(engine::kErrFileWrite, descriptor);
 }

@@ -12,7 +12,7 @@
 #include "engine/selection.h"
 #include "engine/task_settings.h"
 #include "expr/filter_seek.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "index/index_keys.h"
 #include "index/index_lock.h"
 #include "index/index_seek.h"
@@ -133,7 +133,7 @@ bool read_record_directly(engine::WorkArea& area, int32_t n) {
   const int64_t offset = engine::record_offset(area, n);
   if (offset < 0) return false;
   const UINT length = static_cast<UINT>(area.record_length);
-  if (platform::read_at(area.table_file, offset, area.record, length) != length) {
+  if (kernel::read_at(area.table_file, offset, area.record, length) != length) {
     engine::report_error(engine::kErrFileRead, area.file_name);
     return false;
   }

@@ -146,7 +146,7 @@ void make_sort_record(uint8_t* out, const SortShape& shape, const char* key, siz
   const size_t used = std::min(length, static_cast<size_t>(shape.key_length));
   std::memcpy(out, key, used);
   std::memset(out + used, ' ', static_cast<size_t>(shape.key_length) - used);
-  put32(out + shape.key_length, record);
+  base::put_u32(out + shape.key_length, record);
 }
 
 int sort_key_compare(const uint8_t* left, const uint8_t* right, const SortShape& shape) {

@@ -42,7 +42,7 @@ StartingEntry remember_start(int descriptor) {
   const uint8_t* item = current_item(descriptor);
   if (item == nullptr) return start;
   start.on_key = true;
-  start.record = get32(item + kRecordOffset);
+  start.record = base::get_u32(item + kRecordOffset);
   std::memcpy(start.key, item + kKeyOffset,
               static_cast<size_t>(descriptor_at(descriptor)->geometry.key_length));
   return start;

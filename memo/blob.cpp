@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include "base/byte_order.h"
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/large_io.h"
 #include "kordin_win.h"
-#include "memo/byte_order.h"
 #include "memo/dbt_layout.h"
 #include "memo/memo_file.h"
 #include "memo/memo_reference.h"
@@ -44,7 +44,7 @@ bool parse_blob_header(const uint8_t* header, uint32_t* length) {
   if (header[kBlobKindOffset] != kBlobKind || header[kBlobKind2Offset] != kBlobKind2) {
     return false;
   }
-  *length = get_u32(header + kBlobLengthOffset);
+  *length = base::get_u32(header + kBlobLengthOffset);
   return true;
 }
 
@@ -53,7 +53,7 @@ void make_blob_header(uint32_t n, uint8_t* header) {
   header[kBlobMarkOffset] = kTerminator;
   header[kBlobKindOffset] = kBlobKind;
   header[kBlobKind2Offset] = kBlobKind2;
-  put_u32(header + kBlobLengthOffset, n);
+  base::put_u32(header + kBlobLengthOffset, n);
 }
 
 bool huge_transfers_available() {
@@ -75,7 +75,7 @@ bool locate_blob(engine::FieldRef ref, BlobData* data) {
   int64_t block = 0;
   uint8_t header[kBlobHeaderSize];
   if (!read_blob_header(ref, &data->file, &block, header)) return false;
-  data->length = get_u32(header + kBlobLengthOffset);
+  data->length = base::get_u32(header + kBlobLengthOffset);
   data->offset = block * kBlockSize + kBlobHeaderSize;
   // A damaged length must not make us allocate or read what the file does not hold.
   if (data->offset + data->length > file_length(data->file)) {

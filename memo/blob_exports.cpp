@@ -7,7 +7,7 @@
 #include "engine/fields.h"
 #include "engine/file_names.h"
 #include "engine/library.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "kordin_win.h"
 #include "memo/blob.h"
 #include "memo/export_support.h"

@@ -5,7 +5,7 @@
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
-#include "memo/byte_order.h"
+#include "base/byte_order.h"
 #include "memo/fpt_layout.h"
 #include "memo/memo_file.h"
 
@@ -19,7 +19,7 @@ int32_t fpt_block_size(HFILE file) {
     engine::report_error(engine::kErrFileRead);
     return -1;
   }
-  const uint32_t size = get_u16_big(header + kFptBlockSizeOffset);
+  const uint32_t size = base::get_u16_big(header + kFptBlockSizeOffset);
   if (size == 0 || size > INT16_MAX) {
     engine::report_error(engine::kErrMemoType);
     return -1;
@@ -36,11 +36,11 @@ int32_t read_fpt_text(HFILE file, int64_t block, uint32_t block_size, uint32_t m
     engine::report_error(engine::kErrFileRead, std::to_string(block));
     return -1;
   }
-  if (get_u32_big(header) != kFptTextType) {
+  if (base::get_u32_big(header) != kFptTextType) {
     engine::report_error(engine::kErrMemoType, std::to_string(block));
     return -1;
   }
-  const uint32_t length = get_u32_big(header + kFptLengthOffset);
+  const uint32_t length = base::get_u32_big(header + kFptLengthOffset);
   const int64_t start = offset + static_cast<int64_t>(sizeof header);
   if (start + length > end) {
     engine::report_error(engine::kErrFileRead, std::to_string(block));

@@ -8,7 +8,7 @@
 #include "engine/library.h"
 #include "engine/string_result.h"
 #include "engine/task_settings.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "memo/blob.h"
 #include "memo/export_support.h"
 #include "memo/memo_reference.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/file_names.h"
 #include "engine/large_io.h"
 #include "engine/tables.h"
 #include "engine/text.h"
-#include "memo/byte_order.h"
 #include "memo/dbt_layout.h"
 #include "memo/fpt_memo.h"
 #include "platform/kernel/files.h"
@@ -22,15 +22,6 @@ using engine::report_error;
 
 constexpr int kSeekFromStart = 0;
 constexpr int kSeekFromEnd = 2;
-
-// Closing a table closes its memo file through the table layer's close hooks.
-void close_hook(engine::WorkArea& area) { close_memo_file(area); }
-const bool kCloseHookInstalled = [] {
-  engine::CloseHooks hooks = engine::close_hooks();
-  hooks.close_memo = close_hook;
-  engine::set_close_hooks(hooks);
-  return true;
-}();
 
 bool seek(HFILE file, int64_t offset) {
   if (offset < 0 || offset > INT32_MAX) return false;
@@ -51,7 +42,6 @@ std::string memo_file_name(const engine::WorkArea& area) {
 }
 
 HFILE open_memo_file(engine::WorkArea& area) {
-  (void)kCloseHookInstalled;
   if (area.memo_file != -1) return area.memo_file;
   const int mode = engine::kOpenShared | (area.read_only ? engine::kOpenReadOnly : 0);
   const HFILE file = engine::open_file(memo_file_name(area), mode);
@@ -101,12 +91,12 @@ int64_t read_next_free(HFILE file) {
     report_error(engine::kErrFileRead);
     return -1;
   }
-  return get_u32(bytes);
+  return base::get_u32(bytes);
 }
 
 int write_next_free(HFILE file, uint32_t block) {
   uint8_t bytes[kNextFreeMarkOffset + 1];
-  put_u32(bytes, block);
+  base::put_u32(bytes, block);
   bytes[kNextFreeMarkOffset] = kTerminator;
   return write_at(file, kNextFreeOffset, bytes, sizeof bytes) == 0 ? 0 : -1;
 }
@@ -114,7 +104,7 @@ int write_next_free(HFILE file, uint32_t block) {
 std::string new_memo_header(std::string_view base) {
   std::string header(kHeaderSize, '\0');
   auto* bytes = reinterpret_cast<uint8_t*>(header.data());
-  put_u32(bytes + kNextFreeOffset, kNewFileNextFree);
+  base::put_u32(bytes + kNextFreeOffset, kNewFileNextFree);
   const size_t name_length = std::min<size_t>(base.size(), kHeaderNameLength);
   std::memcpy(bytes + kHeaderNameOffset, base.data(), name_length);
   std::memcpy(bytes + kHeaderVersionOffset, kHeaderVersion, sizeof kHeaderVersion);

@@ -1,6 +1,6 @@
 // The memo side of table maintenance: memo files for new tables, memos moved by a copy or an
-// append, and the memo file rebuilt by pack. Installed into the engine's maintenance hooks
-// when the library is loaded (test binaries call the installer).
+// append, and the memo file rebuilt by pack. Installed into the engine's maintenance and close
+// seams (engine/seams.h) by the library's installation list; test binaries call the installer.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/maintenance_hooks.h"
+#include "engine/seams.h"
 #include "engine/work_area.h"
 
 namespace kordin::memo {

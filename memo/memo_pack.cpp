@@ -89,7 +89,7 @@ class MemoRepackFile final : public engine::MemoRepack {
 
  private:
   bool commit() {
-    if (platform::commit_file(new_)) return true;
+    if (kernel::commit_file(new_)) return true;
     engine::report_error(engine::kErrFileWrite);
     return false;
   }

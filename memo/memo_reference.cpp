@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/engine_state.h"
-#include "memo/byte_order.h"
+#include "base/byte_order.h"
 #include "memo/fpt_layout.h"
 
 namespace kordin::memo {
@@ -13,7 +13,7 @@ int64_t memo_block(engine::FieldRef ref) {
   const engine::FieldDescriptor* field = engine::field_descriptor(ref);
   const engine::WorkArea* area = engine::work_area_at(ref.area);
   if (field && area && area->foxpro_layout && field->length == kFptBinaryReferenceLength) {
-    return get_u32(reinterpret_cast<const uint8_t*>(area->record + field->offset));
+    return base::get_u32(reinterpret_cast<const uint8_t*>(area->record + field->offset));
   }
   const int32_t value = engine::read_integer(engine::field_text(ref, engine::kMaxIntegerText));
   return value > 0 ? value : 0;

@@ -1,7 +1,7 @@
 #include "memo/picture.h"
 
+#include "base/byte_order.h"
 #include "memo/blob.h"
-#include "memo/byte_order.h"
 #include "memo/memo_file.h"
 
 namespace kordin::memo {
@@ -20,20 +20,20 @@ uint64_t palette_entries(uint32_t bit_count) {
 
 int64_t colour_table_length(const uint8_t* info, uint32_t available) {
   if (available < 4) return -1;
-  const uint32_t size = get_u32(info);
+  const uint32_t size = base::get_u32(info);
   if (size > available) return -1;
   if (size == kCoreHeaderSize) {
-    return static_cast<int64_t>(palette_entries(get_u16(info + kCoreBitCountOffset)) *
+    return static_cast<int64_t>(palette_entries(base::get_u16(info + kCoreBitCountOffset)) *
                                 kCoreEntrySize);
   }
   if (size < kInfoHeaderSize) return -1;
-  const uint32_t bit_count = get_u16(info + kInfoBitCountOffset);
-  const uint32_t used = get_u32(info + kInfoColoursUsedOffset);
+  const uint32_t bit_count = base::get_u16(info + kInfoBitCountOffset);
+  const uint32_t used = base::get_u32(info + kInfoColoursUsedOffset);
   const uint64_t entries = used != 0 ? used : palette_entries(bit_count);
   uint64_t length = entries * kInfoEntrySize;
   // The plain information header is followed by the masks of a bit-field bitmap; larger
   // headers hold them themselves.
-  if (size == kInfoHeaderSize && get_u32(info + kInfoCompressionOffset) == kBitFieldsCompression) {
+  if (size == kInfoHeaderSize && base::get_u32(info + kInfoCompressionOffset) == kBitFieldsCompression) {
     length += kBitFieldMasksSize;
   }
   return static_cast<int64_t>(length);
@@ -50,8 +50,8 @@ bool read_picture(engine::FieldRef ref, PackedPicture* picture) {
   const uint32_t info_available = data.length - kFileHeaderSize;
   const int64_t table = colour_table_length(bytes.data() + kFileHeaderSize, info_available);
   if (table < 0) return false;
-  const uint64_t header_length = get_u32(bytes.data() + kFileHeaderSize) + uint64_t(table);
-  const uint32_t bits_offset = get_u32(bytes.data() + kBitsOffsetField);
+  const uint64_t header_length = base::get_u32(bytes.data() + kFileHeaderSize) + uint64_t(table);
+  const uint32_t bits_offset = base::get_u32(bytes.data() + kBitsOffsetField);
   if (header_length > info_available || bits_offset > data.length ||
       bits_offset < kFileHeaderSize + header_length) {
     return false;

@@ -107,7 +107,7 @@ class SdlDisplay final : public Display {
         return out.key != 0;
       case SDL_TEXTINPUT: {
         // Plain ASCII already comes as keys; other characters arrive as text.
-        const std::string ansi = platform::utf8_to_ansi(e.text.text);
+        const std::string ansi = kernel::utf8_to_ansi(e.text.text);
         if (ansi.size() != 1 || static_cast<unsigned char>(ansi[0]) < 0x80) return false;
         out.kind = InputKind::kChar;
         out.ch = static_cast<unsigned char>(ansi[0]);

@@ -10,7 +10,7 @@ std::string ansi_to_utf8(const std::string& ansi) {
   std::string shown = ansi;
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-  const std::string utf8 = platform::ansi_to_utf8(shown);
+  const std::string utf8 = kernel::ansi_to_utf8(shown);
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size(); ++i) {

@@ -11,8 +11,8 @@
 namespace kordin::gdi {
 namespace {
 
-platform::HandleTable<Dc>& table() {
-  static auto* t = new platform::HandleTable<Dc>(0x8000, 0xFFFE);
+gdi::HandleTable<Dc>& table() {
+  static auto* t = new gdi::HandleTable<Dc>(0x8000, 0xFFFE);
   return *t;
 }
 

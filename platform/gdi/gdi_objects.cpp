@@ -12,8 +12,8 @@
 namespace kordin::gdi {
 namespace {
 
-platform::HandleTable<GdiObject>& table() {
-  static auto* t = new platform::HandleTable<GdiObject>(kFirstObject, kLastObject);
+gdi::HandleTable<GdiObject>& table() {
+  static auto* t = new gdi::HandleTable<GdiObject>(kFirstObject, kLastObject);
   return *t;
 }
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::gdi {
 
 template <typename T>
 class HandleTable {
@@ -59,4 +59,4 @@ class HandleTable {
   std::mutex mutex_;
 };
 
-}  // namespace kordin::platform
+}  // namespace kordin::gdi

@@ -26,9 +26,10 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/kernel/eintr.h"
 #include "platform/kernel/files.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 constexpr uint64_t kMaxOffset = static_cast<uint64_t>(INT64_MAX);
@@ -56,10 +57,8 @@ LockResult apply(int fd, short type, uint64_t offset, uint64_t length) {
   fl.l_start = static_cast<off_t>(offset);
   fl.l_len = static_cast<off_t>(length);
   fl.l_pid = 0;  // must be 0 for OFD locks
-  for (;;) {
-    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return LockResult::granted;
-    if (errno != EINTR) return from_errno(errno);
-  }
+  if (retry_on_eintr([&] { return ::fcntl(fd, F_OFD_SETLK, &fl); }) == 0) return LockResult::granted;
+  return from_errno(errno);
 }
 
 }  // namespace
@@ -94,15 +93,11 @@ LockResult test_region(HFILE file, uint64_t offset, uint64_t length, LockKind ki
   fl.l_start = static_cast<off_t>(offset);
   fl.l_len = static_cast<off_t>(length);
   fl.l_pid = 0;
-  for (;;) {
-    if (::fcntl(fd, F_OFD_GETLK, &fl) == 0) {
-      return fl.l_type == F_UNLCK ? LockResult::granted : LockResult::busy;
-    }
-    if (errno != EINTR) {
-      const LockResult r = from_errno(errno);
-      return r == LockResult::busy ? LockResult::error : r;
-    }
+  if (retry_on_eintr([&] { return ::fcntl(fd, F_OFD_GETLK, &fl); }) == 0) {
+    return fl.l_type == F_UNLCK ? LockResult::granted : LockResult::busy;
   }
+  const LockResult r = from_errno(errno);
+  return r == LockResult::busy ? LockResult::error : r;
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

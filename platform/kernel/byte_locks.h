@@ -12,7 +12,7 @@
 
 #include "kordin_types.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 enum class LockResult { granted, busy, not_available, error };
 
@@ -29,4 +29,4 @@ LockResult unlock_region(HFILE file, uint64_t offset, uint64_t length);
 LockResult test_region(HFILE file, uint64_t offset, uint64_t length,
                        LockKind kind = LockKind::exclusive);
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

@@ -7,7 +7,7 @@
 
 #include "platform/kernel/code_pages.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 using ByteMap = std::array<unsigned char, 256>;
@@ -195,9 +195,9 @@ std::string utf8_to_ansi(std::string_view utf8) {
   return out;
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel
 
-using namespace kordin::platform;
+using namespace kordin::kernel;
 
 void AnsiToOem(LPCSTR source, LPSTR destination) {
   convert_string(conversion(oem_code_page()).ansi_to_oem, source, destination);
@@ -263,7 +263,7 @@ BOOL IsCharUpper(char c) { return is_upper(static_cast<unsigned char>(c)) ? TRUE
 BOOL IsCharLower(char c) { return is_lower(static_cast<unsigned char>(c)) ? TRUE : FALSE; }
 
 KORDIN_API int lstrcmpi(LPCSTR a, LPCSTR b) {
-  using kordin::platform::ansi_upper;
+  using kordin::kernel::ansi_upper;
   for (;; ++a, ++b) {
     const int x = ansi_upper(static_cast<unsigned char>(*a));
     const int y = ansi_upper(static_cast<unsigned char>(*b));

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 // Upper and lower case of one Windows-1252 character.
 unsigned char ansi_upper(unsigned char c);
@@ -27,4 +27,4 @@ void reload_oem_code_page();
 std::string ansi_to_utf8(std::string_view ansi);
 std::string utf8_to_ansi(std::string_view utf8);
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

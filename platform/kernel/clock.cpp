@@ -2,7 +2,7 @@
 
 #include <time.h>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 int64_t coarse_microseconds() {
   struct timespec now;
@@ -10,4 +10,6 @@ int64_t coarse_microseconds() {
   return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-}  // namespace kordin::platform
+int64_t wall_clock_seconds() { return static_cast<int64_t>(::time(nullptr)); }
+
+}  // namespace kordin::kernel

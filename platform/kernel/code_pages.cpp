@@ -1,7 +1,7 @@
 // The tables of Windows-1252, code page 437 and code page 850.
 #include "platform/kernel/code_pages.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 const UpperHalf kWindows1252 = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
@@ -118,4 +118,4 @@ char ascii_look_alike(char16_t c) {
   }
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

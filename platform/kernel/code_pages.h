@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 using UpperHalf = std::array<char16_t, 128>;
 
@@ -19,4 +19,4 @@ extern const UpperHalf kCodePage850;
 // none.
 char ascii_look_alike(char16_t c);
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 char fold(char c) {
@@ -152,4 +152,4 @@ bool dos_wildcard_match(std::string_view pattern, std::string_view name) {
   return glob_match(pattern, name);
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 // The POSIX path that `dos_name` names: existing components as they are spelt on disk, the
 // rest as given.
@@ -25,4 +25,4 @@ bool any_exists_as_spelt(const std::vector<std::string>& dos_names);
 // regard to case).
 bool dos_wildcard_match(std::string_view pattern, std::string_view name);
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

@@ -14,7 +14,7 @@
 
 #include "platform/kernel/dos_names.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 bool has_wildcards(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
@@ -115,7 +115,7 @@ LocalTime local_time() {
   return t;
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel
 
 extern "C" {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 // One directory entry found by find-first.
 struct FoundFile {
@@ -36,4 +36,4 @@ struct LocalTime {
 };
 LocalTime local_time();
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

@@ -9,7 +9,7 @@
 #include "platform/kernel/dos_names.h"
 #include "platform/kernel/files.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 namespace {
 
@@ -49,4 +49,4 @@ bool commit_folder_of(const std::string& dos_name) {
   return !path.empty() && commit_folder_path(path);
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

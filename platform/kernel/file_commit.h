@@ -7,7 +7,7 @@
 
 #include "kordin_win.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 // Puts everything written to the open file on the disk: false when the disk refused.
 bool commit_file(HFILE file);
@@ -20,4 +20,4 @@ bool rename_file(const std::string& from, const std::string& to);
 // stay so: false when the disk refused.
 bool commit_folder_of(const std::string& dos_name);
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

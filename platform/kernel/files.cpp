@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "platform/kernel/dos_names.h"
+#include "platform/kernel/eintr.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 namespace {
 
@@ -35,17 +36,34 @@ int64_t write_fully(int fd, const void* buffer, size_t bytes, int64_t offset) {
   size_t done = 0;
   while (done < bytes) {
     const auto at = static_cast<off_t>(offset + static_cast<int64_t>(done));
-    const ssize_t n = offset < 0 ? ::write(fd, p + done, bytes - done)
-                                 : ::pwrite(fd, p + done, bytes - done, at);
+    const ssize_t n = retry_on_eintr([&] {
+      return offset < 0 ? ::write(fd, p + done, bytes - done)
+                        : ::pwrite(fd, p + done, bytes - done, at);
+    });
     if (n > 0) {
       done += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
     } else if (n == 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
       break;  // the disk is full
     } else {
       return done > 0 ? static_cast<int64_t>(done) : -1;
     }
+  }
+  return static_cast<int64_t>(done);
+}
+
+// Reads `bytes` at `offset` (at the descriptor's position when it is negative) until the end
+// of the file: fewer at the end. -1 when an error read nothing.
+int64_t read_fully(int fd, void* buffer, size_t bytes, int64_t offset) {
+  char* p = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < bytes) {
+    const auto at = static_cast<off_t>(offset + static_cast<int64_t>(done));
+    const ssize_t n = retry_on_eintr([&] {
+      return offset < 0 ? ::read(fd, p + done, bytes - done) : ::pread(fd, p + done, bytes - done, at);
+    });
+    if (n == 0) break;  // end of file
+    if (n < 0) return done > 0 ? static_cast<int64_t>(done) : -1;
+    done += static_cast<size_t>(n);
   }
   return static_cast<int64_t>(done);
 }
@@ -153,8 +171,7 @@ bool take_share_lock(int fd, UINT style) {
   const int operation =
       (share == OF_SHARE_DENY_NONE || share == OF_SHARE_COMPAT) ? LOCK_SH : LOCK_EX;
   for (;;) {
-    if (::flock(fd, operation | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
+    if (retry_on_eintr([&] { return ::flock(fd, operation | LOCK_NB); }) == 0) return true;
     // A file system without flock() support cannot share-lock; open it anyway.
     if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return true;
     return false;
@@ -175,10 +192,7 @@ int open_path(const std::string& path, UINT style, bool create, bool share_lock,
   }
   if (create) flags |= O_CREAT;
   *writable = (flags & O_ACCMODE) != O_RDONLY;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags, create_mode);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = retry_on_eintr([&] { return ::open(path.c_str(), flags, create_mode); });
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -196,11 +210,7 @@ int open_path(const std::string& path, UINT style, bool create, bool share_lock,
   // another program holds.
   if (create) note_write();
   if (create && st.st_size != 0) {
-    int r;
-    do {
-      r = ::ftruncate(fd, 0);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
+    if (retry_on_eintr([&] { return ::ftruncate(fd, 0); }) != 0) {
       const int saved = errno;
       close_fd(fd);
       errno = saved;
@@ -251,11 +261,7 @@ int lock_descriptor(HFILE file, bool* exclusive_ok) {
     e->lock_fd_tried = true;
     char name[64];
     std::snprintf(name, sizeof name, "/proc/self/fd/%d", e->fd);
-    int fd;
-    do {
-      fd = ::open(name, O_RDWR | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    e->lock_fd = fd;
+    e->lock_fd = retry_on_eintr([&] { return ::open(name, O_RDWR | O_CLOEXEC | O_NOCTTY); });
   }
   if (e->lock_fd >= 0) {
     if (exclusive_ok) *exclusive_ok = true;
@@ -268,19 +274,8 @@ int lock_descriptor(HFILE file, bool* exclusive_ok) {
 UINT read_at(HFILE file, int64_t offset, void* buffer, UINT bytes) {
   const int fd = fd_of(file);
   if (fd < 0 || offset < 0 || (buffer == nullptr && bytes > 0)) return static_cast<UINT>(HFILE_ERROR);
-  char* p = static_cast<char*>(buffer);
-  UINT done = 0;
-  while (done < bytes) {
-    const ssize_t n = ::pread(fd, p + done, bytes - done, static_cast<off_t>(offset + done));
-    if (n > 0) {
-      done += static_cast<UINT>(n);
-    } else if (n == 0) {
-      break;  // end of file
-    } else if (errno != EINTR) {
-      return done > 0 ? done : static_cast<UINT>(HFILE_ERROR);
-    }
-  }
-  return done;
+  const int64_t done = read_fully(fd, buffer, bytes, offset);
+  return done < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(done);
 }
 
 UINT write_at(HFILE file, int64_t offset, const void* buffer, UINT bytes) {
@@ -327,9 +322,9 @@ int64_t file_size(HFILE file) {
   return static_cast<int64_t>(status.st_size);
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel
 
-using namespace kordin::platform;
+using namespace kordin::kernel;
 
 extern "C" {
 
@@ -423,39 +418,23 @@ HFILE _lclose(HFILE file) {
 LONG _hread(HFILE file, void* buffer, LONG bytes) {
   const int fd = fd_of(file);
   if (fd < 0 || bytes < 0 || (buffer == nullptr && bytes > 0)) return HFILE_ERROR;
-  char* p = static_cast<char*>(buffer);
-  LONG done = 0;
-  while (done < bytes) {
-    const ssize_t n = ::read(fd, p + done, static_cast<size_t>(bytes - done));
-    if (n > 0) {
-      done += static_cast<LONG>(n);
-    } else if (n == 0) {
-      break;  // end of file
-    } else if (errno == EINTR) {
-      continue;
-    } else {
-      return done > 0 ? done : HFILE_ERROR;
-    }
-  }
-  return done;
+  const int64_t done = read_fully(fd, buffer, static_cast<size_t>(bytes), -1);
+  return done < 0 ? HFILE_ERROR : static_cast<LONG>(done);
 }
 
 LONG _hwrite(HFILE file, const void* buffer, LONG bytes) {
-  const int fd = kordin::platform::fd_to_write(file);
+  const int fd = kordin::kernel::fd_to_write(file);
   if (fd < 0 || bytes < 0 || (buffer == nullptr && bytes > 0)) return HFILE_ERROR;
   if (bytes == 0) {
     // DOS: writing no bytes sets the end of the file at the current position.
     const off_t position = ::lseek(fd, 0, SEEK_CUR);
     if (position < 0) return HFILE_ERROR;
-    int r;
-    do {
-      r = ::ftruncate(fd, position);
-    } while (r != 0 && errno == EINTR);
-    kordin::platform::note_write();
+    const int r = retry_on_eintr([&] { return ::ftruncate(fd, position); });
+    kordin::kernel::note_write();
     return r == 0 ? 0 : HFILE_ERROR;
   }
-  kordin::platform::note_write();
-  const int64_t done = kordin::platform::write_fully(fd, buffer, static_cast<size_t>(bytes), -1);
+  kordin::kernel::note_write();
+  const int64_t done = kordin::kernel::write_fully(fd, buffer, static_cast<size_t>(bytes), -1);
   return done < 0 ? HFILE_ERROR : static_cast<LONG>(done);
 }
 

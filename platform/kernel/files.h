@@ -15,7 +15,7 @@
 
 #include "kordin_win.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 // The POSIX descriptor behind a handle, -1 when it is not open (for the lock primitives).
 int file_descriptor(HFILE file);
 // True once anything was written or cut through the handle (even a write that failed).
@@ -50,4 +50,4 @@ uint64_t write_generation();
 // hold exclusive record locks as a DOS handle can; when the file cannot be opened for writing
 // it is the handle's own descriptor and `*exclusive_ok` is set to false.
 int lock_descriptor(HFILE file, bool* exclusive_ok);
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 constexpr size_t kAlignment = 16;
@@ -168,9 +168,9 @@ BlockTable& block_table() {
 
 int global_blocks_in_use() { return block_table().in_use(); }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel
 
-using kordin::platform::block_table;
+using kordin::kernel::block_table;
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) { return block_table().alloc(flags, bytes); }
 
@@ -191,7 +191,7 @@ DWORD GlobalCompact(DWORD /*min_free*/) {
   // The free physical memory, capped: more than any 16-bit caller can ask for at once.
   const long pages = sysconf(_SC_AVPHYS_PAGES);
   const long page_size = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || page_size <= 0) return kordin::platform::kCompactFigure;
+  if (pages <= 0 || page_size <= 0) return kordin::kernel::kCompactFigure;
   const uint64_t free_bytes = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size);
-  return static_cast<DWORD>(std::min<uint64_t>(free_bytes, kordin::platform::kCompactFigure));
+  return static_cast<DWORD>(std::min<uint64_t>(free_bytes, kordin::kernel::kCompactFigure));
 }

@@ -13,7 +13,7 @@
 
 #include "kordin_win.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 // The number of blocks in use, for tests that look for leaks.
 int global_blocks_in_use();
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

@@ -15,9 +15,10 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/kernel/eintr.h"
 #include "platform/kernel/profile_file.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 constexpr const char* kDefaultProfile =
@@ -58,8 +59,7 @@ std::optional<std::string> read_file(const std::string& path) {
   std::string text;
   char chunk[8192];
   for (;;) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = retry_on_eintr([&] { return read(fd, chunk, sizeof chunk); });
     if (got <= 0) break;
     text.append(chunk, static_cast<size_t>(got));
   }
@@ -70,8 +70,7 @@ std::optional<std::string> read_file(const std::string& path) {
 bool write_all(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
-    const ssize_t put = write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
+    const ssize_t put = retry_on_eintr([&] { return write(fd, text.data() + done, text.size() - done); });
     if (put <= 0) return false;
     done += static_cast<size_t>(put);
   }
@@ -109,8 +108,7 @@ class FolderLock {
   explicit FolderLock(const std::string& folder)
       : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (fd_ >= 0) {
-      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
+      retry_on_eintr([&] { return flock(fd_, LOCK_EX); });
     }
   }
   ~FolderLock() {
@@ -193,12 +191,12 @@ std::string profile_path() {
   return std::string(home) + "/.config/kordin/win.ini";
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel
 
-using kordin::platform::ProfileText;
+using kordin::kernel::ProfileText;
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer, int size) {
-  using namespace kordin::platform;
+  using namespace kordin::kernel;
   if (buffer == nullptr || size <= 0) return 0;
   std::lock_guard<std::mutex> hold(profile_mutex());
   const ProfileText profile(load_profile(profile_path()));
@@ -209,7 +207,7 @@ int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer, 
 }
 
 UINT GetProfileInt(LPCSTR section, LPCSTR key, int fallback) {
-  using namespace kordin::platform;
+  using namespace kordin::kernel;
   if (section == nullptr || key == nullptr) return static_cast<UINT>(fallback);
   std::optional<std::string> value;
   {
@@ -230,7 +228,7 @@ UINT GetProfileInt(LPCSTR section, LPCSTR key, int fallback) {
 }
 
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
-  using namespace kordin::platform;
+  using namespace kordin::kernel;
   if (section == nullptr || !storable(section, key, value)) return FALSE;
   std::lock_guard<std::mutex> hold(profile_mutex());
   const std::string path = profile_path();

@@ -9,8 +9,8 @@
 #include "kordin_win.h"
 #include <string>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 // The path of the profile now in use (KORDIN_WININI is read at every call, so tests can point
 // each test at its own file).
 std::string profile_path();
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

@@ -3,7 +3,7 @@
 
 #include <strings.h>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 std::string_view trim(std::string_view text) {
@@ -168,4 +168,4 @@ std::string ProfileText::text() const {
   return result;
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 class ProfileText {
  public:
@@ -38,4 +38,4 @@ class ProfileText {
   bool crlf_ = false;
 };
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 // The process-wide table of task handles in use. Handles are issued round the counter, so a
@@ -142,9 +142,9 @@ void sleep_released(int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel
 
 HTASK GetCurrentTask(void) {
-  using namespace kordin::platform;
+  using namespace kordin::kernel;
   return t_acting_task != 0 ? t_acting_task : own_task();
 }

@@ -8,7 +8,7 @@
 
 #include "kordin_win.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 
 // Makes the calling thread act as `task` until the scope ends (scopes nest).
 class TaskScope {
@@ -54,4 +54,4 @@ bool holds_engine_lock();
 // Sleeps for `milliseconds` with the engine lock released.
 void sleep_released(int milliseconds);
 
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

@@ -14,7 +14,7 @@ namespace {
 constexpr BYTE kVirtKey = 0x01, kShift = 0x04, kControl = 0x08, kAlt = 0x10;
 
 struct AcceleratorTable {
-  std::vector<platform::Accelerator> entries;
+  std::vector<rc::Accelerator> entries;
 };
 
 // Tables by handle; each resource is loaded once and keeps its handle.
@@ -30,7 +30,7 @@ HACCEL g_next = 0x10;
 
 bool held(int vk) { return GetKeyState(vk) < 0; }
 
-bool matches(const platform::Accelerator& a, const MSG& msg) {
+bool matches(const rc::Accelerator& a, const MSG& msg) {
   const bool key_message = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
   const bool char_message = msg.message == WM_CHAR || msg.message == WM_SYSCHAR;
   if (a.flags & kVirtKey) {
@@ -93,10 +93,10 @@ HACCEL LoadAccelerators(HINSTANCE, LPCSTR name) {
   std::string upper = key;
   AnsiUpperBuff(upper.data(), static_cast<UINT>(upper.size()));
   if (auto it = by_name().find(upper); it != by_name().end()) return it->second;
-  const kordin::platform::AcceleratorTable* t =
-      numbered ? kordin::platform::find_accelerators(
+  const kordin::rc::AcceleratorTable* t =
+      numbered ? kordin::user::find_accelerators(
                      static_cast<UINT>(reinterpret_cast<uintptr_t>(name)))
-               : kordin::platform::find_accelerators(std::string_view(name));
+               : kordin::user::find_accelerators(std::string_view(name));
   if (!t || g_next == 0) return 0;
   const HACCEL handle = g_next++;
   tables()[handle] = AcceleratorTable{t->entries};
@@ -108,7 +108,7 @@ int TranslateAccelerator(HWND window, HACCEL table, MSG* msg) {
   if (!msg || !IsWindow(window)) return 0;
   auto it = tables().find(table);
   if (it == tables().end()) return 0;
-  for (const kordin::platform::Accelerator& a : it->second.entries) {
+  for (const kordin::rc::Accelerator& a : it->second.entries) {
     if (!matches(a, *msg)) continue;
     send_command(window, a.command);
     return 1;

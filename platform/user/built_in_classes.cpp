@@ -1,4 +1,6 @@
-// The classes the window system provides: dialogs, controls and the menu popup.
+// The classes the window system provides: dialogs and the menu popup of its own, and the
+// controls of platform/controls, which sit above the window manager and hand it their
+// registration through set_control_classes.
 #include "platform/display/display.h"
 #include "platform/user/user_internal.h"
 
@@ -6,22 +8,34 @@ namespace kordin::user {
 
 void register_menu_class();
 void register_dialog_class();
-void register_button_class();
-void register_static_class();
-void register_edit_class();
-void register_scroll_bar_class();
+
+namespace {
+
+ControlClasses g_control_classes = nullptr;
+bool g_registered = false;
+bool g_controls_registered = false;
+
+void register_control_classes() {
+  if (g_controls_registered || !g_control_classes) return;
+  g_controls_registered = true;
+  g_control_classes();
+}
+
+}  // namespace
+
+void set_control_classes(ControlClasses register_classes) {
+  g_control_classes = register_classes;
+  // The built-in classes were registered before the controls came: add theirs now.
+  if (g_registered) register_control_classes();
+}
 
 void ensure_built_in_classes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (g_registered) return;
+  g_registered = true;
   display::set_compositor(compose_desktop);
   register_menu_class();
   register_dialog_class();
-  register_button_class();
-  register_static_class();
-  register_edit_class();
-  register_scroll_bar_class();
+  register_control_classes();
 }
 
 }  // namespace kordin::user

@@ -1,9 +1,8 @@
 // The caret: one for the desktop, owned by a window, drawn over the composed frame so that
 // showing and hiding it never disturbs what the window painted. It blinks on a screen and
 // stays lit on the headless display, so snapshots are stable.
-#include <cairo.h>
-
 #include "platform/display/display.h"
+#include "platform/gdi/surfaces.h"
 #include "platform/user/user_internal.h"
 
 namespace kordin::user {
@@ -28,15 +27,8 @@ void draw_caret_overlay(cairo_surface_t* frame) {
   if (!w || g_caret.hidden > 0 || !shown(w->handle)) return;
   if (!display::current().headless() && (display::tick_count() / g_caret.blink) % 2) return;
   const RECT c = client_on_screen(*w);
-  cairo_t* cr = cairo_create(frame);
-  cairo_rectangle(cr, c.left, c.top, c.right - c.left, c.bottom - c.top);
-  cairo_clip(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_rectangle(cr, c.left + g_caret.pos.x, c.top + g_caret.pos.y, g_caret.width,
-                  g_caret.height);
-  cairo_fill(cr);
-  cairo_destroy(cr);
+  const int left = c.left + g_caret.pos.x, top = c.top + g_caret.pos.y;
+  gdi::invert_rect(frame, c, RECT{left, top, left + g_caret.width, top + g_caret.height});
 }
 
 }  // namespace kordin::user

@@ -94,7 +94,7 @@ HWND take_system_text(Clipboard& c) {
   const HWND had = drop_all(c);
   c.synced = now;
   if (!now.empty())
-    if (const HGLOBAL block = text_block(platform::utf8_to_ansi(now)))
+    if (const HGLOBAL block = text_block(kernel::utf8_to_ansi(now)))
       c.entries.push_back({CF_TEXT, block});
   return had;
 }
@@ -186,7 +186,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
   } else {
     c.entries.push_back({format, data});
   }
-  if (format == CF_TEXT) publish_text(c, kordin::platform::ansi_to_utf8(block_text(data)));
+  if (format == CF_TEXT) publish_text(c, kordin::kernel::ansi_to_utf8(block_text(data)));
   return data;
 }
 

@@ -8,10 +8,10 @@ namespace kordin::user {
 
 bool find_dialog_template(HINSTANCE, LPCSTR name, DialogTemplate& out) {
   if (!name) return false;
-  const platform::DialogTemplate* d =
+  const rc::DialogTemplate* d =
       IS_INTRESOURCE(name)
-          ? platform::find_dialog(static_cast<UINT>(reinterpret_cast<uintptr_t>(name)))
-          : platform::find_dialog(std::string_view(name));
+          ? user::find_dialog(static_cast<UINT>(reinterpret_cast<uintptr_t>(name)))
+          : user::find_dialog(std::string_view(name));
   if (!d) return false;
   out = DialogTemplate{};
   out.style = d->style;
@@ -19,14 +19,14 @@ bool find_dialog_template(HINSTANCE, LPCSTR name, DialogTemplate& out) {
   out.y = d->y;
   out.cx = d->cx;
   out.cy = d->cy;
-  out.caption = platform::utf8_to_ansi(d->caption);
+  out.caption = kernel::utf8_to_ansi(d->caption);
   out.class_name = d->class_name;
   out.point_size = d->font_size;
   out.face = d->font_name;
   for (const auto& c : d->controls) {
     DialogItem item;
     item.class_name = c.class_name;
-    item.text = platform::utf8_to_ansi(c.text);
+    item.text = kernel::utf8_to_ansi(c.text);
     item.id = static_cast<int>(c.id);
     item.x = c.x;
     item.y = c.y;

@@ -4,11 +4,10 @@
 // and stays where it was after Escape. From the system menu (the keyboard) the arrows move
 // the outline eight pixels at a time; for a size the first arrow on an axis picks the edge.
 // The size is kept within the window's WM_GETMINMAXINFO tracking sizes.
-#include <cairo.h>
-
 #include <algorithm>
 
 #include "platform/display/display.h"
+#include "platform/gdi/surfaces.h"
 #include "platform/user/user_internal.h"
 
 namespace kordin::user {
@@ -79,15 +78,7 @@ void draw_tracking_outline(cairo_surface_t* frame) {
   if (!g_outline.shown) return;
   const RECT& r = g_outline.rect;
   const int t = g_outline.thickness;
-  cairo_t* cr = cairo_create(frame);
-  cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_rectangle(cr, r.left, r.top, r.right - r.left, t);
-  cairo_rectangle(cr, r.left, r.bottom - t, r.right - r.left, t);
-  cairo_rectangle(cr, r.left, r.top + t, t, r.bottom - r.top - 2 * t);
-  cairo_rectangle(cr, r.right - t, r.top + t, t, r.bottom - r.top - 2 * t);
-  cairo_fill(cr);
-  cairo_destroy(cr);
+  gdi::invert_outline(frame, r, t);
 }
 
 void track_move_size(Window& w, WPARAM command, POINT screen) {

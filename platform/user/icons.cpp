@@ -97,7 +97,7 @@ uint16_t le16(const std::string& b, size_t at) {
 }
 
 // Decodes one icon image (a DIB header, colours, XOR bits and AND mask); false if unsound.
-bool decode(const platform::IconImage& img, Pixels& out) {
+bool decode(const rc::IconImage& img, Pixels& out) {
   const std::string& b = img.bits;
   const uint32_t header = le32(b, 0);
   const int w = static_cast<int>(le32(b, 4));
@@ -145,12 +145,12 @@ bool decode(const platform::IconImage& img, Pixels& out) {
   return true;
 }
 
-HICON load_resource_icon(const std::string& name, const platform::IconResource* res) {
+HICON load_resource_icon(const std::string& name, const rc::IconResource* res) {
   if (auto it = by_name().find(name); it != by_name().end()) return it->second;
   Pixels px;
   bool ok = false;
   // The 32x32 image with the most colours, else the first that decodes.
-  const platform::IconImage* best = nullptr;
+  const rc::IconImage* best = nullptr;
   for (const auto& img : res->images)
     if (img.width == kSize && (!best || img.bit_count > best->bit_count)) best = &img;
   if (best) ok = decode(*best, px);
@@ -176,10 +176,10 @@ HICON LoadIcon(HINSTANCE, LPCSTR name) {
       if (!icons().count(h)) icons()[h] = system_icon(h);
       return h;
     }
-    const auto* res = kordin::platform::find_icon(static_cast<UINT>(n));
+    const auto* res = kordin::user::find_icon(static_cast<UINT>(n));
     return res ? load_resource_icon("#" + std::to_string(n), res) : 0;
   }
-  const auto* res = kordin::platform::find_icon(std::string_view(name));
+  const auto* res = kordin::user::find_icon(std::string_view(name));
   return res ? load_resource_icon(name, res) : 0;
 }
 

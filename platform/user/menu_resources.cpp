@@ -7,10 +7,10 @@
 namespace kordin::user {
 namespace {
 
-bool add_items(HMENU menu, const std::vector<platform::MenuItem>& items, int depth) {
+bool add_items(HMENU menu, const std::vector<rc::MenuItem>& items, int depth) {
   if (depth > 16) return false;
-  for (const platform::MenuItem& item : items) {
-    const std::string text = platform::utf8_to_ansi(item.text);
+  for (const rc::MenuItem& item : items) {
+    const std::string text = kernel::utf8_to_ansi(item.text);
     if (item.is_popup()) {
       const HMENU popup = CreatePopupMenu();
       if (!popup || !add_items(popup, item.items, depth + 1) ||
@@ -30,10 +30,10 @@ using namespace kordin::user;
 
 HMENU LoadMenu(HINSTANCE, LPCSTR name) {
   if (!name) return 0;
-  const kordin::platform::MenuTemplate* t =
+  const kordin::rc::MenuTemplate* t =
       IS_INTRESOURCE(name)
-          ? kordin::platform::find_menu(static_cast<UINT>(reinterpret_cast<uintptr_t>(name)))
-          : kordin::platform::find_menu(std::string_view(name));
+          ? kordin::user::find_menu_template(static_cast<UINT>(reinterpret_cast<uintptr_t>(name)))
+          : kordin::user::find_menu_template(std::string_view(name));
   if (!t) return 0;
   const HMENU menu = CreateMenu();
   if (menu && !add_items(menu, t->items, 0)) {

@@ -139,7 +139,7 @@ bool task_has_work(HWND filter) {
 
 bool wait_for_input(int timeout_ms) {
   display::refresh();
-  platform::WaitScope released;
+  kernel::WaitScope released;
   if (display::run_idle_hook()) return true;
   const int timer = next_timer_due(GetCurrentTask());
   int wait = timeout_ms;
@@ -149,7 +149,7 @@ bool wait_for_input(int timeout_ms) {
     return true;
   }
   if (timer >= 0) {
-    platform::sleep_released(timer);
+    kernel::sleep_released(timer);
     return true;
   }
   return false;

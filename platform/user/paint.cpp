@@ -5,12 +5,9 @@
 // message loop synthesises one WM_PAINT for it when nothing else is queued, so several
 // invalidations make one paint. A window's contexts draw into its top-level window's image,
 // clipped to the window, its ancestors' client areas and away from its visible children.
-#include <cairo.h>
-
-#include <algorithm>
-
 #include "platform/display/display.h"
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/surfaces.h"
 #include "platform/user/user_internal.h"
 
 namespace kordin::user {
@@ -39,12 +36,10 @@ std::vector<RECT> visible_rects(const Window& w, bool whole_window, const RECT* 
     IntersectRect(&area, &area, &c);
   }
   if (IsRectEmpty(&area)) return out;
-  cairo_rectangle_int_t a{area.left, area.top, area.right - area.left, area.bottom - area.top};
-  cairo_region_t* region = cairo_region_create_rectangle(&a);
+  std::vector<RECT> holes;
   auto cut = [&](const Window& other) {
     const POINT co = offset_in_top_level(other);
-    cairo_rectangle_int_t r{co.x, co.y, other.width(), other.height()};
-    cairo_region_subtract_rectangle(region, &r);
+    holes.push_back(RECT{co.x, co.y, co.x + other.width(), co.y + other.height()});
   };
   // Without WS_CLIPCHILDREN a parent draws over its children; they repaint after it.
   if (w.style & WS_CLIPCHILDREN)
@@ -55,13 +50,7 @@ std::vector<RECT> visible_rects(const Window& w, bool whole_window, const RECT* 
       if (s == w.handle) break;  // siblings before it are above it
       if (Window* sw = find_window(s); sw && sw->visible()) cut(*sw);
     }
-  for (int i = 0, n = cairo_region_num_rectangles(region); i < n; ++i) {
-    cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(region, i, &r);
-    out.push_back(RECT{r.x, r.y, r.x + r.width, r.y + r.height});
-  }
-  cairo_region_destroy(region);
-  return out;
+  return gdi::subtract_rects(area, holes);
 }
 
 HDC open_window_dc(Window& w, bool whole_window, const RECT* limit) {
@@ -109,25 +98,11 @@ HBRUSH class_brush(HBRUSH background) {
   return brushes[background];
 }
 
-void make_surface(Window& w) {
-  const int width = std::max(w.width(), 1), height = std::max(w.height(), 1);
-  if (w.surface && cairo_image_surface_get_width(w.surface) == width &&
-      cairo_image_surface_get_height(w.surface) == height)
-    return;
-  cairo_surface_t* next = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  if (w.surface) {
-    cairo_t* cr = cairo_create(next);
-    cairo_set_source_surface(cr, w.surface, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(w.surface);
-  }
-  w.surface = next;
-}
+void make_surface(Window& w) { w.surface = gdi::resize_image(w.surface, w.width(), w.height()); }
 
 void free_surface(Window& w) {
   gdi::forget_log(&w.log);
-  if (w.surface) cairo_surface_destroy(w.surface);
+  gdi::release_image(w.surface);
   w.surface = nullptr;
 }
 
@@ -153,19 +128,14 @@ HWND window_needing_paint(HTASK task, HWND filter) {
 
 void compose_desktop(cairo_surface_t* frame) {
   const int colours = display::current().colours();
-  cairo_t* cr = cairo_create(frame);
-  const COLORREF bg = gdi::device_colour(colours, GetSysColor(COLOR_BACKGROUND));
-  cairo_set_source_rgb(cr, GetRValue(bg) / 255.0, GetGValue(bg) / 255.0, GetBValue(bg) / 255.0);
-  cairo_paint(cr);
+  gdi::fill_frame(frame, gdi::device_colour(colours, GetSysColor(COLOR_BACKGROUND)));
   draw_desktop_icons(frame);
   const auto& list = top_levels();
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     Window* w = find_window(*it);
     if (!w || !w->visible() || !w->surface || w->minimized) continue;
-    cairo_set_source_surface(cr, w->surface, w->rect.left, w->rect.top);
-    cairo_paint(cr);
+    gdi::paint_image(frame, w->surface, w->rect.left, w->rect.top);
   }
-  cairo_destroy(cr);
   draw_caret_overlay(frame);
   draw_tracking_outline(frame);
 }
@@ -302,22 +272,9 @@ void ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* c
   if (shown(window) && top && top->surface && !IsRectEmpty(&area)) {
     const POINT o = offset_in_top_level(*w);
     const int ox = o.x + w->client.left, oy = o.y + w->client.top;
-    cairo_surface_flush(top->surface);
-    cairo_surface_t* copy = cairo_surface_create_similar_image(
-        top->surface, CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(top->surface),
-        cairo_image_surface_get_height(top->surface));
-    cairo_t* cc = cairo_create(copy);
-    cairo_set_source_surface(cc, top->surface, 0, 0);
-    cairo_paint(cc);
-    cairo_destroy(cc);
-    cairo_t* cr = cairo_create(top->surface);
-    cairo_rectangle(cr, ox + area.left, oy + area.top, area.right - area.left,
-                    area.bottom - area.top);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, copy, dx, dy);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(copy);
+    RECT moved = area;
+    OffsetRect(&moved, ox, oy);
+    kordin::gdi::scroll_image(top->surface, moved, dx, dy);
   }
   // The strips the scroll uncovered (and any pending update, moved along) need painting.
   if (!IsRectEmpty(&w->update)) OffsetRect(&w->update, dx, dy);

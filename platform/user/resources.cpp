@@ -1,7 +1,7 @@
 #include "platform/user/resources.h"
 
 #include "platform/kernel/charset.h"
-#include "platform/user/resource_set.h"
+#include "platform/rc/script_set.h"
 #include "resources/embedded_scripts.h"
 
 #include <algorithm>
@@ -10,18 +10,18 @@
 #include <exception>
 #include <mutex>
 
-namespace kordin::platform {
+namespace kordin::user {
 namespace {
 
 // The library's own scripts, parsed on first use by whichever thread comes first.
-const ResourceSet& library_resources() {
-  static ResourceSet loaded;
+const rc::ResourceSet& library_resources() {
+  static rc::ResourceSet loaded;
   static std::once_flag once;
   std::call_once(once, [] {
     try {
-      loaded = ResourceSet::from_files(resources::embedded_files());
+      loaded = rc::ResourceSet::from_files(resources::embedded_files());
     } catch (const std::exception&) {
-      loaded = ResourceSet{};  // out of memory: no resources rather than a crash
+      loaded = rc::ResourceSet{};  // out of memory: no resources rather than a crash
     }
     // A broken script is a build fault; say so once where someone will see it.
     for (const std::string& error : loaded.errors()) {
@@ -35,29 +35,29 @@ const ResourceSet& library_resources() {
 
 const std::string* find_string(UINT id) { return library_resources().find_string(id); }
 
-const MenuTemplate* find_menu(std::string_view name) {
-  return library_resources().find_menu(resource_name(name));
+const rc::MenuTemplate* find_menu_template(std::string_view name) {
+  return library_resources().find_menu(rc::resource_name(name));
 }
-const MenuTemplate* find_menu(UINT number) {
-  return library_resources().find_menu(resource_number(number));
+const rc::MenuTemplate* find_menu_template(UINT number) {
+  return library_resources().find_menu(rc::resource_number(number));
 }
-const DialogTemplate* find_dialog(std::string_view name) {
-  return library_resources().find_dialog(resource_name(name));
+const rc::DialogTemplate* find_dialog(std::string_view name) {
+  return library_resources().find_dialog(rc::resource_name(name));
 }
-const DialogTemplate* find_dialog(UINT number) {
-  return library_resources().find_dialog(resource_number(number));
+const rc::DialogTemplate* find_dialog(UINT number) {
+  return library_resources().find_dialog(rc::resource_number(number));
 }
-const AcceleratorTable* find_accelerators(std::string_view name) {
-  return library_resources().find_accelerators(resource_name(name));
+const rc::AcceleratorTable* find_accelerators(std::string_view name) {
+  return library_resources().find_accelerators(rc::resource_name(name));
 }
-const AcceleratorTable* find_accelerators(UINT number) {
-  return library_resources().find_accelerators(resource_number(number));
+const rc::AcceleratorTable* find_accelerators(UINT number) {
+  return library_resources().find_accelerators(rc::resource_number(number));
 }
-const IconResource* find_icon(std::string_view name) {
-  return library_resources().find_icon(resource_name(name));
+const rc::IconResource* find_icon(std::string_view name) {
+  return library_resources().find_icon(rc::resource_name(name));
 }
-const IconResource* find_icon(UINT number) {
-  return library_resources().find_icon(resource_number(number));
+const rc::IconResource* find_icon(UINT number) {
+  return library_resources().find_icon(rc::resource_number(number));
 }
 
 std::span<const std::string> resource_errors() { return library_resources().errors(); }
@@ -66,15 +66,15 @@ int language_offset(int language) {
   return (language >= 3 && language <= 7) ? (language - 2) * 3000 : 0;
 }
 
-}  // namespace kordin::platform
+}  // namespace kordin::user
 
 int LoadString(HINSTANCE /*instance*/, UINT id, LPSTR buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;
   buffer[0] = '\0';
   try {
-    const std::string* text = kordin::platform::find_string(id);
+    const std::string* text = kordin::user::find_string(id);
     if (text == nullptr) return 0;
-    const std::string ansi = kordin::platform::utf8_to_ansi(*text);
+    const std::string ansi = kordin::kernel::utf8_to_ansi(*text);
     const std::size_t count = std::min(ansi.size(), static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, ansi.data(), count);
     buffer[count] = '\0';

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "kordin_win.h"
-#include "platform/user/resource_types.h"
+#include "platform/rc/resource_types.h"
 
 #include <span>
 #include <string>
@@ -16,7 +16,7 @@
 // an id that does not exist. The library holds all resources, so `instance` is not consulted.
 KORDIN_API int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 
-namespace kordin::platform {
+namespace kordin::user {
 
 // Texts, dialogs and menus exist once per language: a language's string resources are the
 // English numbers plus its offset (English 0, French 3000, German 6000, Italian 9000, Dutch
@@ -27,17 +27,17 @@ int language_offset(int language);
 const std::string* find_string(UINT id);
 
 // The parsed resource of that name ("#297" names number 297) or number, or null.
-const MenuTemplate* find_menu(std::string_view name);
-const MenuTemplate* find_menu(UINT number);
-const DialogTemplate* find_dialog(std::string_view name);
-const DialogTemplate* find_dialog(UINT number);
-const AcceleratorTable* find_accelerators(std::string_view name);
-const AcceleratorTable* find_accelerators(UINT number);
-const IconResource* find_icon(std::string_view name);
-const IconResource* find_icon(UINT number);
+const rc::MenuTemplate* find_menu_template(std::string_view name);
+const rc::MenuTemplate* find_menu_template(UINT number);
+const rc::DialogTemplate* find_dialog(std::string_view name);
+const rc::DialogTemplate* find_dialog(UINT number);
+const rc::AcceleratorTable* find_accelerators(std::string_view name);
+const rc::AcceleratorTable* find_accelerators(UINT number);
+const rc::IconResource* find_icon(std::string_view name);
+const rc::IconResource* find_icon(UINT number);
 
 // What went wrong while the scripts were loaded ("german.rc: line 12: expected END"), empty
 // when every script is sound. A broken script contributes nothing; the others still load.
 std::span<const std::string> resource_errors();
 
-}  // namespace kordin::platform
+}  // namespace kordin::user

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kordin_win.h"
+#include "platform/user/control_support.h"
 #include "platform/user/window_table.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -12,7 +13,6 @@ namespace kordin::user {
 
 // ---- classes ----
 WindowClass* find_class_atom(ATOM atom);
-ATOM register_class(const WNDCLASS& wc, bool built_in);
 
 // ---- window lifetime: each part forgets a window being destroyed ----
 void focus_forget(HWND window);
@@ -75,8 +75,6 @@ void paint_frame_if_dirty(Window& w);
 void compose_desktop(cairo_surface_t* frame);
 // Draws the caret over the composed frame.
 void draw_caret_overlay(cairo_surface_t* frame);
-// Brush for a WNDCLASS background value (a brush, or a system colour index + 1).
-HBRUSH class_brush(HBRUSH background);
 
 // ---- messages ----
 // Runs whatever a waiting loop must do before sleeping: compose, idle hook, display input.

@@ -4,20 +4,23 @@
 #include <algorithm>
 
 #include "platform/gdi/handle_table.h"
+#include "platform/user/control_support.h"
 
 namespace kordin::user {
 namespace {
 
 // Handles below 0x20 are left free: 0 is "no window", 1 is HWND_BOTTOM, and small numbers
 // stand for pseudo windows (the desktop); 0xFFFF is HWND_BROADCAST.
-platform::HandleTable<Window>& table() {
-  static auto* t = new platform::HandleTable<Window>(0x0020, 0xFFFE);
+gdi::HandleTable<Window>& table() {
+  static auto* t = new gdi::HandleTable<Window>(0x0020, 0xFFFE);
   return *t;
 }
 
 }  // namespace
 
 Window* find_window(HWND handle) { return table().find(handle); }
+
+std::string& window_text(HWND window) { return find_window(window)->text; }
 
 HWND add_window(std::unique_ptr<Window> window) {
   Window* raw = window.get();

@@ -108,7 +108,7 @@ bool shown(HWND handle);
 
 // Classes: the registered class of a name (without regard to case), or null.
 WindowClass* find_class(const std::string& name);
-// Registers the built-in control classes once.
+// Registers the built-in classes once: the dialog and menu classes, then the controls.
 void ensure_built_in_classes();
 
 // Window position of a window's top-left corner in screen coordinates.

@@ -154,7 +154,7 @@ TEST_F(RetryDialog, CaptionRuleAndLanguageTables) {
   EXPECT_EQ(dialogs::retry_template(0), 297u);
   EXPECT_EQ(dialogs::retry_template(6), 477u);
   EXPECT_EQ(dialogs::retry_template(7), 427u);
-  EXPECT_EQ(platform::language_offset(4), 6000);
+  EXPECT_EQ(user::language_offset(4), 6000);
 }
 
 struct RetryCase {
@@ -192,7 +192,7 @@ TEST_P(RetryLanguages, ShowsTheQuestionCentredAndAnswers) {
   EXPECT_EQ(caption, "Kordin");
   EXPECT_EQ(yes, c.yes);
   char expected[101];
-  LoadString(0, 2907 + platform::language_offset(c.language), expected, sizeof expected);
+  LoadString(0, 2907 + user::language_offset(c.language), expected, sizeof expected);
   EXPECT_EQ(question, expected);
   EXPECT_FALSE(question.empty());
   EXPECT_NEAR((where.left + where.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);

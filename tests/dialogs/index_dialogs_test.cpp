@@ -71,8 +71,8 @@ class IndexDialogLanguages : public IndexDialogs, public ::testing::WithParamInt
 TEST_P(IndexDialogLanguages, RunsTheJobShowingNameAndPercentage) {
   const LanguageCase c = GetParam();
   EXPECT_EQ(dialogs::index_dialog_template(c.language), c.template_id);
-  const platform::DialogTemplate* t = platform::find_dialog(c.template_id);
-  ASSERT_NE(t, nullptr) << ::testing::PrintToString(platform::resource_errors());
+  const rc::DialogTemplate* t = user::find_dialog(c.template_id);
+  ASSERT_NE(t, nullptr) << ::testing::PrintToString(user::resource_errors());
   EXPECT_EQ(dialogs::run_index_dialog(c.language, "C:\\DATA\\CUSTNAME.NTX", make_job(0)), 0);
   EXPECT_TRUE(g_seen.ran);
   EXPECT_EQ(g_seen.caption, c.caption);
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, IndexDialogLanguages,
 
 TEST_F(IndexDialogs, EveryTemplateHasTheThreeControls) {
   for (UINT id : {300u, 428u, 468u}) {
-    const platform::DialogTemplate* t = platform::find_dialog(id);
+    const rc::DialogTemplate* t = user::find_dialog(id);
     ASSERT_NE(t, nullptr) << id;
     int found = 0;
     for (const auto& item : t->controls) {

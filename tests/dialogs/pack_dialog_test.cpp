@@ -26,11 +26,11 @@ TEST(PackDialog, TemplatesInEveryLanguage) {
                         Case{6, 475, "Opkuisen van Bestand"}, Case{7, 425, "Compactación de archivo"},
                         Case{9, 158, "Pack File"}}) {
     EXPECT_EQ(dialogs::pack_dialog_template(c.language), c.number) << c.language;
-    const platform::DialogTemplate* t = platform::find_dialog(c.number);
+    const rc::DialogTemplate* t = user::find_dialog(c.number);
     ASSERT_NE(t, nullptr) << c.number;
     EXPECT_EQ(t->caption, c.caption);
     std::vector<int> ids;
-    for (const platform::DialogControl& control : t->controls) ids.push_back(control.id);
+    for (const rc::DialogControl& control : t->controls) ids.push_back(control.id);
     EXPECT_EQ(ids, (std::vector<int>{160, 161, 101})) << c.number;
   }
 }

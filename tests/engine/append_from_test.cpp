@@ -1,7 +1,7 @@
 // Appending another table: fields pair by name and type, numbers line up on the target's
 // decimal point, deleted source records arrive as active ones.
 #include "engine/append_from.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {

@@ -14,10 +14,10 @@ void count_hook_call() { ++hook_calls; }
 
 class BufferPoolTest : public ::testing::Test {
  protected:
-  void SetUp() override { blocks_before_ = platform::global_blocks_in_use(); }
+  void SetUp() override { blocks_before_ = kernel::global_blocks_in_use(); }
   void TearDown() override {
     pool_.set_up(0);
-    EXPECT_EQ(platform::global_blocks_in_use(), blocks_before_);
+    EXPECT_EQ(kernel::global_blocks_in_use(), blocks_before_);
   }
   // The pool's first byte: an unaligned take from an untouched pool starts there.
   uint8_t* base() { return static_cast<uint8_t*>(pool_.take(0, 1)); }
@@ -105,13 +105,13 @@ TEST_F(BufferPoolTest, ReplacingAPoolCallsTheHookBeforeFreeingIt) {
   pool_.set_before_release(count_hook_call);
   pool_.set_up(kPoolSize);
   EXPECT_EQ(hook_calls, 0);  // nothing to release yet
-  const int blocks = platform::global_blocks_in_use();
+  const int blocks = kernel::global_blocks_in_use();
   pool_.set_up(kPoolSize);
   EXPECT_EQ(hook_calls, 1);
-  EXPECT_EQ(platform::global_blocks_in_use(), blocks);
+  EXPECT_EQ(kernel::global_blocks_in_use(), blocks);
   pool_.set_up(0);
   EXPECT_EQ(hook_calls, 2);
-  EXPECT_EQ(platform::global_blocks_in_use(), blocks - 1);
+  EXPECT_EQ(kernel::global_blocks_in_use(), blocks - 1);
   pool_.set_up(0);
   EXPECT_EQ(hook_calls, 2);
   pool_.set_before_release(nullptr);

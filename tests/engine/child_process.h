@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/retry_prompt.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "platform/kernel/tasks.h"
 
 namespace kordin::testing {
@@ -53,7 +53,7 @@ class ChildProcess {
     if (pid_ == 0) {
       ::close(up[0]);
       ::close(down[1]);
-      platform::TaskScope task(platform::new_task_handle());
+      kernel::TaskScope task(kernel::new_task_handle());
       KDSETERRORMETHOD(1);
       KDSETSTRING(1);
       const int code = body(ChildSide(up[1], down[0]));

@@ -1,7 +1,7 @@
 // Copying a table: the records in view, in key order, without those marked deleted.
-#include "child_process.h"
-#include "engine_fixture.h"
-#include "fake_index.h"
+#include "tests/engine/child_process.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/engine/fake_index.h"
 
 namespace kordin::testing {
 namespace {

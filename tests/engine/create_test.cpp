@@ -3,9 +3,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "child_process.h"
+#include "tests/engine/child_process.h"
 #include "engine/field_descriptor.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/field_descriptor.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {

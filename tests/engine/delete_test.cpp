@@ -2,8 +2,8 @@
 // the header stamp and sums.
 #include <cmath>
 
-#include "child_process.h"
-#include "engine_fixture.h"
+#include "tests/engine/child_process.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {

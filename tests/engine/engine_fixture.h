@@ -15,9 +15,9 @@
 #include "engine/error_record.h"
 #include "engine/errors.h"
 #include "engine/library.h"
-#include "include/kordin.h"
-#include "support/dbf_builder.h"
-#include "support/temp_folder.h"
+#include "kordin.h"
+#include "tests/support/dbf_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace kordin::testing {
 

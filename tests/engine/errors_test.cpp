@@ -1,7 +1,7 @@
 // The error routine: message boxes, the error record in both string modes, languages.
 #include "engine/error_numbers.h"
 #include "engine/messages.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {

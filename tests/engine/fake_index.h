@@ -12,7 +12,8 @@
 #include "engine/navigation.h"
 #include "engine/record_io.h"
 #include "engine/relations.h"
-#include "expr/filter_layer.h"
+#include "engine/seams.h"
+#include "expr/expression_layer.h"
 
 namespace kordin::testing {
 
@@ -39,7 +40,7 @@ class FakeIndexes {
     relation.skip = [](int d, int32_t n) { return at(d).skip(n); };
     relation.record_key = [](int d, std::string* key) { return *key = at(d).buffer_key(), true; };
     engine::set_relation_index(relation);
-    expr::install_filter_layer();
+    expr::install_expression_layer();
   }
   ~FakeIndexes() {
     engine::set_index_navigation({});

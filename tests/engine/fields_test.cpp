@@ -5,9 +5,9 @@
 #include <csignal>
 #include <cstring>
 
-#include "child_process.h"
+#include "tests/engine/child_process.h"
 #include "engine/error_numbers.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {

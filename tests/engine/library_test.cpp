@@ -6,7 +6,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/task_settings.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/tasks.h"
 #include "platform/vbrun/host_services.h"
@@ -20,7 +20,7 @@ using engine::TaskSettings;
 class LibraryTest : public EngineTest {};
 
 TEST_F(LibraryTest, ATaskThatNeverCalledInitGetsTheDefaults) {
-  platform::TaskScope as_new(platform::new_task_handle());
+  kernel::TaskScope as_new(kernel::new_task_handle());
   const TaskSettings& s = current_task_settings();
   EXPECT_EQ(s.task, GetCurrentTask());
   EXPECT_EQ(s.error_method, 0);
@@ -36,11 +36,11 @@ TEST_F(LibraryTest, ATaskThatNeverCalledInitGetsTheDefaults) {
 TEST_F(LibraryTest, TheSeventeenthTaskSharesTheFirstRecord) {
   std::vector<HTASK> tasks;
   for (int i = 0; i < 15; ++i) {  // this test's own task holds one record already
-    tasks.push_back(platform::new_task_handle());
-    platform::TaskScope as(tasks.back());
+    tasks.push_back(kernel::new_task_handle());
+    kernel::TaskScope as(tasks.back());
     KDSETERRORMETHOD(1);
   }
-  platform::TaskScope seventeenth(platform::new_task_handle());
+  kernel::TaskScope seventeenth(kernel::new_task_handle());
   KDSETERRORMETHOD(1);
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrTaskOverflow});
   EXPECT_EQ(&current_task_settings(), &engine::task_settings_table()[0]);
@@ -54,7 +54,7 @@ TEST_F(LibraryTest, LanguagesAreKeptToTheSixAndWrittenToTheProfile) {
   EXPECT_EQ(KDSETLANGUAGE(6), 6);
   GetProfileString("kordin", "kdlanguage", "", value, sizeof value);
   EXPECT_STREQ(value, "6");
-  platform::TaskScope as_new(platform::new_task_handle());
+  kernel::TaskScope as_new(kernel::new_task_handle());
   EXPECT_EQ(current_task_settings().language, 6) << "a new task takes the global language";
 }
 
@@ -189,9 +189,9 @@ TEST_F(LibraryTest, KillAndDeallocateDeleteTheDrawingObjectsOnce) {
 }
 
 TEST_F(LibraryTest, TheLoadingTaskMayNotLeaveBeforeTheOthers) {
-  const HTASK other = platform::new_task_handle();
+  const HTASK other = kernel::new_task_handle();
   {
-    platform::TaskScope as_other(other);
+    kernel::TaskScope as_other(other);
     KDINIT();
     KDSETERRORMETHOD(1);
   }
@@ -199,15 +199,15 @@ TEST_F(LibraryTest, TheLoadingTaskMayNotLeaveBeforeTheOthers) {
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrTaskClosure});
   EXPECT_TRUE(engine::engine().drawing_objects_exist) << "nothing changed";
   {
-    platform::TaskScope as_other(other);
+    kernel::TaskScope as_other(other);
     EXPECT_EQ(KDDEALLOCATE(), -1);
   }
   EXPECT_EQ(KDDEALLOCATE(), -1);
 }
 
 TEST_F(LibraryTest, DeallocateResetsTheTasksSettings) {
-  const HTASK other = platform::new_task_handle();
-  platform::TaskScope as_other(other);
+  const HTASK other = kernel::new_task_handle();
+  kernel::TaskScope as_other(other);
   KDINIT();
   KDSETSTRING(1);
   KDSETANSI(0);

@@ -1,15 +1,15 @@
 // Locks between two work areas of one process on the same file (they conflict like two
 // programs), the lock settings, the retry question, and a file system without locking.
-#include "child_process.h"
+#include "tests/engine/child_process.h"
 #include "engine/error_numbers.h"
 #include "engine/locks.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {
 
 using engine::kErrFileLock;
-using platform::LockResult;
+using kernel::LockResult;
 
 // A byte-range service that answers every request alike.
 template <LockResult kAnswer>

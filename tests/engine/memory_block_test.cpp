@@ -43,9 +43,9 @@ class MemoryBlockTest : public ::testing::Test {
  protected:
   void SetUp() override {
     take_reported_errors();
-    blocks_before_ = platform::global_blocks_in_use();
+    blocks_before_ = kernel::global_blocks_in_use();
   }
-  void TearDown() override { EXPECT_EQ(platform::global_blocks_in_use(), blocks_before_); }
+  void TearDown() override { EXPECT_EQ(kernel::global_blocks_in_use(), blocks_before_); }
   int blocks_before_ = 0;
 };
 
@@ -83,7 +83,7 @@ TEST_F(MemoryBlockTest, FailedAllocationIsReportedOnlyByTheReportingForm) {
 
 TEST_F(MemoryBlockTest, FreeingAPointerThatIsNotABlockReports1305AndFreesNothing) {
   void* victim = allocate_block(32);
-  const int live = platform::global_blocks_in_use();
+  const int live = kernel::global_blocks_in_use();
   // A buffer whose word in front of the "data" names a live block that it does not belong to.
   alignas(16) uint8_t fake[64] = {};
   const HGLOBAL other = handle_in_front(victim);
@@ -93,7 +93,7 @@ TEST_F(MemoryBlockTest, FreeingAPointerThatIsNotABlockReports1305AndFreesNothing
   // A pointer into the middle of a block: the word in front is data, here zero.
   free_block(static_cast<uint8_t*>(victim) + kBlockPrefixBytes);
   EXPECT_EQ(take_reported_errors(), Errors{kErrDeallocation});
-  EXPECT_EQ(platform::global_blocks_in_use(), live);
+  EXPECT_EQ(kernel::global_blocks_in_use(), live);
   free_block(nullptr);
   free_block(victim);
   EXPECT_EQ(take_reported_errors(), Errors{});

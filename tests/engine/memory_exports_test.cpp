@@ -1,6 +1,6 @@
 // Resizing the engine tables while no table is open.
 #include "engine/engine_state.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "platform/kernel/tasks.h"
 
 namespace kordin::testing {
@@ -29,7 +29,7 @@ TEST_F(MemoryExportsTest, ReallocResizesTheTablesWhenNothingIsOpen) {
 TEST_F(MemoryExportsTest, ReallocRefusesWhileAnotherTaskHasATableOpen) {
   customers();
   {
-    platform::TaskScope as_other(platform::new_task_handle());
+    kernel::TaskScope as_other(kernel::new_task_handle());
     ASSERT_EQ(KDUSEDBF(file("cust").c_str()), 1);
   }
   EXPECT_EQ(KDMEMREALLOC(4, 4, 1), 0);

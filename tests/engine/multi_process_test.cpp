@@ -5,9 +5,9 @@
 
 #include <set>
 
-#include "child_process.h"
+#include "tests/engine/child_process.h"
 #include "engine/locks.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/error_numbers.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {

@@ -4,11 +4,12 @@
 #include <csignal>
 #include <set>
 
-#include "child_process.h"
 #include "engine/crash_points.h"
+#include "tests/engine/child_process.h"
 #include "engine/maintenance_hooks.h"
 #include "engine/pack.h"
-#include "engine_fixture.h"
+#include "engine/seams.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {

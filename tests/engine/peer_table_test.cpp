@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "child_process.h"
-#include "engine_fixture.h"
+#include "tests/engine/child_process.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {

@@ -2,7 +2,7 @@
 // that tests of the inner layers see only what they allocate and report.
 #include <gtest/gtest.h>
 
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "engine/read_stamp.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {

@@ -1,8 +1,8 @@
 // Relations: children follow their parent's reads depth first, go to their end without a
 // match (and take their own children with them), and honour a filter of their own.
 #include "engine/engine_state.h"
-#include "engine_fixture.h"
-#include "fake_index.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/engine/fake_index.h"
 
 namespace kordin::testing {
 namespace {

@@ -1,6 +1,6 @@
 // Automatic selection: each top-level window of a task keeps its own current table.
 #include "engine/error_numbers.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "kordin_win.h"
 #include "platform/display/display.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/error_numbers.h"
-#include "support/dbf_builder.h"
-#include "support/temp_folder.h"
+#include "tests/support/dbf_builder.h"
+#include "tests/support/temp_folder.h"
 #include "platform/kernel/files.h"
 
 namespace kordin::engine::testing {

@@ -43,11 +43,11 @@ class SlotTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     take_reported_errors();
-    blocks_before_ = platform::global_blocks_in_use();
+    blocks_before_ = kernel::global_blocks_in_use();
   }
   void TearDown() override {
     table_.release();
-    EXPECT_EQ(platform::global_blocks_in_use(), blocks_before_);
+    EXPECT_EQ(kernel::global_blocks_in_use(), blocks_before_);
   }
   // Takes n records, each linked before the previous one taken (a chain with the newest first).
   std::vector<int> take_chain(int n) {

@@ -6,7 +6,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "platform/kernel/dos_services.h"
 #include "platform/kernel/tasks.h"
 
@@ -146,7 +146,7 @@ TEST_F(TablesTest, DateOfLastUpdateAndTheStampAtClose) {
   ASSERT_EQ(KDWRITE(), -1);
   EXPECT_EQ(KDCLOSE(), -1);
   const auto bytes = read_file(path);
-  const platform::LocalTime now = platform::local_time();
+  const kernel::LocalTime now = kernel::local_time();
   EXPECT_EQ(bytes[1], now.year - 1900);
   EXPECT_EQ(bytes[2], now.month);
   EXPECT_EQ(bytes[3], now.day);
@@ -162,16 +162,16 @@ TEST_F(TablesTest, DateWithoutATableIs1980) {
 TEST_F(TablesTest, CloseAllLeavesAnotherTasksTablesOpen) {
   customers("a.dbf");
   customers("b.dbf");
-  const HTASK other = platform::new_task_handle();
+  const HTASK other = kernel::new_task_handle();
   {
-    platform::TaskScope as_other(other);
+    kernel::TaskScope as_other(other);
     ASSERT_EQ(KDUSEDBF(file("a").c_str()), 1);
   }
   ASSERT_EQ(KDUSEDBF(file("b").c_str()), 2);
   EXPECT_EQ(KDCLOSEALL(), -1);
   EXPECT_EQ(KDAREADBF(file("b").c_str()), 0);
   EXPECT_EQ(KDAREADBF(file("a").c_str()), 1);
-  platform::TaskScope as_other(other);
+  kernel::TaskScope as_other(other);
   EXPECT_EQ(KDNUMRECS(), 3);
 }
 

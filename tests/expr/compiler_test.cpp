@@ -8,7 +8,7 @@
 #include "expr/compiled_block.h"
 #include "expr/compiler.h"
 #include "expr/expression_state.h"
-#include "expression_fixture.h"
+#include "tests/expr/expression_fixture.h"
 
 namespace kordin::testing {
 namespace {
@@ -160,11 +160,11 @@ TEST_F(CompilerTest, BlockHoldsTextWorkAreaAndResultType) {
   ASSERT_GT(length, 0);
   // Text item (4 + 11), work area (2), field (6), constant (10), operator (2), end (2).
   EXPECT_EQ(length, 15 + 2 + 6 + 10 + 2 + 2);
-  EXPECT_EQ(expr::read_word(block), expr::kCharacterConstant);
-  EXPECT_EQ(expr::read_word(block + 2), 11);
+  EXPECT_EQ(base::get_u16(block), expr::kCharacterConstant);
+  EXPECT_EQ(base::get_u16(block + 2), 11);
   EXPECT_STREQ(expr::block_text(block), "AMOUNT > 1");
   EXPECT_EQ(expr::block_work_area(block), staff_ - 1);
-  EXPECT_EQ(expr::read_word(block + length - 2), expr::kEndWord);
+  EXPECT_EQ(base::get_u16(block + length - 2), expr::kEndWord);
   EXPECT_EQ(expr::expression_state().result_type, 'L');
   // The block is a copy, never the scratch buffer.
   EXPECT_NE(reinterpret_cast<char*>(block), engine::engine().scratch);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "expression_fixture.h"
+#include "tests/expr/expression_fixture.h"
 
 namespace kordin::testing {
 namespace {

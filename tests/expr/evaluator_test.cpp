@@ -8,7 +8,7 @@
 #include "expr/compiled_block.h"
 #include "expr/evaluator.h"
 #include "expr/expression_state.h"
-#include "expression_fixture.h"
+#include "tests/expr/expression_fixture.h"
 #include "platform/kernel/dos_services.h"
 
 namespace kordin::testing {
@@ -131,7 +131,7 @@ TEST_F(EvaluatorTest, Dates) {
 }
 
 TEST_F(EvaluatorTest, DateAndTimeOfTheClock) {
-  const platform::LocalTime now = platform::local_time();
+  const kernel::LocalTime now = kernel::local_time();
   char today[9];
   std::snprintf(today, sizeof today, "%04d%02d%02d", now.year, now.month, now.day);
   EXPECT_EQ(value("DTOS(DATE())"), std::string("C:") + today);

@@ -1,4 +1,4 @@
-#include "expression_fixture.h"
+#include "tests/expr/expression_fixture.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,14 +28,14 @@ std::string error_text(const std::vector<int>& numbers) {
 }
 
 std::string item_text(const uint8_t* item) {
-  const int code = expr::read_word(item);
+  const int code = base::get_u16(item);
   if (expr::is_field_code(code)) {
     const engine::FieldDescriptor* field =
         engine::field_descriptor({expr::item_area(item), expr::item_field(item)});
     return std::string(field ? field->name : "?") + "/" + std::to_string(code);
   }
   if (code == expr::kCharacterConstant) {
-    return "'" + std::string(reinterpret_cast<const char*>(item + 4), expr::read_word(item + 2)) + "'";
+    return "'" + std::string(reinterpret_cast<const char*>(item + 4), base::get_u16(item + 2)) + "'";
   }
   if (code == expr::kNumericConstant) return number_text(expr::read_double(item + 2));
   const expr::FunctionRow& row = expr::function_row(code);
@@ -85,7 +85,7 @@ std::string ExpressionTest::items(const std::string& text) {
     return error_text(errors());
   }
   std::string result;
-  for (const uint8_t* item = expr::first_item(block); expr::read_word(item) != expr::kEndWord;
+  for (const uint8_t* item = expr::first_item(block); base::get_u16(item) != expr::kEndWord;
        item += expr::item_size(item)) {
     if (!result.empty()) result += " ";
     result += item_text(item);

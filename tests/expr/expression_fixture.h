@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/engine_state.h"
-#include "expression_fixture.h"
+#include "tests/expr/expression_fixture.h"
 #include "fuzz/expression_driver.h"
 
 namespace kordin::testing {

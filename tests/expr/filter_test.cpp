@@ -2,9 +2,9 @@
 // forwards and backwards through them.
 #include <vector>
 
-#include "engine/engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "engine/retry_prompt.h"
-#include "expr/filter_layer.h"
+#include "expr/expression_layer.h"
 
 namespace kordin::testing {
 namespace {
@@ -16,7 +16,7 @@ class FilterTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    expr::install_filter_layer();
+    expr::install_expression_layer();
     DbfBuilder builder({{"NAME", 'C', 10}, {"AGE", 'N', 3}});
     for (size_t i = 0; i < kAges.size(); ++i) {
       builder.record({"P" + std::to_string(i + 1), std::to_string(kAges[i])});

@@ -9,7 +9,7 @@
 #include "expr/compiler.h"
 #include "expr/expression_state.h"
 #include "expr/index_key.h"
-#include "expression_fixture.h"
+#include "tests/expr/expression_fixture.h"
 
 namespace kordin::testing {
 namespace {

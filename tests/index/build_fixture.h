@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "index/build_reindex.h"
-#include "index/index_fixture.h"
+#include "tests/index/index_fixture.h"
 #include "index/sort_plan.h"
 
 namespace kordin::testing {

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <map>
 
-#include "engine/child_process.h"
+#include "tests/engine/child_process.h"
 #include "engine/text.h"
-#include "index/build_fixture.h"
+#include "tests/index/build_fixture.h"
 #include "index/descriptor.h"
-#include "index/ntx_builder.h"
+#include "tests/index/ntx_builder.h"
 #include "index/ntx_layout.h"
 #include "index/sort_plan.h"
 #include "kordin_win.h"
@@ -179,9 +179,9 @@ TEST_F(BuildIndexTest, EmptyTableGivesHeaderAndOneEmptyRoot) {
   KDCLOSENTX(number);
   const std::vector<uint8_t> bytes = bytes_of("empty.ntx");
   ASSERT_EQ(bytes.size(), 2048u);
-  EXPECT_EQ(index::get32(bytes.data() + index::kRootOffset), 1024u);
-  EXPECT_EQ(index::get16(bytes.data() + index::kKeyLengthOffset), 10);
-  EXPECT_EQ(index::get16(bytes.data() + 1024), 0) << "no keys";
+  EXPECT_EQ(base::get_u32(bytes.data() + index::kRootOffset), 1024u);
+  EXPECT_EQ(base::get_u16(bytes.data() + index::kKeyLengthOffset), 10);
+  EXPECT_EQ(base::get_u16(bytes.data() + 1024), 0) << "no keys";
 }
 
 TEST_F(BuildIndexTest, ConditionalIndexHoldsExactlyThePassingRecords) {
@@ -197,8 +197,8 @@ TEST_F(BuildIndexTest, ConditionalIndexHoldsExactlyThePassingRecords) {
   EXPECT_EQ(text(KDNTXSUBEXPR(number)), "AGE > 50 .AND. .NOT. DELETED()");
   EXPECT_EQ(KDTESTNTX(number), 0) << "records outside the condition have no key";
   const std::vector<uint8_t> bytes = bytes_of("old.ntx");
-  EXPECT_EQ(index::get16(bytes.data() + index::kSignatureOffset), 6);
-  EXPECT_EQ(index::get16(bytes.data() + index::kConditionFlagOffset), 1);
+  EXPECT_EQ(base::get_u16(bytes.data() + index::kSignatureOffset), 6);
+  EXPECT_EQ(base::get_u16(bytes.data() + index::kConditionFlagOffset), 1);
 }
 
 struct RefusalCase {

@@ -1,7 +1,7 @@
 // Filters in index order: moves, counting and the seeks see only passing records.
-#include "expr/filter_layer.h"
-#include "index/index_fixture.h"
-#include "index/ntx_builder.h"
+#include "expr/expression_layer.h"
+#include "tests/index/index_fixture.h"
+#include "tests/index/ntx_builder.h"
 
 namespace kordin::testing {
 namespace {
@@ -11,7 +11,7 @@ class FilterIndexTest : public IndexTest {
   // NAME C10, AGE N3; by NAME: ADAMS 5, SMITH 1, SMITH 3, SMYTHE 4, ZORN 2.
   void SetUp() override {
     IndexTest::SetUp();
-    expr::install_filter_layer();
+    expr::install_expression_layer();
     DbfBuilder({{"NAME", 'C', 10}, {"AGE", 'N', 3}})
         .record({"SMITH", " 10"})
         .record({"ZORN", " 50"})

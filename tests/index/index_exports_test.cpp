@@ -1,9 +1,10 @@
 // The index exports over the peer table: opening, selecting, naming, counting, seeking.
 #include <cmath>
 
-#include "expr/number_format.h"
-#include "index/index_fixture.h"
-#include "index/ntx_builder.h"
+#include "base/number_format.h"
+#include "engine/seams.h"
+#include "tests/index/index_fixture.h"
+#include "tests/index/ntx_builder.h"
 #include "index/ntx_layout.h"
 
 namespace kordin::testing {
@@ -100,7 +101,7 @@ TEST_P(PeerExportSeekTest, ReproducesTheDumpedSeeks) {
     if (key.front() == '"') {
       key = key.substr(1, key.size() - 2);
     } else {  // a number: right-aligned in the key's width, as stored
-      key = expr::format_number(std::stod(key), 5, 0);
+      key = base::format_number(std::stod(key), 5, 0);
     }
     const bool soft = row.at(0) == "ON";
     const bool found = row.at(2) == "T";
@@ -162,7 +163,7 @@ TEST_F(IndexExportsTest, ExactSettingAndSoftSeeksOnDuplicates) {
   EXPECT_EQ(VBNTXSKIP(0, 100), 6);
   const uint8_t* item = static_cast<const uint8_t*>(VBNTXKEY(0));
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(index::get32(item + 4), 6u);
+  EXPECT_EQ(base::get_u32(item + 4), 6u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(item + 8), 10), "X         ");
   EXPECT_EQ(VBNTXKEY(5), nullptr);
   EXPECT_TRUE(errors().empty());
@@ -194,9 +195,9 @@ TEST_F(IndexExportsTest, KeyTextIsOemOnDiskAndAnsiForCallers) {
 TEST_F(IndexExportsTest, AnIndexShownInABrowseStaysOpen) {
   ASSERT_EQ(open_peer_table(), 1);
   const int16_t number = use("custname");
-  index::set_browse_index_check([](int) { return true; });
+  engine::set_browse_index_check([](int) { return true; });
   EXPECT_EQ(KDCLOSENTX(number), 0);
-  index::set_browse_index_check(nullptr);
+  engine::set_browse_index_check(nullptr);
   EXPECT_EQ(KDNTXCURRENT(), number);
   EXPECT_EQ(KDCLOSENTX(number), -1);
   EXPECT_TRUE(errors().empty());

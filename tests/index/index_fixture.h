@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "index/index_files.h"
 #include "index/index_layer.h"
 #include "index/index_seek.h"

@@ -1,7 +1,7 @@
 // KDTESTNTX: a sound index passes; an index that disagrees with its table in any of the ways
 // the test looks for fails.
-#include "index/build_fixture.h"
-#include "index/ntx_builder.h"
+#include "tests/index/build_fixture.h"
+#include "tests/index/ntx_builder.h"
 
 namespace kordin::testing {
 namespace {

@@ -6,11 +6,11 @@
 #include <random>
 #include <set>
 
-#include "engine/child_process.h"
-#include "index/index_fixture.h"
+#include "tests/engine/child_process.h"
+#include "tests/index/index_fixture.h"
 #include "index/index_lock.h"
-#include "index/ntx_builder.h"
-#include "index/tree_check.h"
+#include "tests/index/ntx_builder.h"
+#include "tests/index/tree_check.h"
 
 namespace kordin::testing {
 namespace {

@@ -3,14 +3,14 @@
 #include <random>
 #include <set>
 
-#include "index/index_fixture.h"
+#include "tests/index/index_fixture.h"
 #include "index/index_lock.h"
 #include "index/key_delete.h"
 #include "index/key_insert.h"
-#include "index/ntx_builder.h"
+#include "tests/index/ntx_builder.h"
 #include "index/ntx_page.h"
 #include "index/page_path.h"
-#include "index/tree_check.h"
+#include "tests/index/tree_check.h"
 
 namespace kordin::testing {
 namespace {
@@ -234,7 +234,7 @@ TEST_F(KeyTreeTest, TheShortLastSlotTakesTheRightMostChild) {
   uint8_t page[index::kPageSize];
   index::format_page(page, geometry);
   std::vector<uint8_t> item(346, 'A');
-  index::put32(item.data(), 0);
+  base::put_u32(item.data(), 0);
   ASSERT_EQ(index::insert_item(page, geometry, 0, item.data()), 0);
   index::set_item_child(page, 1, 0x1234);  // as in a branch page
   item[8] = 'B';

@@ -1,4 +1,4 @@
-#include "index/ntx_builder.h"
+#include "tests/index/ntx_builder.h"
 
 #include <algorithm>
 #include <cstdio>

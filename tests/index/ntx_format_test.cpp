@@ -1,8 +1,8 @@
 // The NTX header checks, the sizing rule and the page layout.
 #include <cstring>
 
-#include "index/index_fixture.h"
-#include "index/ntx_builder.h"
+#include "tests/index/index_fixture.h"
+#include "tests/index/ntx_builder.h"
 #include "index/ntx_header.h"
 #include "index/ntx_page.h"
 
@@ -25,7 +25,7 @@ TEST(NtxSizing, FollowsTheRule) {
 TEST(NtxSizing, NewHeaderRefusesKeysGivingFewerThanTwoPerPage) {
   uint8_t header[index::kHeaderCopySize];
   EXPECT_TRUE(index::size_new_header(header, 330, 0, 41, "NAME", "", false));
-  EXPECT_EQ(index::get16(header), 6);
+  EXPECT_EQ(base::get_u16(header), 6);
   EXPECT_EQ(index::header_version(header), 42);
   EXPECT_TRUE(index::header_is_valid(header));
   EXPECT_FALSE(index::size_new_header(header, 331, 0, 0, "NAME", "", false));

@@ -4,9 +4,9 @@
 #include <csignal>
 #include <filesystem>
 
-#include "engine/child_process.h"
+#include "tests/engine/child_process.h"
 #include "engine/crash_points.h"
-#include "index/build_fixture.h"
+#include "tests/index/build_fixture.h"
 
 namespace kordin::testing {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "engine/engine_state.h"
 #include "index/descriptor.h"
-#include "index/index_fixture.h"
+#include "tests/index/index_fixture.h"
 #include "index/index_lock.h"
-#include "index/ntx_builder.h"
+#include "tests/index/ntx_builder.h"
 #include "index/page_cache.h"
 #include "index/page_io.h"
 
@@ -45,7 +45,7 @@ TEST_F(PageCacheTest, IndexesShareThePoolAndEvictTheirOldestPages) {
   const engine::SlotTable& pool = engine::engine().page_buffers;
   int free_buffers = 0;
   for (int i = pool.first_free(); i < pool.count() && free_buffers <= pool.count(); ++free_buffers) {
-    i = index::get16(pool.record(i));
+    i = base::get_u16(pool.record(i));
   }
   EXPECT_EQ(free_buffers, pool.count());
 }
@@ -98,7 +98,7 @@ TEST_F(PageCacheTest, AnotherProgramsChangeIsSeenAtTheNextLock) {
   write_file(path, bytes);
   ASSERT_EQ(seek(d, smith), index::kSeekExact);
   EXPECT_EQ(index::current_record(d), 77u);
-  EXPECT_EQ(index::descriptor_at(d)->known_version, index::get16(bytes.data() + 2));
+  EXPECT_EQ(index::descriptor_at(d)->known_version, base::get_u16(bytes.data() + 2));
   EXPECT_TRUE(errors().empty());
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <set>
 
-#include "index/build_fixture.h"
+#include "tests/index/build_fixture.h"
 
 namespace kordin::testing {
 namespace {

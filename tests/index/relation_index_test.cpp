@@ -1,5 +1,5 @@
 // Relations through real index files: the child follows the parent's key.
-#include "index/build_fixture.h"
+#include "tests/index/build_fixture.h"
 
 namespace kordin::testing {
 namespace {

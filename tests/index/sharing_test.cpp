@@ -5,12 +5,12 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/child_process.h"
-#include "index/index_fixture.h"
+#include "tests/engine/child_process.h"
+#include "tests/index/index_fixture.h"
 #include "index/index_lock.h"
 #include "index/key_insert.h"
-#include "index/ntx_builder.h"
-#include "index/tree_check.h"
+#include "tests/index/ntx_builder.h"
+#include "tests/index/tree_check.h"
 
 namespace kordin::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "index/tree_check.h"
+#include "tests/index/tree_check.h"
 
 #include <algorithm>
 #include <fstream>

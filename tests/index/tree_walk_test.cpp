@@ -1,8 +1,8 @@
 // Walks and seeks on trees built byte by byte: shapes, clamping, duplicates, damage.
 #include <numeric>
 
-#include "index/index_fixture.h"
-#include "index/ntx_builder.h"
+#include "tests/index/index_fixture.h"
+#include "tests/index/ntx_builder.h"
 #include "index/ntx_layout.h"
 
 namespace kordin::testing {
@@ -152,7 +152,7 @@ TEST_F(DamagedIndexTest, GivesNumberedErrorsAndNeverLoops) {
   for (const Case& c : cases) {
     NtxBuilder builder(10, "KEY");
     builder.tree(numbered_entries(120, 10));
-    const uint32_t root = index::get32(builder.bytes().data() + 4);
+    const uint32_t root = base::get_u32(builder.bytes().data() + 4);
     c.damage(builder, root);
     const int d = open_built(builder, std::string("bad") + std::to_string(c.error) + ".ntx");
     ASSERT_GE(d, 0) << c.what;

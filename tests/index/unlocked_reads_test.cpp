@@ -1,13 +1,13 @@
 // Reading an index without its lock: the pages held (buffers and kept copies) serve while the
 // update counter has not moved, a page that must come from the file is read under the lock,
 // and another program's update is seen by the next read, wherever it is noticed.
-#include "engine/child_process.h"
+#include "tests/engine/child_process.h"
 #include "engine/engine_state.h"
 #include "index/descriptor.h"
-#include "index/index_fixture.h"
+#include "tests/index/index_fixture.h"
 #include "index/index_lock.h"
 #include "index/key_insert.h"
-#include "index/ntx_builder.h"
+#include "tests/index/ntx_builder.h"
 #include "index/ntx_page.h"
 #include "index/page_cache.h"
 #include "index/page_io.h"
@@ -21,7 +21,7 @@ class UnlockedReadsTest : public IndexTest {
   void SetUp() override {
     IndexTest::SetUp();
     const HFILE probe = _lcreat(file("probe.dat").c_str(), 0);
-    const bool local = probe != HFILE_ERROR && platform::file_is_local(probe);
+    const bool local = probe != HFILE_ERROR && kernel::file_is_local(probe);
     _lclose(probe);
     if (!local) GTEST_SKIP() << "reads lock on every file system but a local disk";
   }

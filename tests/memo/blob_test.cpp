@@ -3,7 +3,7 @@
 
 #include "kordin_win.h"
 #include "memo/picture.h"
-#include "memo_fixture.h"
+#include "tests/memo/memo_fixture.h"
 
 namespace kordin::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/error_numbers.h"
-#include "memo_fixture.h"
-#include "support/fpt_builder.h"
+#include "tests/memo/memo_fixture.h"
+#include "tests/support/fpt_builder.h"
 
 namespace kordin::testing {
 namespace {

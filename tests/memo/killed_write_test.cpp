@@ -3,7 +3,8 @@
 #include <csignal>
 
 #include "engine/crash_points.h"
-#include "memo_fixture.h"
+#include "memo/memo_write.h"
+#include "tests/memo/memo_fixture.h"
 
 namespace kordin::testing {
 namespace {

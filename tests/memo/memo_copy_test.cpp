@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "engine/field_descriptor.h"
-#include "engine/child_process.h"
+#include "tests/engine/child_process.h"
 #include "kordin_win.h"
 #include "memo/memo_maintenance.h"
-#include "memo_fixture.h"
+#include "tests/memo/memo_fixture.h"
 
 namespace kordin::testing {
 namespace {

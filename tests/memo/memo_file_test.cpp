@@ -3,7 +3,7 @@
 #include "memo/memo_file.h"
 #include "engine/engine_state.h"
 #include "engine/text.h"
-#include "memo_fixture.h"
+#include "tests/memo/memo_fixture.h"
 
 namespace kordin::testing {
 namespace {

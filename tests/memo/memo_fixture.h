@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "memo/memo_file.h"
 
 namespace kordin::testing {

@@ -7,12 +7,12 @@
 #include <csignal>
 #include <thread>
 
-#include "engine/child_process.h"
 #include "engine/crash_points.h"
+#include "tests/engine/child_process.h"
 #include "engine/maintenance_hooks.h"
 #include "engine/pack.h"
 #include "memo/memo_maintenance.h"
-#include "memo_fixture.h"
+#include "tests/memo/memo_fixture.h"
 
 namespace kordin::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "kordin_win.h"
 #include "platform/kernel/files.h"
 #include "memo/memo_text.h"
-#include "memo_fixture.h"
+#include "tests/memo/memo_fixture.h"
 
 namespace kordin::testing {
 namespace {
@@ -226,17 +226,17 @@ TEST_F(MemoTextTest, ReadOnlyTablesRefuseMemoWrites) {
 struct MemoLocks {
   static inline int locks = 0, unlocks = 0;
   static inline bool busy = false;
-  static platform::LockResult lock(HFILE, uint64_t offset, uint64_t length) {
-    if (offset != 0 || length != 0x7FFFFFFF) return platform::LockResult::granted;
+  static kernel::LockResult lock(HFILE, uint64_t offset, uint64_t length) {
+    if (offset != 0 || length != 0x7FFFFFFF) return kernel::LockResult::granted;
     ++locks;
-    return busy ? platform::LockResult::busy : platform::LockResult::granted;
+    return busy ? kernel::LockResult::busy : kernel::LockResult::granted;
   }
-  static platform::LockResult unlock(HFILE, uint64_t offset, uint64_t length) {
+  static kernel::LockResult unlock(HFILE, uint64_t offset, uint64_t length) {
     if (offset == 0 && length == 0x7FFFFFFF) ++unlocks;
-    return platform::LockResult::granted;
+    return kernel::LockResult::granted;
   }
-  static platform::LockResult test(HFILE, uint64_t, uint64_t) {
-    return platform::LockResult::granted;
+  static kernel::LockResult test(HFILE, uint64_t, uint64_t) {
+    return kernel::LockResult::granted;
   }
 };
 
@@ -259,12 +259,12 @@ TEST_F(MemoTextTest, WritesHoldTheWholeMemoFileLock) {
 }
 
 TEST_F(MemoTextTest, ClosingTheTableClosesItsMemoFile) {
-  const int open_before = platform::open_file_count();
+  const int open_before = kernel::open_file_count();
   open_memo_table(1);
   ASSERT_EQ(-1, KDREPLMEMO("NOTES", "opens the memo file"));
-  EXPECT_EQ(open_before + 2, platform::open_file_count());
+  EXPECT_EQ(open_before + 2, kernel::open_file_count());
   KDCLOSEALL();
-  EXPECT_EQ(open_before, platform::open_file_count());
+  EXPECT_EQ(open_before, kernel::open_file_count());
 }
 
 }  // namespace

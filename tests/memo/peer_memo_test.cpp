@@ -5,7 +5,7 @@
 #include <fstream>
 #include <map>
 
-#include "memo_fixture.h"
+#include "tests/memo/memo_fixture.h"
 
 namespace kordin::testing {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "memo/text_layout.h"
-#include "memo_fixture.h"
+#include "tests/memo/memo_fixture.h"
 
 namespace kordin::testing {
 namespace {

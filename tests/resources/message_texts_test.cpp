@@ -4,7 +4,7 @@
 #include "platform/kernel/charset.h"
 #include "platform/user/resources.h"
 #include "resources/embedded_scripts.h"
-#include "platform/user/resource_script.h"
+#include "platform/rc/script.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::user {
+using namespace kordin::rc;
 namespace {
 
 struct Message {
@@ -203,7 +204,7 @@ TEST(MessageTexts, FixedTranslationsLoadExactly) {
     ASSERT_NE(text, nullptr) << message.number;
     EXPECT_EQ(*text, message.text) << message.number;
     // Loaded in the engine's character set: "Ö" is the single byte 0xD6 and so on.
-    EXPECT_EQ(load(message.number), utf8_to_ansi(message.text)) << message.number;
+    EXPECT_EQ(load(message.number), kernel::utf8_to_ansi(message.text)) << message.number;
   }
 }
 
@@ -258,9 +259,9 @@ TEST(MessageTexts, EveryTextFitsTheMessageBufferInWindows1252) {
     const ScriptParse parsed = parse_resource_script(file.bytes, embedded);
     ASSERT_TRUE(parsed.ok()) << file.name;
     for (const auto& [id, text] : parsed.script.strings) {
-      const std::string ansi = utf8_to_ansi(text);
+      const std::string ansi = kernel::utf8_to_ansi(text);
       EXPECT_LE(ansi.size(), 80u) << id << " \"" << text << "\"";
-      EXPECT_EQ(ansi_to_utf8(ansi), text) << id << " has a character Windows-1252 lacks";
+      EXPECT_EQ(kernel::ansi_to_utf8(ansi), text) << id << " has a character Windows-1252 lacks";
     }
   }
 }
@@ -278,4 +279,4 @@ TEST(MessageTexts, TranslationsAreNotEnglishCopies) {
 }
 
 }  // namespace
-}  // namespace kordin::platform
+}  // namespace kordin::user

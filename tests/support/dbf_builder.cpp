@@ -1,4 +1,4 @@
-#include "support/dbf_builder.h"
+#include "tests/support/dbf_builder.h"
 
 #include <cstring>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "support/fpt_builder.h"
+#include "tests/support/fpt_builder.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tool_fixture.h"
+#include "tests/tools/tool_fixture.h"
 
 namespace kordin::testing {
 namespace {

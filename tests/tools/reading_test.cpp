@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/fpt_builder.h"
-#include "tool_fixture.h"
+#include "tests/support/fpt_builder.h"
+#include "tests/tools/tool_fixture.h"
 
 namespace kordin::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "support/dbf_builder.h"
-#include "support/temp_folder.h"
+#include "tests/support/dbf_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace kordin::testing {
 

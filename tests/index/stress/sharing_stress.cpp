@@ -25,7 +25,7 @@
 #include <string>
 
 #include "bench/bench_table.h"
-#include "include/kordin.h"
+#include "kordin.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 
 namespace {
 
-using kordin::platform::LockKind;
-using kordin::platform::LockResult;
-using kordin::platform::lock_region;
-using kordin::platform::test_region;
-using kordin::platform::unlock_region;
+using kordin::kernel::LockKind;
+using kordin::kernel::LockResult;
+using kordin::kernel::lock_region;
+using kordin::kernel::test_region;
+using kordin::kernel::unlock_region;
 using kordin::test::Child;
 using kordin::test::run_in_child;
 
@@ -192,10 +192,10 @@ TEST_F(ByteLocksTest, ReadOnlyHandleLocksExclusively) {
   EXPECT_EQ(lock_region(other, kBase + 5, 1, LockKind::shared), LockResult::granted);
   EXPECT_EQ(unlock_region(other, kBase + 5, 1), LockResult::granted);
   // Closing the read-only handle drops its locks and its lock descriptor.
-  const int handles = kordin::platform::open_file_count();
+  const int handles = kordin::kernel::open_file_count();
   EXPECT_EQ(lock_region(reader, kBase + 6, 1), LockResult::granted);
   EXPECT_EQ(_lclose(reader), 0);
-  EXPECT_EQ(kordin::platform::open_file_count(), handles - 1);
+  EXPECT_EQ(kordin::kernel::open_file_count(), handles - 1);
   EXPECT_EQ(lock_region(other, kBase + 6, 1), LockResult::granted);
   EXPECT_EQ(_lclose(other), 0);
 }

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "support/scoped_env.h"
+#include "tests/support/scoped_env.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 namespace fs = std::filesystem;
@@ -194,4 +194,4 @@ TEST(Utf8, WhatAnsiCannotHoldBecomesAQuestionMark) {
 }
 
 }  // namespace
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

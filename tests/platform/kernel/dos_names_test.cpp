@@ -12,8 +12,8 @@
 
 namespace {
 
-using kordin::platform::dos_wildcard_match;
-using kordin::platform::resolve_dos_path;
+using kordin::kernel::dos_wildcard_match;
+using kordin::kernel::resolve_dos_path;
 
 class DosNamesTest : public kordin::test::TempFolder {};
 

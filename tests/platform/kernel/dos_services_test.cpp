@@ -14,12 +14,12 @@
 
 namespace {
 
-using kordin::platform::FoundFile;
-using kordin::platform::find_first;
-using kordin::platform::free_disk_space;
-using kordin::platform::kAttrDirectory;
-using kordin::platform::kAttrNormal;
-using kordin::platform::kAttrReadOnly;
+using kordin::kernel::FoundFile;
+using kordin::kernel::find_first;
+using kordin::kernel::free_disk_space;
+using kordin::kernel::kAttrDirectory;
+using kordin::kernel::kAttrNormal;
+using kordin::kernel::kAttrReadOnly;
 
 class DosServicesTest : public kordin::test::TempFolder {};
 
@@ -79,7 +79,7 @@ TEST_F(DosServicesTest, FreeDiskSpace) {
 
 TEST(DosServices, LocalTimeIsNow) {
   const time_t before = ::time(nullptr);
-  const kordin::platform::LocalTime t = kordin::platform::local_time();
+  const kordin::kernel::LocalTime t = kordin::kernel::local_time();
   struct tm tm;
   ::localtime_r(&before, &tm);
   EXPECT_EQ(t.year, tm.tm_year + 1900);

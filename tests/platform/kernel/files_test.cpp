@@ -82,11 +82,11 @@ TEST_F(FilesTest, DescriptorsAreCloseOnExec) {
   OFSTRUCT of;
   const HFILE h = OpenFile(path("t.dat").c_str(), &of, OF_READ);
   ASSERT_NE(h, HFILE_ERROR);
-  const int fd = kordin::platform::file_descriptor(h);
+  const int fd = kordin::kernel::file_descriptor(h);
   ASSERT_GE(fd, 0);
   EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
   EXPECT_EQ(_lclose(h), 0);
-  EXPECT_EQ(kordin::platform::file_descriptor(h), -1);
+  EXPECT_EQ(kordin::kernel::file_descriptor(h), -1);
 }
 
 // Share modes inside one process: flock() belongs to the open, so two opens conflict.
@@ -121,13 +121,13 @@ TEST_F(FilesTest, FailedOpenClosesWhatItOpened) {
   const HFILE h = OpenFile(path("t.dat").c_str(), &of, OF_READWRITE | OF_SHARE_EXCLUSIVE);
   ASSERT_NE(h, HFILE_ERROR);
   const int before = count_descriptors();
-  const int handles = kordin::platform::open_file_count();
+  const int handles = kordin::kernel::open_file_count();
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(OpenFile(path("t.dat").c_str(), &of, OF_READ), HFILE_ERROR);
     EXPECT_EQ(OpenFile(path("t.dat").c_str(), &of, OF_CREATE), HFILE_ERROR);
   }
   EXPECT_EQ(count_descriptors(), before);
-  EXPECT_EQ(kordin::platform::open_file_count(), handles);
+  EXPECT_EQ(kordin::kernel::open_file_count(), handles);
   EXPECT_EQ(_lclose(h), 0);
 }
 
@@ -260,11 +260,11 @@ TEST_F(FilesTest, CreateTruncatesAnExistingFileWhateverItsCase) {
 TEST_F(FilesTest, OfExist) {
   write_file("here.txt", "x");
   OFSTRUCT of;
-  const int handles = kordin::platform::open_file_count();
+  const int handles = kordin::kernel::open_file_count();
   EXPECT_GT(OpenFile(path("HERE.TXT").c_str(), &of, OF_EXIST), 0);
   EXPECT_EQ(of.nErrCode, 0);
   EXPECT_EQ(std::string(of.szPathName), path("here.txt"));
-  EXPECT_EQ(kordin::platform::open_file_count(), handles);
+  EXPECT_EQ(kordin::kernel::open_file_count(), handles);
   EXPECT_EQ(OpenFile(path("missing.txt").c_str(), &of, OF_EXIST), HFILE_ERROR);
   EXPECT_EQ(of.nErrCode, DOS_ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(OpenFile(path("nofolder/missing.txt").c_str(), &of, OF_EXIST), HFILE_ERROR);
@@ -375,17 +375,17 @@ TEST_F(FilesTest, PositionalReadsAndWritesKeepThePosition) {
   const HFILE h = _lcreat(path("at.dat").c_str(), 0);
   ASSERT_NE(h, HFILE_ERROR);
   ASSERT_EQ(_lwrite(h, "0123456789", 10), 10u);
-  const uint64_t generation = kordin::platform::write_generation();
-  EXPECT_EQ(kordin::platform::write_at(h, 12, "AB", 2), 2u);  // past the end: the gap is zeros
-  EXPECT_NE(kordin::platform::write_generation(), generation);
+  const uint64_t generation = kordin::kernel::write_generation();
+  EXPECT_EQ(kordin::kernel::write_at(h, 12, "AB", 2), 2u);  // past the end: the gap is zeros
+  EXPECT_NE(kordin::kernel::write_generation(), generation);
   EXPECT_EQ(_llseek(h, 0, 1), 10);
   char back[14] = {};
-  EXPECT_EQ(kordin::platform::read_at(h, 0, back, sizeof back), 14u);
+  EXPECT_EQ(kordin::kernel::read_at(h, 0, back, sizeof back), 14u);
   EXPECT_EQ(std::string(back, 14), std::string("0123456789\0\0AB", 14));
-  EXPECT_EQ(kordin::platform::read_at(h, 13, back, 5), 1u);  // stops at the end
-  EXPECT_EQ(kordin::platform::write_at(h, -1, "A", 1), static_cast<UINT>(HFILE_ERROR));
+  EXPECT_EQ(kordin::kernel::read_at(h, 13, back, 5), 1u);  // stops at the end
+  EXPECT_EQ(kordin::kernel::write_at(h, -1, "A", 1), static_cast<UINT>(HFILE_ERROR));
   EXPECT_EQ(_lclose(h), 0);
-  EXPECT_EQ(kordin::platform::write_at(h, 0, "A", 1), static_cast<UINT>(HFILE_ERROR));
+  EXPECT_EQ(kordin::kernel::write_at(h, 0, "A", 1), static_cast<UINT>(HFILE_ERROR));
 }
 
 // A file in the test's folder lies on this machine's disk; /proc is no disk at all and counts
@@ -395,7 +395,7 @@ TEST_F(FilesTest, LocalDisksAreToldFromOtherFileSystems) {
   ASSERT_NE(h, HFILE_ERROR);
   struct statfs status;
   ASSERT_EQ(::statfs(path("here.dat").c_str(), &status), 0);
-  const bool local = kordin::platform::file_is_local(h);
+  const bool local = kordin::kernel::file_is_local(h);
   EXPECT_EQ(_lclose(h), 0);
   if (!local) {
     GTEST_SKIP() << "the test folder's file system (" << std::hex << status.f_type
@@ -404,9 +404,9 @@ TEST_F(FilesTest, LocalDisksAreToldFromOtherFileSystems) {
   OFSTRUCT of;
   const HFILE proc = OpenFile("/proc/self/status", &of, OF_READ | OF_SHARE_DENY_NONE);
   ASSERT_NE(proc, HFILE_ERROR);
-  EXPECT_FALSE(kordin::platform::file_is_local(proc));
+  EXPECT_FALSE(kordin::kernel::file_is_local(proc));
   EXPECT_EQ(_lclose(proc), 0);
-  EXPECT_FALSE(kordin::platform::file_is_local(proc));  // closed
+  EXPECT_FALSE(kordin::kernel::file_is_local(proc));  // closed
 }
 
 TEST_F(FilesTest, DiskFullGivesTheShortCount) {
@@ -415,7 +415,7 @@ TEST_F(FilesTest, DiskFullGivesTheShortCount) {
   if (h == HFILE_ERROR) GTEST_SKIP() << "no /dev/full";
   EXPECT_EQ(_lwrite(h, "abc", 3), 0u);
   EXPECT_EQ(_hwrite(h, "abc", 3), 0);
-  EXPECT_EQ(kordin::platform::write_at(h, 0, "abc", 3), 0u);
+  EXPECT_EQ(kordin::kernel::write_at(h, 0, "abc", 3), 0u);
   EXPECT_EQ(_lclose(h), 0);
 }
 
@@ -454,7 +454,7 @@ TEST_F(FilesTest, LcreatMakesReadOnlyFilesWithAttributeOne) {
 TEST_F(FilesTest, HandleTableIsThreadSafe) {
   write_file("m.dat", "x");
   const std::string name = path("m.dat");
-  const int before = kordin::platform::open_file_count();
+  const int before = kordin::kernel::open_file_count();
   std::vector<std::thread> threads;
   std::vector<int> failures(8, 0);
   for (int t = 0; t < 8; ++t) {
@@ -470,7 +470,7 @@ TEST_F(FilesTest, HandleTableIsThreadSafe) {
   }
   for (auto& th : threads) th.join();
   for (int f : failures) EXPECT_EQ(f, 0);
-  EXPECT_EQ(kordin::platform::open_file_count(), before);
+  EXPECT_EQ(kordin::kernel::open_file_count(), before);
 }
 
 }  // namespace

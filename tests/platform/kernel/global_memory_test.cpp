@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 bool all_bytes(const void* data, size_t count, unsigned char value) {
@@ -173,4 +173,4 @@ TEST_F(GlobalMemory, ThreadsNeverShareABlock) {
 }
 
 }  // namespace
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

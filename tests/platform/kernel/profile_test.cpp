@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/scoped_env.h"
+#include "tests/support/scoped_env.h"
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 namespace fs = std::filesystem;
@@ -199,4 +199,4 @@ TEST_F(Profile, ConcurrentWritersLoseNothing) {
 }
 
 }  // namespace
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

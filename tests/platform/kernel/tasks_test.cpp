@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace kordin::platform {
+namespace kordin::kernel {
 namespace {
 
 TEST(Tasks, EachLiveThreadHasItsOwnStableHandle) {
@@ -137,4 +137,4 @@ TEST(EngineLock, SleepReleasedAndUnheldWaitsAreHarmless) {
 }
 
 }  // namespace
-}  // namespace kordin::platform
+}  // namespace kordin::kernel

@@ -14,7 +14,7 @@
 
 namespace {
 
-using kordin::platform::global_blocks_in_use;
+using kordin::kernel::global_blocks_in_use;
 
 HGLOBAL block_of(const void* data, size_t size) {
   const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(size));

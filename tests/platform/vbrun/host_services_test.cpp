@@ -148,9 +148,9 @@ TEST_F(HostServices, ControlLookUps) {
 }
 
 TEST_F(HostServices, EachTaskHasItsOwnEntry) {
-  const HTASK host_task = platform::new_task_handle();
+  const HTASK host_task = kernel::new_task_handle();
   {
-    platform::TaskScope as_host(host_task);
+    kernel::TaskScope as_host(host_task);
     VBREGISTERHOST(test_service);
     EXPECT_TRUE(host_registered());
   }
@@ -160,7 +160,7 @@ TEST_F(HostServices, EachTaskHasItsOwnEntry) {
   EXPECT_FALSE(other_thread_sees_host);
   EXPECT_TRUE(g_host.calls.empty());
 
-  platform::TaskScope as_host(host_task);
+  kernel::TaskScope as_host(host_task);
   EXPECT_TRUE(host_registered());
   VBREGISTERHOST(nullptr);
   EXPECT_FALSE(host_registered());

@@ -1,0 +1,24 @@
+#include "library/install_layers.h"
+
+#include "expr/expression_layer.h"
+#include "index/build_reindex.h"
+#include "index/index_layer.h"
+#include "memo/memo_maintenance.h"
+#include "platform/controls/controls.h"
+
+namespace kordin::library {
+
+void install_layers() {
+  // The controls' classes join the window manager's built-in classes.
+  controls::install_controls();
+  // Filters and the expressions of relations.
+  expr::install_expression_layer();
+  // Key order, index locks, key maintenance, the seeks of relations; rebuilding at pack.
+  index::install_index_layer();
+  index::install_build_layer();
+  // Memo files created, copied, emptied, rebuilt and closed with their tables.
+  memo::install_memo_maintenance();
+  // The browse windows, editors and printing add their installers here as they arrive.
+}
+
+}  // namespace kordin::library

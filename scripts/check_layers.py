@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Checks that every #include in the tree points down the layer stack.
+
+Usage: check_layers.py [ROOT]   (ROOT: the source tree, by default the one holding this script)
+
+A file belongs to the folder it sits in (the first two path parts under platform/ and tools/,
+the first part elsewhere). A quoted include names a file from the root ("engine/tables.h"),
+or, with no folder in it, a public header of include/. Each folder may include its own files,
+the public headers and the folders listed for it in ALLOWED below; anything else is reported
+with the file, the line and the edge, and the script exits 1. Folders that are not in the
+table yet (a new layer) are reported too, so that a new layer is placed before it is built on.
+
+Only platform/ may include system headers (POSIX, cairo, fontconfig, SDL): outside it an
+angle-bracket include with a ".h" name is reported, except the C headers the public headers
+need.
+"""
+import os
+import re
+import sys
+
+# Lowest first. Each entry: folder -> the folders below it that it may include.
+LAYERS = [
+    ("base", []),
+    ("resources", []),
+    ("platform/kernel", ["base"]),
+    ("platform/vbrun", ["platform/kernel"]),
+    ("platform/display", ["platform/kernel"]),
+    ("platform/gdi", ["platform/kernel"]),
+    ("platform/rc", ["platform/kernel", "resources"]),
+    ("platform/user", ["platform/kernel", "platform/display", "platform/gdi", "platform/rc"]),
+    ("platform/controls", ["platform/user"]),
+    ("dialogs", ["platform/controls"]),
+    ("engine", ["dialogs", "platform/vbrun"]),
+    ("expr", ["engine"]),
+    ("memo", ["expr"]),
+    ("index", ["expr"]),
+    ("editors", ["index", "memo"]),
+    ("browse", ["editors"]),
+    ("print", ["browse"]),
+    ("library", ["print"]),
+    ("tools/kordin", []),
+    ("loader", []),
+]
+
+# Folders that may include anything (they test or measure the layers, they are not part of one).
+UNCHECKED = {"tests", "bench", "fuzz", "cmake", "scripts", "doc", "samples", "include"}
+
+C_HEADERS_ALLOWED = {"stddef.h", "stdint.h", "stdbool.h"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def allowed_edges():
+    """Every folder's allowed targets, with what those may include in turn (transitively)."""
+    reach = {}
+    for folder, below in LAYERS:
+        targets = set(below)
+        for b in below:
+            targets |= reach[b]
+        # Every layer may use the leaf utilities.
+        if folder not in ("base", "resources", "tools/kordin", "loader"):
+            targets.add("base")
+        reach[folder] = targets
+    return reach
+
+
+def folder_of(path):
+    parts = path.split("/")
+    if len(parts) == 1:
+        return ""
+    if parts[0] in ("platform", "tools") and len(parts) > 2:
+        return "/".join(parts[:2])
+    return parts[0]
+
+
+def source_files(root):
+    for directory, subdirs, files in os.walk(root):
+        rel = os.path.relpath(directory, root)
+        subdirs[:] = [d for d in subdirs
+                      if not d.startswith(".") and not d.startswith("build")]
+        for name in files:
+            if name.endswith((".h", ".cpp", ".c")):
+                yield os.path.normpath(os.path.join(rel, name)).replace(os.sep, "/")
+
+
+def check(root):
+    reach = allowed_edges()
+    problems = []
+    for path in sorted(source_files(root)):
+        source = folder_of(path)
+        top = path.split("/")[0]
+        if top in UNCHECKED or source == "":
+            continue
+        if source not in reach:
+            problems.append(f"{path}: folder {source} has no place in the layer table")
+            continue
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as text:
+            for number, line in enumerate(text, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                kind, name = match.groups()
+                if kind == "<":
+                    if (name.endswith(".h") and not source.startswith("platform/")
+                            and name not in C_HEADERS_ALLOWED):
+                        problems.append(f"{path}:{number}: system header <{name}> outside platform/")
+                    continue
+                if "/" not in name:
+                    continue  # a public header of include/
+                target = folder_of(name)
+                if target == source or target in reach[source]:
+                    continue
+                problems.append(f"{path}:{number}: {source} -> {target} (\"{name}\") "
+                                "is not allowed by the layer table")
+    return problems
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    problems = check(os.path.abspath(root))
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"{len(problems)} include(s) against the layer order (see scripts/check_layers.py)")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
