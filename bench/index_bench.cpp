@@ -1,7 +1,11 @@
-// Indexes over a million generated records with a 10-character key: building the index
-// (beside reading and sorting the keys by hand, the floor a build approaches), seeking existing keys, appending with the index open, and walking the table in index order
-// and in natural order. The table is opened shared; lock mode 2 (no automatic record locks)
-// unless the argument asks for 1.
+// The engine's speed through its exports, on a generated table of a million records with a
+// 10-character key (CODE C10, AMOUNT N8) and its index: the cost of an export call that does no
+// work, the index build (beside reading and sorting the keys by hand), seeks (random keys, and
+// a few keys again and again: a warm cache), walks in index and natural order, and appends
+// with the index open. Each runs exclusive and shared, in lock mode 2 and 1, as its argument
+// says (see Mode). The run ends with a table of every figure beside its floor (the same work
+// done as plainly as possible, measured in the same run) and its target; system calls are
+// counted where the kernel's performance events allow.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,16 +17,36 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "bench/bench_table.h"
 #include "kordin.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+using kordin::bench::Measure;
+using kordin::bench::record_figure;
+
 constexpr int kRecords = 1000000;
+constexpr int kGrowthRecords = 5000000;
 constexpr int kKeyLength = 10;
 constexpr int kRecordLength = 1 + kKeyLength + 8;  // deletion flag, CODE C10, AMOUNT N8
+constexpr int kHeaderLength = 32 + 2 * 32 + 1;
 constexpr int kSeeks = 200000;
+constexpr int kWarmKeys = 16;
 constexpr int kAppends = 100000;
+
+// The benchmarks' argument: how the table is opened.
+enum Mode : int64_t { kExclusive = 0, kSharedLockMode1 = 1, kSharedLockMode2 = 2 };
+
+const char* mode_name(int64_t mode) {
+  return mode == kExclusive ? "exclusive" : mode == kSharedLockMode1 ? "shared, lock mode 1"
+                                                                     : "shared, lock mode 2";
+}
+
+std::string figure_name(const char* what, int64_t mode, const char* unit) {
+  return std::string(what) + ", " + mode_name(mode) + " (" + unit + ")";
+}
 
 std::string key_of(uint32_t value) {
   char key[kKeyLength + 1];
@@ -31,11 +55,11 @@ std::string key_of(uint32_t value) {
 }
 
 // Keys in random order, one in twenty a duplicate of another.
-std::vector<std::string> generate_keys() {
+std::vector<std::string> generate_keys(int count) {
   std::mt19937 random(11);
   std::vector<std::string> keys;
-  keys.reserve(kRecords);
-  for (int i = 0; i < kRecords; ++i) {
+  keys.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
     keys.push_back(i % 20 == 19 && i > 0 ? keys[random() % static_cast<uint32_t>(i)]
                                          : key_of(random() % 1000000000u));
   }
@@ -44,7 +68,8 @@ std::vector<std::string> generate_keys() {
 
 void write_table(const std::string& path, const std::vector<std::string>& keys) {
   kordin::bench::write_bench_table(
-      path, {{"CODE", 'C', kKeyLength}, {"AMOUNT", 'N', 8}}, kRecords, [&keys](int i, char* r) {
+      path, {{"CODE", 'C', kKeyLength}, {"AMOUNT", 'N', 8}}, static_cast<int>(keys.size()),
+      [&keys](int i, char* r) {
         std::snprintf(r, kRecordLength, "%s%8d", keys[static_cast<size_t>(i)].c_str(), i % 99991);
       });
 }
@@ -52,17 +77,17 @@ void write_table(const std::string& path, const std::vector<std::string>& keys) 
 // The table, made once; the benchmarks run in its folder (the sort's temporary file goes there).
 struct Table {
   Table() {
-    folder = std::filesystem::temp_directory_path() / "kordin_bench_index";
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
+    folder = fs::temp_directory_path() / "kordin_bench_index";
+    fs::create_directories(folder);
+    fs::current_path(folder);
     setenv("KORDIN_WININI", (folder / "kordin_bench.ini").c_str(), 1);
-    keys = generate_keys();
+    keys = generate_keys(kRecords);
     write_table((folder / "codes.dbf").string(), keys);
     KDSETSTRING(1);
     KDSETERRORMETHOD(1);
     KDSETMETERS(0);
   }
-  std::filesystem::path folder;
+  fs::path folder;
   std::vector<std::string> keys;
 };
 
@@ -71,15 +96,84 @@ Table& table() {
   return t;
 }
 
-// Opens the table shared in the lock mode of the benchmark's argument; with the index when
-// asked (built once).
-void open(const benchmark::State& state, bool with_index) {
+// Opens `name` as the mode asks, with its index when asked (built once, shared).
+void open_table(int64_t mode, const char* name, const char* index) {
   table();
-  KDSETLOCKS(state.range(0) == 1 ? -1 : 0);
-  KDUSEDBF("codes.dbf");
-  if (!with_index) return;
-  if (!std::filesystem::exists(table().folder / "CODES.NTX")) KDCREATENTX("codes", "CODE");
-  else KDUSENTX("codes");
+  KDSETLOCKS(mode == kSharedLockMode1 ? -1 : 0);
+  if (index && !fs::exists(index)) {
+    KDUSEDBF(name);
+    KDCREATENTX(index, "CODE");
+    KDCLOSE();
+  }
+  if (mode == kExclusive) KDUSEDBFEX(name);
+  else KDUSEDBF(name);
+  if (index) KDUSENTX(index);
+}
+
+void open(const benchmark::State& state, bool with_index) {
+  open_table(state.range(0), "codes.dbf", with_index ? "CODES.NTX" : nullptr);
+}
+
+// What no export can go below: the cost of an export call that does no work.
+double no_op_export_ns() {
+  static const double cost = [] {
+    open_table(kSharedLockMode2, "codes.dbf", nullptr);
+    constexpr int kCalls = 10000000;
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+      Measure measure;
+      int64_t sum = 0;
+      measure.start();
+      for (int i = 0; i < kCalls; ++i) sum += KDRECNO();
+      measure.stop();
+      benchmark::DoNotOptimize(sum);
+      best = std::min(best, measure.nanoseconds_per(kCalls));
+    }
+    KDCLOSE();
+    return best;
+  }();
+  return cost;
+}
+
+void BM_NoOpExport(benchmark::State& state) {
+  const double cost = no_op_export_ns();
+  open_table(kSharedLockMode2, "codes.dbf", nullptr);
+  for (auto _ : state) benchmark::DoNotOptimize(KDRECNO());
+  KDCLOSE();
+  record_figure("no-op export KDRECNO (ns/call)", cost, -1, 20, "ns");
+}
+
+// The floor of a natural walk: the records read with pread in 32 KB windows and copied.
+double natural_walk_floor_ns() {
+  static const double cost = [] {
+    table();
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+      Measure measure;
+      measure.start();
+      const int64_t read =
+          kordin::bench::read_records_floor("codes.dbf", kHeaderLength, kRecordLength, kRecords);
+      measure.stop();
+      if (read == kRecords) best = std::min(best, measure.nanoseconds_per(kRecords));
+    }
+    return best;
+  }();
+  return cost;
+}
+
+// The floor of a lock-mode-1 walk: the two lock calls and the read each record needs, plainly.
+double locked_walk_floor_ns() {
+  static const double cost = [] {
+    table();
+    constexpr int kFloorRecords = 200000;
+    Measure measure;
+    measure.start();
+    const int64_t read = kordin::bench::locked_reads_floor("codes.dbf", kHeaderLength,
+                                                              kRecordLength, kFloorRecords);
+    measure.stop();
+    return read == kFloorRecords ? measure.nanoseconds_per(kFloorRecords) : -1.0;
+  }();
+  return cost;
 }
 
 void BM_BuildIndex(benchmark::State& state) {
@@ -100,7 +194,6 @@ void BM_ReadAndSortKeysBaseline(benchmark::State& state) {
     char key[kKeyLength];
     uint32_t record;
   };
-  constexpr long kHeaderLength = 32 + 2 * 32 + 1;
   for (auto _ : state) {
     std::vector<Entry> entries;
     entries.reserve(kRecords);
@@ -130,64 +223,180 @@ void BM_ReadAndSortKeysBaseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-void BM_Seek(benchmark::State& state) {
+void seek_keys(benchmark::State& state, const std::vector<const std::string*>& wanted,
+               const char* what, double call_target) {
   open(state, true);
-  std::mt19937 random(5);
-  std::vector<const std::string*> wanted;
-  for (int i = 0; i < kSeeks; ++i) wanted.push_back(&table().keys[random() % kRecords]);
+  for (const std::string* key : wanted) KDSEEK(key->c_str());  // a warm start for each run
+  Measure measure;
   for (auto _ : state) {
     int found = 0;
+    measure.start();
     for (const std::string* key : wanted) found += KDSEEK(key->c_str()) != 0;
-    if (found != kSeeks) state.SkipWithError("a key was not found");
+    measure.stop();
+    if (found != static_cast<int>(wanted.size())) state.SkipWithError("a key was not found");
   }
-  state.SetItemsProcessed(state.iterations() * kSeeks);
+  const int64_t seeks = state.iterations() * static_cast<int64_t>(wanted.size());
+  state.SetItemsProcessed(seeks);
+  const int64_t mode = state.range(0);
+  record_figure(figure_name(what, mode, "ns/seek"), measure.nanoseconds_per(seeks), -1, -1, "ns");
+  const double calls = measure.calls_per(seeks);
+  if (calls >= 0) {
+    state.counters["calls/seek"] = calls;
+    record_figure(figure_name(what, mode, "system calls/seek"), calls, -1,
+                  mode == kSharedLockMode2 ? call_target : -1, "calls");
+  }
   KDCLOSE();
 }
 
-void walk(benchmark::State& state, bool with_index) {
+void BM_Seek(benchmark::State& state) {
+  std::mt19937 random(5);
+  std::vector<const std::string*> wanted;
+  for (int i = 0; i < kSeeks; ++i) wanted.push_back(&table().keys[random() % kRecords]);
+  seek_keys(state, wanted, "seek, random keys", -1);
+}
+
+// The same few keys again and again: their pages stay cached, so a seek costs what making sure
+// nobody changed the index costs, and the record read.
+void BM_WarmSeek(benchmark::State& state) {
+  std::vector<const std::string*> wanted;
+  for (int i = 0; i < kSeeks; ++i) wanted.push_back(&table().keys[(i % kWarmKeys) * 1009]);
+  seek_keys(state, wanted, "seek, warm cache", 2);
+}
+
+// KDTOP, then KDEOF, KDRECNO and KDSKIP for each record; returns the records walked.
+int64_t walk_once() {
+  int64_t records = 0;
+  for (KDTOP(); !KDEOF(); KDSKIP(1)) records += KDRECNO() > 0;
+  return records;
+}
+
+void walk(benchmark::State& state, bool with_index, const char* what, double target,
+          double floor) {
   open(state, with_index);
+  Measure measure;
   for (auto _ : state) {
-    int records = 0;
-    for (KDTOP(); !KDEOF(); KDSKIP(1)) ++records;
+    measure.start();
+    const int64_t records = walk_once();
+    measure.stop();
     if (records != kRecords) state.SkipWithError("the walk missed records");
   }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  const int64_t records = state.iterations() * kRecords;
+  state.SetItemsProcessed(records);
+  const double ns = measure.nanoseconds_per(records);
+  state.counters["ns/record"] = ns;
+  if (floor >= 0) state.counters["floor_ns"] = floor;
+  const double calls = measure.calls_per(records);
+  if (calls >= 0) state.counters["calls/record"] = calls;
+  record_figure(figure_name(what, state.range(0), "ns/record"), ns, floor, target, "ns");
   KDCLOSE();
+}
+
+void BM_IndexOrderWalk(benchmark::State& state) {
+  walk(state, true, "index-order walk", -1, -1);
+}
+
+void BM_NaturalWalk(benchmark::State& state) {
+  const int64_t mode = state.range(0);
+  const double target = mode == kExclusive ? 60 : mode == kSharedLockMode2 ? 80 : 1500;
+  // The floor: the plain read loop (in lock mode 1 the plain lock calls and reads), and the
+  // three calls each record costs at the least.
+  const double reads = mode == kSharedLockMode1 ? locked_walk_floor_ns() : natural_walk_floor_ns();
+  const double floor = reads + 3 * no_op_export_ns();
+  walk(state, false, "natural walk", target, floor);
 }
 
 // Appends 100,000 records with random keys to a copy of the table with its index open.
 void BM_AppendWithIndex(benchmark::State& state) {
   open(state, true);
   KDCLOSE();
-  namespace fs = std::filesystem;
+  const int64_t mode = state.range(0);
   const fs::path folder = table().folder;
   std::mt19937 random(23);
+  Measure measure;
   for (auto _ : state) {
     state.PauseTiming();
     fs::copy_file(folder / "codes.dbf", folder / "added.dbf", fs::copy_options::overwrite_existing);
     fs::copy_file(folder / "CODES.NTX", folder / "added.ntx", fs::copy_options::overwrite_existing);
-    KDSETLOCKS(state.range(0) == 1 ? -1 : 0);
-    KDUSEDBF("added.dbf");
-    KDUSENTX("added.ntx");
+    open_table(mode, "added.dbf", "added.ntx");
     state.ResumeTiming();
+    measure.start();
     for (int i = 0; i < kAppends; ++i) {
       KDAPPENDBLANK();
       KDREPLSTRING("CODE", key_of(random() % 1000000000u).c_str());
       KDWRITE();
     }
     KDCLOSE();  // counted: the changed pages still held reach the file here
+    measure.stop();
   }
-  state.SetItemsProcessed(state.iterations() * kAppends);
+  const int64_t appends = state.iterations() * kAppends;
+  state.SetItemsProcessed(appends);
+  record_figure(figure_name("append, index open", mode, "ns/append"),
+                measure.nanoseconds_per(appends), -1, -1, "ns");
+  const double calls = measure.calls_per(appends);
+  if (calls >= 0) {
+    state.counters["calls/append"] = calls;
+    record_figure(figure_name("append, index open", mode, "system calls/append"), calls, -1,
+                  mode == kExclusive ? 1.2 : 3, "calls");
+  }
 }
 
-void BM_IndexOrderWalk(benchmark::State& state) { walk(state, true); }
-void BM_NaturalWalk(benchmark::State& state) { walk(state, false); }
+// An index-order walk of five million records against one of a million: the cost per record
+// should not grow with the table.
+void BM_IndexOrderWalkGrowth(benchmark::State& state) {
+  table();
+  if (!fs::exists("growth.dbf")) write_table("growth.dbf", generate_keys(kGrowthRecords));
+  const int64_t mode = state.range(0);
+  const auto walk_ms = [mode](const char* name, const char* index, int64_t expected) {
+    open_table(mode, name, index);
+    double best = 1e18;
+    for (int round = 0; round < 2; ++round) {
+      Measure measure;
+      measure.start();
+      const int64_t records = walk_once();
+      measure.stop();
+      if (records == expected) best = std::min(best, measure.nanoseconds_per(1) / 1e6);
+    }
+    KDCLOSE();
+    return best;
+  };
+  double ratio = 0;
+  for (auto _ : state) {
+    const double small = walk_ms("codes.dbf", "CODES.NTX", kRecords);
+    const double large = walk_ms("growth.dbf", "GROWTH.NTX", kGrowthRecords);
+    ratio = large / small;
+  }
+  state.counters["5M/1M"] = ratio;
+  record_figure(figure_name("index-order walk 5M / 1M", mode, "ratio"), ratio, -1, 5.2, "x");
+}
 
 }  // namespace
 
+BENCHMARK(BM_NoOpExport)->Iterations(1000000);
 BENCHMARK(BM_ReadAndSortKeysBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildIndex)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Seek)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_IndexOrderWalk)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AppendWithIndex)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_NaturalWalk)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Seek)->Arg(2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WarmSeek)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IndexOrderWalk)->Arg(2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendWithIndex)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NaturalWalk)->Arg(2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IndexOrderWalkGrowth)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  using kordin::bench::record_ratio;
+  const auto ratio = [](const char* what, const char* unit, double target) {
+    const std::string exclusive = figure_name(what, kExclusive, unit);
+    const std::string shared = figure_name(what, kSharedLockMode2, unit);
+    record_ratio(std::string(what) + ", exclusive / shared (ratio)", exclusive, shared, target);
+  };
+  ratio("seek, random keys", "ns/seek", 0.6);
+  ratio("seek, warm cache", "ns/seek", 0.6);
+  ratio("append, index open", "ns/append", 0.6);
+  ratio("index-order walk", "ns/record", 1.0);
+  ratio("natural walk", "ns/record", 1.0);
+  kordin::bench::print_figures();
+  benchmark::Shutdown();
+  return 0;
+}

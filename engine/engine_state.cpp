@@ -11,11 +11,8 @@ EngineState& engine() {
 
 bool is_open_area(int index) {
   const EngineState& state = engine();
-  if (index < 0 || !state.work_areas.exists()) return false;
-  for (int i = state.chain_head; i >= 0; i = state.work_areas.next(i)) {
-    if (i == index) return true;
-  }
-  return false;
+  return index >= 0 && static_cast<size_t>(index) < state.open_areas.size() &&
+         state.open_areas[static_cast<size_t>(index)] && state.work_areas.exists();
 }
 
 WorkArea* work_area_at(int index) {

@@ -52,6 +52,9 @@ struct EngineState {
 
   SlotTable work_areas;
   int16_t chain_head = -1;         // most recently opened work area still open
+  // Marks the indexes on the open-area chain, so that a call finds its work area without
+  // walking the chain (set and cleared where areas are taken and given back).
+  std::array<bool, kSlotTableLimit / sizeof(WorkArea) + 1> open_areas{};
   int16_t current_area = -1;       // the work area calls act on, -1 none
   SlotTable index_descriptors;
   SlotTable page_buffers;

@@ -234,7 +234,7 @@ KORDIN_API int16_t KDAPPENDBLANK(void) {
   for (;;) {
     if (flush_changed_record(*area) != 0) return 0;
     blank_buffer(*area);
-    const int appended = append_record(*area);
+    const int appended = append_blank_record(*area);
     if (appended == 0) return -1;
     if (appended != kMoveBusy || !retry_prompt(kRetryAppend)) return 0;
   }

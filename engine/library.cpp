@@ -58,10 +58,10 @@ void write_global_language(int16_t language) {
 }
 
 ExportCall::ExportCall() {
-  if (!engine().loaded) library_load();
+  if (!engine().loaded) [[unlikely]] library_load();
 }
 
-int library_load() {
+[[gnu::cold, gnu::noinline]] int library_load() {
   EngineState& state = engine();
   if (state.loaded) return 1;
   state.loaded = true;
@@ -117,6 +117,7 @@ void release_engine_tables() {
   state.scratch_size = 0;
   state.page_buffers.release();
   state.work_areas.release();
+  state.open_areas.fill(false);
   state.index_descriptors.release();
   state.chain_head = -1;
   state.current_area = -1;

@@ -39,22 +39,27 @@ IndexLockHooks g_index_hooks;
 // The next index descriptor of a table's chain, -1 at its end.
 int next_index(int descriptor) { return engine().index_descriptors.next(descriptor); }
 
+// The record count stays known while nobody can append: exclusive, or until a lock is let go.
+void forget_count(WorkArea& area) {
+  if (!area.exclusive) set_cached_record_count(area, -1);
+}
+
 int unlock_whole_file(WorkArea& area) {
   flush_changed_record(area);
   area.stored_as_written = 0;
   area.appended_record = 0;
-  const int result = unlock_range(area.table_file, kWholeFileRange);
+  const int result = unlock_for_area(area, area.table_file, kWholeFileRange);
   area.lock_state = kNoLock;
   area.locked_record = 0;
-  set_cached_record_count(area, -1);
+  forget_count(area);
   return result;
 }
 
 int unlock_append(WorkArea& area) {
   flush_changed_record(area);
-  const int result = unlock_range(area.table_file, kAppendLockRange);
+  const int result = unlock_for_area(area, area.table_file, kAppendLockRange);
   area.appended_record = 0;
-  set_cached_record_count(area, -1);
+  forget_count(area);
   area.lock_state = kNoLock;
   return result;
 }
@@ -63,7 +68,7 @@ int unlock_record(WorkArea& area) {
   flush_changed_record(area);
   area.stored_as_written = 0;
   area.appended_record = 0;
-  const int result = unlock_range(area.table_file, record_lock_range(area.locked_record));
+  const int result = unlock_for_area(area, area.table_file, record_lock_range(area.locked_record));
   area.locked_record = 0;
   return result;
 }
@@ -72,6 +77,7 @@ int unlock_record(WorkArea& area) {
 // holding the record may need that index lock to write it, and both would wait out the retry
 // time. A busy record makes the work area give its index locks up first.
 int lock_record(WorkArea& area, int32_t record, int retry_seconds) {
+  if (area.exclusive) return kLockGranted;  // nobody else can hold it (locks.h)
   const LockRange range = record_lock_range(record);
   if (retry_seconds <= 0 || !holds_index_lock(area)) {
     return try_lock(area.table_file, range, retry_seconds);
@@ -117,6 +123,19 @@ int unlock_range(HFILE file, LockRange range) {
   return 0;
 }
 
+bool keep_every_program_out(WorkArea& area) {
+  const LockResult result = g_layer->lock(area.table_file, kWholeFileRange.offset, kWholeFileRange.length);
+  return result == LockResult::granted || result == LockResult::not_available;
+}
+
+int lock_for_area(const WorkArea& area, HFILE file, LockRange range, int retry_seconds) {
+  return area.exclusive ? kLockGranted : try_lock(file, range, retry_seconds);
+}
+
+int unlock_for_area(const WorkArea& area, HFILE file, LockRange range) {
+  return area.exclusive ? 0 : unlock_range(file, range);
+}
+
 bool holds_lock(const WorkArea& area, int32_t target) {
   if (area.lock_state == kFileLock) return true;
   if (target > 0) return target == area.locked_record;
@@ -130,12 +149,12 @@ int lock_target(WorkArea& area, int32_t target, int retry_seconds) {
     return kLockFailed;
   }
   if (target == kWholeFile) {
-    const int result = try_lock(area.table_file, kWholeFileRange, retry_seconds);
+    const int result = lock_for_area(area, area.table_file, kWholeFileRange, retry_seconds);
     if (result == kLockGranted) area.lock_state = kFileLock;
     return result;
   }
   if (target == kAppendRecord) {
-    const int result = try_lock(area.table_file, kAppendLockRange, retry_seconds);
+    const int result = lock_for_area(area, area.table_file, kAppendLockRange, retry_seconds);
     if (result == kLockGranted) area.lock_state = kAppendLock;
     return result;
   }
@@ -154,8 +173,8 @@ int hand_over_record_lock(WorkArea& area, int32_t record, int retry_seconds) {
   area.stored_as_written = 0;
   area.appended_record = 0;
   if (previous == 0) return kLockGranted;
-  return unlock_range(area.table_file, record_lock_range(previous)) == 0 ? kLockGranted
-                                                                         : kLockFailed;
+  return unlock_for_area(area, area.table_file, record_lock_range(previous)) == 0 ? kLockGranted
+                                                                                  : kLockFailed;
 }
 
 int release_locks(WorkArea& area, int32_t target) {
@@ -178,6 +197,7 @@ int lock_test(WorkArea& area, int32_t target) {
   // handle cannot lock over its own locks. Other programs' locks are asked for without taking
   // a lock, which would merge with and then drop our own.
   if (target < 0 && (area.lock_state == kAppendLock || area.locked_record != 0)) return 1;
+  if (area.exclusive) return 0;
   const LockRange range = target < 0    ? kWholeFileRange
                           : target == 0 ? kAppendLockRange
                                         : record_lock_range(target);

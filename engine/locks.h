@@ -58,6 +58,19 @@ int try_lock(HFILE file, LockRange range, int retry_seconds);
 // after 670.
 int unlock_range(HFILE file, LockRange range);
 
+// For a table just opened exclusively: also keeps out the programs that lock by the byte-range
+// convention but do not see share modes, by taking the whole-file lock once, for as long as the
+// file stays open (it ends with the handle). True when granted; the work area may then skip
+// every other lock. False (nothing reported) when another program holds a lock of the table:
+// the work area then locks as a shared one does.
+bool keep_every_program_out(WorkArea& area);
+
+// try_lock and unlock_range for a range of one of the work area's files (its table, memo or
+// index files): an exclusively opened table has no other program to keep out, so nothing is
+// asked of the file system and the lock is granted.
+int lock_for_area(const WorkArea& area, HFILE file, LockRange range, int retry_seconds);
+int unlock_for_area(const WorkArea& area, HFILE file, LockRange range);
+
 // Locks `target` for the work area with the retry time; a new record lock replaces the old.
 // A record lock is never waited for while the work area holds an index lock: a busy record
 // makes it give its index locks up first (a read that found the record through the index

@@ -27,7 +27,13 @@ bool stamp_fresh(const ReadStamp& stamp) {
 
 void set_stamp_clock(StampClock clock) { g_clock = clock ? clock : kernel::coarse_microseconds; }
 
+bool stamp_fresh(const WorkArea& area, const ReadStamp& stamp) {
+  if (area.exclusive) return stamp.generation == kernel::write_generation();
+  return stamp_fresh(stamp);
+}
+
 bool reuse_allowed(const WorkArea& area) {
+  if (area.exclusive) return true;
   return engine().lock_mode == 2 && area.lock_state == kNoLock && area.locked_record == 0;
 }
 

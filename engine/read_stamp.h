@@ -22,7 +22,12 @@ ReadStamp stamp_now();
 // A copy read at `stamp` is still good: younger than 50 ms, nothing written since.
 bool stamp_fresh(const ReadStamp& stamp);
 
-// The work area may reuse what it read: lock mode 2, and it holds no lock.
+// As above for what the work area read; a table opened exclusively changes only by this
+// process's writes, so its copies need no clock.
+bool stamp_fresh(const WorkArea& area, const ReadStamp& stamp);
+
+// The work area may reuse what it read: lock mode 2, and it holds no lock; or the table is
+// opened exclusively.
 bool reuse_allowed(const WorkArea& area);
 
 // The clock stamps are read from, in microseconds. Tests put in their own to age a copy

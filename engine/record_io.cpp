@@ -34,41 +34,67 @@ int64_t record_position(const WorkArea& area, int32_t n) {
 }
 
 bool window_valid(const WorkArea& area) {
-  return area.read_ahead_count > 0 && stamp_fresh(area.read_ahead_stamp);
+  return area.read_ahead_count > 0 && stamp_fresh(area, area.read_ahead_stamp);
 }
 
 int32_t records_per_window(const WorkArea& area) {
   return std::max<int32_t>(1, static_cast<int32_t>(kReadAheadBytes) / area.record_length);
 }
 
-// Reads the window that holds record n: from n on, or ending at n when the walk goes backwards.
-bool fill_window(WorkArea& area, int32_t n) {
-  const int32_t per_window = records_per_window(area);
+bool have_window_block(WorkArea& area) {
   if (!area.read_ahead) {
-    area.read_ahead = static_cast<char*>(
-        allocate_block(static_cast<uint32_t>(per_window) * static_cast<uint32_t>(area.record_length)));
-    if (!area.read_ahead) return false;
+    const uint32_t bytes =
+        static_cast<uint32_t>(records_per_window(area)) * static_cast<uint32_t>(area.record_length);
+    area.read_ahead = static_cast<char*>(allocate_block(bytes));
   }
-  const bool backwards = area.read_ahead_count > 0 && n < area.read_ahead_first;
-  const int32_t first = backwards ? std::max<int32_t>(1, n - per_window + 1) : n;
+  return area.read_ahead != nullptr;
+}
+
+// Reads `records` records from `first` on into the window, stamped now.
+void read_window(WorkArea& area, int32_t first, int32_t records) {
   area.read_ahead_stamp = stamp_now();
-  const UINT wanted = static_cast<UINT>(per_window) * static_cast<UINT>(area.record_length);
+  const UINT wanted = static_cast<UINT>(records) * static_cast<UINT>(area.record_length);
   const UINT got = kernel::read_at(area.table_file, record_position(area, first), area.read_ahead, wanted);
   area.read_ahead_first = first;
   area.read_ahead_count = got == static_cast<UINT>(HFILE_ERROR) ? 0 : static_cast<int32_t>(got / static_cast<UINT>(area.record_length));
+}
+
+// Reads the window that holds record n: from n on, or ending at n when the walk goes backwards.
+bool fill_window(WorkArea& area, int32_t n) {
+  if (!have_window_block(area)) return false;
+  const int32_t per_window = records_per_window(area);
+  const bool backwards = area.read_ahead_count > 0 && n < area.read_ahead_first;
+  read_window(area, backwards ? std::max<int32_t>(1, n - per_window + 1) : n, per_window);
   return record_read_ahead(area, n);
 }
 
-bool read_from_file(WorkArea& area, int32_t n) {
-  const UINT length = static_cast<UINT>(area.record_length);
-  return kernel::read_at(area.table_file, record_position(area, n), stored_copy(area), length) == length;
+void copy_from_window(WorkArea& area, int32_t n) {
+  const size_t at = static_cast<size_t>(n - area.read_ahead_first) * static_cast<size_t>(area.record_length);
+  std::memcpy(stored_copy(area), area.read_ahead + at, static_cast<size_t>(area.record_length));
 }
 
-// A window pays for itself only when the walk stays near the current record; a jump (a seek,
-// a step in index order) would read a window's worth of bytes for one record.
+// Record n from the file itself, into the stored copy. The same read takes the record after it
+// into the window, so that a walk knows that record exists without asking the file for its
+// size (a walk in lock mode 1 then costs the record's two lock calls and this read).
+bool read_from_file(WorkArea& area, int32_t n) {
+  if (!have_window_block(area)) {
+    const UINT length = static_cast<UINT>(area.record_length);
+    return kernel::read_at(area.table_file, record_position(area, n), stored_copy(area), length) == length;
+  }
+  read_window(area, n, std::min<int32_t>(2, records_per_window(area)));
+  if (!record_read_ahead(area, n)) return false;
+  copy_from_window(area, n);
+  return true;
+}
+
+// A window pays for itself only when a walk goes on from the current record (a skip of a few
+// records either way); a jump (a seek, a step in index order), even to a record a few hundred
+// away, would read a window's worth of bytes for one record.
+constexpr int64_t kNearRecords = 16;
+
 bool near_current(const WorkArea& area, int32_t n) {
   const int64_t distance = static_cast<int64_t>(n) - area.record_number;
-  return distance <= records_per_window(area) && -distance <= records_per_window(area);
+  return distance <= kNearRecords && -distance <= kNearRecords;
 }
 
 // Record n from the window (filled when needed) or, after a jump, from the file into the stored
@@ -78,8 +104,7 @@ bool read_through_window(WorkArea& area, int32_t n) {
     if (!near_current(area, n)) return read_from_file(area, n);
     if (!fill_window(area, n)) return false;
   }
-  const size_t at = static_cast<size_t>(n - area.read_ahead_first) * static_cast<size_t>(area.record_length);
-  std::memcpy(stored_copy(area), area.read_ahead + at, static_cast<size_t>(area.record_length));
+  copy_from_window(area, n);
   return true;
 }
 
@@ -94,7 +119,7 @@ int32_t record_count(WorkArea& area) {
   const int32_t cached = cached_record_count(area);
   if (cached >= 0) return cached;
   const int32_t count = record_count_from_file(area);
-  if (count >= 0 && area.lock_state >= 0) set_cached_record_count(area, count);
+  if (count >= 0 && (area.lock_state >= 0 || area.exclusive)) set_cached_record_count(area, count);
   return count;
 }
 
@@ -168,7 +193,8 @@ void blank_buffer(WorkArea& area) {
 }
 
 int flush_changed_record(WorkArea& area) {
-  if (!area.record_changed) return 0;
+  // A record appended blank is written even when a failed write cleared the changed flag.
+  if (!area.record_changed && area.unwritten_append == 0) return 0;
   area.record_changed = 0;
   if (area.read_only) return 0;
   if (area.record_number <= 0) {

@@ -38,8 +38,12 @@ int write_buffer(WorkArea& area, int32_t n, bool end_mark) {
   return 0;
 }
 
-// After a failed append (a full disk): the file ends again after record n - 1, with its mark.
+// After a failed append (a full disk): the file ends again after record n - 1, with its mark,
+// and the record is no longer counted.
 void restore_end(WorkArea& area, int32_t n) {
+  set_cached_record_count(area, n - 1);
+  area.eof = 1;
+  area.unwritten_append = 0;
   if (position_file_at_record(area, n) != 0) return;
   const char mark = static_cast<char>(kEndOfFileMark);
   _lwrite(area.table_file, &mark, 0);  // writing nothing cuts the file here
@@ -58,7 +62,7 @@ void keep_as_written(WorkArea& area, int32_t n) {
 // holds under our whole-file lock, or under the append lock while the record this work area
 // appended last has stayed locked; otherwise it is counted from the file.
 bool count_is_ours(const WorkArea& area) {
-  if (area.lock_state == kFileLock) return true;
+  if (area.lock_state == kFileLock || area.exclusive) return true;
   return area.lock_state == kAppendLock && area.appended_record != 0 &&
          area.appended_record == area.locked_record &&
          area.appended_record == cached_record_count(area);
@@ -75,6 +79,9 @@ int write_record(WorkArea& area, int32_t n) {
   if (n <= 0) return append_record(area);
   area.record_changed = 0;
   if (area.read_only) return 0;
+  // The first write of a record appended blank: the file does not hold it yet, its stored copy
+  // is the blank the index was keyed with, and it goes on disk whatever the buffer holds.
+  const bool first_write = area.unwritten_append == n;
   // Another program's lock on the record keeps the write out: we lock it ourselves unless this
   // work area already holds it.
   if (!holds_lock(area, n)) {
@@ -84,22 +91,29 @@ int write_record(WorkArea& area, int32_t n) {
   }
   if (area.first_index >= 0) {
     // What this work area wrote under the lock it still holds is what the file holds.
-    const bool stored_known = area.stored_as_written == n && holds_lock(area, n);
+    const bool stored_known = first_write || (area.stored_as_written == n && holds_lock(area, n));
     if (!stored_known && read_stored_record(area, n, true) != 0) return -1;
-    if (buffer_unchanged(area)) return 0;
+    if (!first_write && buffer_unchanged(area)) return 0;
     if (g_keys.keys_on_write) {
       const int keys = g_keys.keys_on_write(area, n);
       if (keys != 0) return keys;
     }
   }
   area.record_number = n;
-  if (write_buffer(area, n, false) != 0) return -1;
+  if (write_buffer(area, n, first_write) != 0) {
+    if (first_write) restore_end(area, n);
+    return -1;
+  }
+  area.unwritten_append = 0;
   keep_as_written(area, n);
   return 0;
 }
 
-int append_record(WorkArea& area) {
+namespace {
+
+int append(WorkArea& area, bool write_now) {
   if (area.read_only) return 0;
+  if (area.unwritten_append != 0 && flush_changed_record(area) != 0) return -1;
   area.bof = 0;
   area.eof = 0;
   area.record_changed = 0;
@@ -125,16 +139,23 @@ int append_record(WorkArea& area) {
     if (keys != 0) return keys;
   }
   set_cached_record_count(area, n);
-  if (write_buffer(area, n, true) != 0) {
+  if (!write_now) {
+    area.unwritten_append = n;
+    area.record_changed = 1;
+  } else if (write_buffer(area, n, true) != 0) {
     restore_end(area, n);
-    set_cached_record_count(area, count);
-    area.eof = 1;
     return -1;
   }
   keep_as_written(area, n);
   area.appended_record = n;
   return 0;
 }
+
+}  // namespace
+
+int append_record(WorkArea& area) { return append(area, true); }
+
+int append_blank_record(WorkArea& area) { return append(area, !area.exclusive); }
 
 void set_key_maintenance(const KeyMaintenance& hooks) { g_keys = hooks; }
 

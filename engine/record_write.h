@@ -18,4 +18,12 @@ int write_record(WorkArea& area, int32_t n);
 // the whole file keeps the append out. 0, -1 after an error, -2 busy.
 int append_record(WorkArea& area);
 
+// As append_record for a blank buffer. Shared, the blank record is in the file when this
+// returns, for every other program to see. Exclusive, nobody else can look, so the record is
+// counted, locked and keyed now and reaches the file (with the end-of-file mark) at its first
+// write, which every write, move, unlock and close makes: one system call where two would
+// write the same record twice. A killed process then leaves the table as it was before the
+// append. 0, -1 after an error, -2 busy.
+int append_blank_record(WorkArea& area);
+
 }  // namespace kordin::engine

@@ -15,11 +15,26 @@ namespace kordin::engine {
 namespace {
 
 
-WindowSelection* find_entry(HTASK task, HWND window) {
-  for (WindowSelection& entry : engine().selections) {
-    if (entry.task == task && entry.window == window) return &entry;
+// Where the last entry asked for was found. A task has at most one entry per window (an entry
+// is taken only when none is found), so an entry found where the hint points is the one a
+// search would find, and most calls of a task ask for the same entry again.
+size_t g_found_hint = 0;
+
+[[gnu::noinline]] WindowSelection* search_entry(HTASK task, HWND window) {
+  auto& entries = engine().selections;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].task == task && entries[i].window == window) {
+      g_found_hint = i;
+      return &entries[i];
+    }
   }
   return nullptr;
+}
+
+inline WindowSelection* find_entry(HTASK task, HWND window) {
+  WindowSelection& hinted = engine().selections[g_found_hint];
+  if (task != 0 && hinted.task == task && hinted.window == window) [[likely]] return &hinted;
+  return search_entry(task, window);
 }
 
 WindowSelection* take_entry(HTASK task, int number, HWND window) {
@@ -30,15 +45,17 @@ WindowSelection* take_entry(HTASK task, int number, HWND window) {
 
 void use_entry(const WindowSelection& entry, bool reread) {
   select_work_area(entry.area_number - 1);
+  if (!reread) return;
   WorkArea* area = current_work_area();
   // Automatic selection re-reads the record of the work area it makes current.
-  if (reread && area && area->record_number > 0) go_to_record(*area, area->record_number);
+  if (area && area->record_number > 0) go_to_record(*area, area->record_number);
 }
 
 }  // namespace
 
 HWND focus_top_level_window() {
   HWND window = GetFocus();
+  if (!window) return 0;
   for (HWND parent = window ? GetParent(window) : 0; parent; parent = GetParent(window)) {
     window = parent;
   }

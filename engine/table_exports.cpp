@@ -34,6 +34,7 @@ int16_t use_table(const char* name, int mode, bool again) {
   WorkArea* area = work_area_at(index);
   reset_work_area_defaults(*area);
   if (mode & kOpenReadOnly) area->read_only = 1;
+  if ((mode & 7) == kOpenExclusive) area->exclusive = keep_every_program_out(*area) ? 1 : 0;
   if (engine().automatic_selection && !remember_selection(index + 1)) {
     release_locks(*area, kReleaseEverything);
     return 0;

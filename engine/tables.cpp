@@ -40,13 +40,17 @@ bool same_name(std::string_view a, const char* b) { return equal_ignoring_case(a
 int take_work_area() {
   EngineState& state = engine();
   const int index = state.work_areas.take(state.chain_head);
-  if (index >= 0) state.chain_head = static_cast<int16_t>(index);
+  if (index >= 0) {
+    state.chain_head = static_cast<int16_t>(index);
+    state.open_areas.at(static_cast<size_t>(index)) = true;
+  }
   return index;
 }
 
 void give_back_work_area(int index) {
   EngineState& state = engine();
   const int next = state.work_areas.next(index);
+  state.open_areas.at(static_cast<size_t>(index)) = false;
   const int neighbour = state.work_areas.give_back(index);
   if (state.chain_head == index) state.chain_head = static_cast<int16_t>(next >= 0 ? next : -1);
   (void)neighbour;
@@ -169,14 +173,21 @@ int open_table(std::string_view name, int mode, bool again) {
 }
 
 void reset_work_area_defaults(WorkArea& area) {
-  const size_t from = offsetof(WorkArea, found);
-  std::memset(reinterpret_cast<char*>(&area) + from, 0, sizeof(WorkArea) - from);
+  area.found = 0;
+  area.exact = 0;
+  area.filter = nullptr;
   area.owner_task = GetCurrentTask();
-  const int16_t options[4] = {1, 1, 0, 1};
-  std::memcpy(area.browse_options, options, sizeof options);
-  area.browse_font_face = nullptr;
-  const int16_t settings[7] = {0, 0, 0, 0, 0, 5000, 3};
-  std::memcpy(area.browse_settings, settings, sizeof settings);
+  area.join = JoinDefinition{};
+  area.browse = BrowseDefinition{};
+  area.browse_placement = WindowPlacement{};
+  area.memo_window = MemoWindowPlacement{};
+  area.read_only = 0;
+  area.compiled_filter = nullptr;
+  area.relation_count = 0;
+  area.relation_table = 0;
+  area.locate_expression = nullptr;
+  area.stored_as_written = 0;
+  area.appended_record = 0;
 }
 
 int close_current_work_area(bool* closed) {

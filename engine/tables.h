@@ -25,7 +25,8 @@ int find_table(std::string_view full_name);
 // everything went well, -1 when a step failed. (KDCLOSE turns this into its own result.)
 int close_current_work_area(bool* closed = nullptr);
 
-// Resets the fields from the found flag on and sets the browse defaults (at every open).
+// Gives a freshly opened table its settings: no seek result, filter, relations or locate
+// expression, the browse and join definitions at their defaults, the calling task as owner.
 void reset_work_area_defaults(WorkArea& area);
 
 

@@ -64,9 +64,16 @@ TaskSettings* find_task_settings(bool* overflow) {
   // A call after the table was released (KDDEALLOCATE in the design environment) builds it
   // again rather than reach freed memory.
   if (!g_settings && !allocate_task_settings()) return nullptr;
+  // A task has one record (it is taken only when none is found), so the record where the last
+  // search ended is the calling task's whenever it names that task: the common case.
+  static int found_hint = 0;
   const HTASK task = GetCurrentTask();
+  if (g_settings[found_hint].task == task && task != 0) return &g_settings[found_hint];
   for (int i = 0; i < kTaskCount; ++i) {
-    if (g_settings[i].task == task) return &g_settings[i];
+    if (g_settings[i].task == task) {
+      found_hint = i;
+      return &g_settings[i];
+    }
   }
   for (int i = 0; i < kTaskCount; ++i) {
     if (g_settings[i].task == 0) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/browse_definition.h"
 #include "engine/read_stamp.h"
 #include "kordin_types.h"
 
@@ -50,29 +51,20 @@ struct WorkArea {
   ReadStamp read_ahead_stamp;       // when the window was read
   int16_t foxpro_layout;            // a FoxPro-family table: read only, memos in .FPT (dbf_header.cpp)
 
-  // Everything from here to the end is reset to 0 when a table is opened.
+  // Everything from here on is given its value at every open (reset_work_area_defaults).
   int16_t found;                    // result of the last seek
   int16_t exact;                    // KDEXACTON / KDEXACTOFF
   void* filter;                     // nonzero while a filter is set
-  int16_t join_settings[3];
-  void* join_declarations[2];
-  int16_t join_flag;
-  int16_t table_declaration;
-  int32_t table_declaration_value;
-  void* table_declarations[2];
-  int16_t table_declaration_flags[4];
   HTASK owner_task;                 // the task that opened the table
-  int16_t menu_and_placement[6];    // browse menus, position and size
-  int16_t memo_window_placement[4];
-  void* memo_window_data;
+  JoinDefinition join;              // the join to a child table
+  BrowseDefinition browse;          // table declaration, user menu, appearance
+  WindowPlacement browse_placement; // where the next popup browse window goes
+  MemoWindowPlacement memo_window;
   int16_t read_only;                // record writes are skipped
   void* compiled_filter;
   int16_t relation_count;
   HGLOBAL relation_table;
   void* locate_expression;
-  int16_t browse_options[4];
-  char* browse_font_face;
-  int16_t browse_settings[7];
   // The record whose stored copy holds what this work area itself wrote there while holding
   // the record locked (record_write.cpp), so a write need not read it back; 0 none.
   int32_t stored_as_written;
@@ -80,6 +72,13 @@ struct WorkArea {
   // lock: while both hold, no program of either locking convention can have appended, so the
   // cached count is the file's (record_write.cpp); 0 none.
   int32_t appended_record;
+  // Opened exclusively: the share lock keeps every other open of the file out, so nobody else
+  // reads, writes or locks it. Locks are then only bookkeeping (no byte-range calls), the
+  // record count stays known and records are read ahead freely (locks.cpp, record_io.cpp).
+  int16_t exclusive;
+  // The record appended blank and not written yet: its first write puts it, with the end-of-file
+  // mark, in the file in one system call (record_write.cpp); 0 none.
+  int32_t unwritten_append;
 };
 
 // The cached record count lives in the header copy: -1 means unknown.

@@ -285,6 +285,44 @@ KORDIN_API int16_t KDREINDEX(void);
 /* -1 when the index agrees with its table, 0 when it does not or the test could not run. */
 KORDIN_API int16_t KDTESTNTX(int16_t number);
 
+/* ---- Browse declarations ---- */
+/* The table layout of the current table's browses: heading colour, top and bottom boundary
+ * expressions (null for none), scope key length, quick-search mode and the column count. */
+KORDIN_API int16_t KDTABLEDECLARE(COLORREF heading_colour, const char *top, const char *bottom,
+                                  int16_t scope_key_length, int16_t quick_search_mode,
+                                  int16_t column_count);
+/* Column 1..count: heading (24 characters kept), a field name (kind 0) or an expression. */
+KORDIN_API void KDTABLEFIELD(int16_t column, const char *heading, const char *source,
+                             int16_t kind);
+/* As KDTABLEFIELD with a width in characters (0 computed) and the 1-based work area the
+ * source is evaluated in. */
+KORDIN_API void KDTABLEFIELDEXT(int16_t column, const char *heading, const char *source,
+                                int16_t kind, int16_t width, int16_t work_area);
+KORDIN_API int16_t KDTABLERESET(void);
+KORDIN_API void KDMENUDECLARE(int16_t count);
+/* Kind 0 command (WM_COMMAND item + 1924), 1 popup, 2 separator; parent 0 is the menu bar. */
+KORDIN_API void KDMENUITEM(int16_t item, int16_t parent, const char *text, int16_t kind);
+KORDIN_API int16_t KDBROWSESETUP(int16_t menu_bar, int16_t print_item, int16_t marked_column,
+                                 int16_t three_d, const char *font_face, int16_t font_height,
+                                 int16_t font_weight, int16_t italic, int16_t white_headings,
+                                 int16_t caption_boxes, int16_t scroll_limit);
+KORDIN_API int16_t KDBROWSEARRAY(int16_t unused);
+/* The next popup browse window of the current table, in characters and lines. */
+KORDIN_API int16_t KDBROWSEPOS(int16_t left, int16_t top, int16_t columns, int16_t lines);
+/* 0 or 1: whether new browse windows start with lowercase display. */
+KORDIN_API void KDBROWSECASE(int16_t lowercase);
+
+/* ---- Browse windows ---- */
+/* A modal popup browse of 1-based work area `work_area` in the order of index `index_number`
+ * (0 record order) over `owner`. Runs until the window closes, leaving in *result the picked
+ * record number, -1 (closed, or empty table and no records wanted), -2/-3/-4 (Update, Add,
+ * Delete), -(100 + n) (user menu item n) or -5 (not opened). */
+KORDIN_API int32_t KDBROWSE(HWND owner, int16_t work_area, int16_t index_number,
+                            int16_t edit_mode, int16_t filter_command, int16_t edit_menu,
+                            int32_t start_record, const char *title, int32_t *result);
+/* The window procedure of class "BrowseWindow". */
+KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
 /* ---- Three-dimensional drawing and the engine's dialogs ---- */
 /* The brush a dialog returns from WM_CTLCOLOR for the three-dimensional look. */
 KORDIN_API HBRUSH CONTROL3DCOLOR(HWND dialog, HDC dc);
@@ -295,6 +333,8 @@ KORDIN_API void DRAW3DSHADOW(HWND dialog, int16_t control_id);
 KORDIN_API int16_t KDFORMFRAME(HWND window);
 /* The dialog procedure of the retry dialog. */
 KORDIN_API BOOL KDRETRYDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+/* The dialog procedure of the Filter dialog of the browse windows. */
+KORDIN_API BOOL KDFILTERDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 /* The dialog procedures of the progress dialogs of index building and of the index test. */
 KORDIN_API BOOL KDINDEXDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 KORDIN_API BOOL KDINDEXTESTDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

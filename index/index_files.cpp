@@ -47,14 +47,16 @@ std::string index_file_name(std::string_view name) {
   return engine::default_extension(name, ".NTX");
 }
 
-int open_index_file(std::string_view full_name, bool read_only) {
+int open_index_file(std::string_view full_name, bool read_only, bool exclusive) {
   const int descriptor = take_descriptor(-1);
   if (descriptor < 0) return -1;
   IndexDescriptor& entry = *descriptor_at(descriptor);
   const size_t length = std::min(full_name.size(), static_cast<size_t>(kIndexNameSize - 1));
   std::memcpy(entry.file_name, full_name.data(), length);
   entry.owner_task = GetCurrentTask();
-  const int mode = read_only ? engine::kOpenShared | engine::kOpenReadOnly : engine::kOpenShared;
+  // An exclusive table keeps its indexes to itself, as it keeps its memo file.
+  const int sharing = exclusive ? engine::kOpenExclusive : engine::kOpenShared;
+  const int mode = read_only ? sharing | engine::kOpenReadOnly : sharing;
   entry.file = engine::open_file(entry.file_name, mode);
   if (entry.file == -1) {
     give_back_descriptor(descriptor);

@@ -13,7 +13,7 @@ std::string index_file_name(std::string_view name);
 
 // Takes a descriptor, opens the file (shared; read-only when `read_only`) and reads and checks
 // its header. Returns the descriptor, or -1 after 620, 640 or 1442 (nothing stays open).
-int open_index_file(std::string_view full_name, bool read_only);
+int open_index_file(std::string_view full_name, bool read_only, bool exclusive = false);
 
 // Links the descriptor at the front of the work area's chain and selects it.
 void attach_index(int descriptor, int area);

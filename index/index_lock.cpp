@@ -19,6 +19,10 @@ namespace {
 // tells whether it did.
 int lock_and_reload(IndexDescriptor& entry, int retry_seconds, bool* moved) {
   *moved = false;
+  if (entry.alone) {
+    entry.lock_held = 1;
+    return 0;
+  }
   const int locked = engine::try_lock(entry.file, engine::kIndexLockRange, retry_seconds);
   if (locked != engine::kLockGranted) return locked;
   if (reread_header(entry) != 0) {
@@ -74,7 +78,7 @@ bool reads_without_lock(const IndexDescriptor& descriptor) {
 int check_index(int descriptor, Reading reading, int retry_seconds) {
   IndexDescriptor* entry = descriptor_at(descriptor);
   if (entry == nullptr) return -1;
-  if (!reads_without_lock(*entry)) return 0;
+  if (!reads_without_lock(*entry) || entry->alone) return 0;
   if (!on_local_disk(*entry)) return lock_index(descriptor, retry_seconds);
   if (reading == Reading::walk && walk_may_go_on(*entry)) return 0;
   // Anything but the header we hold, even with the counter unmoved, is settled under the lock.
@@ -86,7 +90,7 @@ int check_index(int descriptor, Reading reading, int retry_seconds) {
 int lock_for_page_read(int descriptor) {
   IndexDescriptor* entry = descriptor_at(descriptor);
   if (entry == nullptr) return -1;
-  if (!reads_without_lock(*entry)) return 0;
+  if (!reads_without_lock(*entry) || entry->alone) return 0;
   bool moved;
   const int locked = lock_and_reload(*entry, 0, &moved);
   if (locked == engine::kLockBusy) return kReadAgain;
@@ -110,17 +114,32 @@ int release_index(int descriptor) {
   if (descriptor_read_only(*entry)) return 0;
   // Pages change only under the lock: without it only those a release failed to write remain.
   if (!entry->lock_held && !entry->unwritten_pages) return 0;
-  int result = write_dirty_pages(*entry);
-  entry->unwritten_pages = result != 0 ? 1 : 0;
-  if (!entry->lock_held) return result;
+  // Every change moves the version first (key_insert.h), so a lock that moved nothing (a read
+  // that needed a page from the file) has nothing for the writer either.
   const uint16_t version = header_version(entry->header);
-  if (version != entry->known_version) {
+  const bool changed = entry->lock_held && version != entry->known_version;
+  int result = 0;
+  if (changed || entry->unwritten_pages) {
+    result = write_dirty_pages(*entry);
+    entry->unwritten_pages = result != 0 ? 1 : 0;
+  }
+  if (!entry->lock_held) return result;
+  if (changed) {
     if (write_header_copy(*entry) != 0) result = -1;
     entry->known_version = version;
   }
-  if (engine::unlock_range(entry->file, engine::kIndexLockRange) != 0) result = -1;
+  if (!entry->alone && engine::unlock_range(entry->file, engine::kIndexLockRange) != 0) result = -1;
   entry->lock_held = 0;
   return result;
+}
+
+void keep_index_alone(int descriptor) {
+  IndexDescriptor* entry = descriptor_at(descriptor);
+  if (entry == nullptr || entry->lock_held || descriptor_read_only(*entry)) return;
+  bool moved;
+  if (lock_and_reload(*entry, 0, &moved) != 0) return;
+  entry->alone = 1;
+  entry->lock_held = 0;
 }
 
 int release_area_indexes(engine::WorkArea& area) {

@@ -56,6 +56,12 @@ int lock_to_read_again(int descriptor);
 // True when a read must lock before it takes a page from the file.
 bool reads_without_lock(const IndexDescriptor& descriptor);
 
+// For an index of a table opened exclusively: takes the index lock once and keeps it while the
+// file is open (it ends with the handle), so that no program that reads or writes under the
+// lock gets in; from then on the index is never locked, checked or re-read again, and its
+// pages stay good. Nothing happens (and the index shares as usual) when the lock is busy.
+void keep_index_alone(int descriptor);
+
 // Writes the changed pages, and the header when its version moved, then unlocks: 0 or -1.
 int release_index(int descriptor);
 

@@ -59,7 +59,8 @@ int open_index(std::string_view name) {
     }
   }
   const bool read_only = area != nullptr && area->read_only;
-  const int descriptor = open_index_file(full_name, read_only);
+  const bool exclusive = area != nullptr && area->exclusive;
+  const int descriptor = open_index_file(full_name, read_only, exclusive);
   if (descriptor < 0) return -1;
   if (compile_index_expressions(descriptor) != 0 ||
       check_key(descriptor, area != nullptr ? area_index : -1) != 0) {
@@ -69,6 +70,7 @@ int open_index(std::string_view name) {
   if (area != nullptr) {
     if (area->selected_index >= 0) release_index(area->selected_index);
     attach_index(descriptor, area_index);
+    if (exclusive) keep_index_alone(descriptor);
   }
   return descriptor;
 }

@@ -1,7 +1,9 @@
 #include "index/page_io.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
@@ -44,6 +46,32 @@ bool inside_file(IndexDescriptor& descriptor, uint32_t address) {
   descriptor.file_length = 0;
   const int32_t length = index_file_length(descriptor);
   return length > 0 && address < static_cast<uint32_t>(length);
+}
+
+// An index kept alone changes only by this program, so the pages beside one that must come
+// from the file are read with it (one stretch of kStretchPages aligned pages) and kept: a run
+// of seeks or updates across the tree then reads each stretch of the file once. Pages kept
+// already (a parked change among them) and pages that do not read as pages are left alone.
+// (A shared index keeps only the pages it reads under the lock: what it has not read shows
+// another program's change when it is read.)
+constexpr uint32_t kStretchPages = 32;
+
+void keep_pages_around(IndexDescriptor& descriptor, uint32_t address) {
+  const int32_t length = index_file_length(descriptor);
+  if (length <= 0) return;
+  const uint32_t stretch = kStretchPages * kPageSize;
+  const uint32_t first = std::max<uint32_t>(kPageSize, address / stretch * stretch);
+  const uint32_t end = std::min<uint32_t>(first + stretch, static_cast<uint32_t>(length) / kPageSize * kPageSize);
+  if (end <= first + kPageSize) return;
+  static std::vector<uint8_t> pages(stretch);
+  if (!read_at(descriptor, first, pages.data(), end - first)) return;
+  uint8_t kept[kPageSize];
+  for (uint32_t at = first; at < end; at += kPageSize) {
+    const uint8_t* page = pages.data() + (at - first);
+    bool parked = false;
+    if (copy_kept_page(descriptor.file, at, kept, &parked)) continue;
+    if (check_page(page, descriptor.geometry) == 0) keep_page(descriptor.file, at, page);
+  }
 }
 
 }  // namespace
@@ -93,8 +121,9 @@ int32_t index_file_length(IndexDescriptor& descriptor) {
 bool read_kept_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer) {
   // A read-only table never checks the update counter, so it keeps no copies; the others
   // read only after the check.
+  // A damaged address (not on a page boundary) is no page's: read_page reports it.
   bool parked = false;
-  if (descriptor_read_only(descriptor) ||
+  if (descriptor_read_only(descriptor) || !plausible_address(address) ||
       !copy_kept_page(descriptor.file, address, buffer.page, &parked)) {
     return false;
   }
@@ -108,14 +137,16 @@ int read_page(IndexDescriptor& descriptor, uint32_t address, PageBuffer& buffer)
   if (!plausible_address(address)) return fail(engine::kErrIndexCorrupted, descriptor);
   if (read_kept_page(descriptor, address, buffer)) return 0;
   if (!inside_file(descriptor, address)) return fail(engine::kErrIndexRead, descriptor);
+  if (descriptor.alone) keep_pages_around(descriptor, address);
+  if (read_kept_page(descriptor, address, buffer)) return 0;
   if (!read_at(descriptor, address, buffer.page, kPageSize)) {
     return fail(engine::kErrFileRead, descriptor);
   }
   const int problem = check_page(buffer.page, descriptor.geometry);
   if (problem != 0) return fail(problem, descriptor);
   // What the file gives under the lock (never taken for a read-only table) stays good until
-  // the update counter moves.
-  if (descriptor.lock_held) keep_page(descriptor.file, address, buffer.page);
+  // the update counter moves; an index kept alone is under its lock all the time.
+  if (descriptor.lock_held || descriptor.alone) keep_page(descriptor.file, address, buffer.page);
   buffer.address = address;
   buffer.position = 0;
   buffer.dirty = 0;

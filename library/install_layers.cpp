@@ -1,5 +1,6 @@
 #include "library/install_layers.h"
 
+#include "browse/browse_layer.h"
 #include "expr/expression_layer.h"
 #include "index/build_reindex.h"
 #include "index/index_layer.h"
@@ -18,7 +19,10 @@ void install_layers() {
   index::install_build_layer();
   // Memo files created, copied, emptied, rebuilt and closed with their tables.
   memo::install_memo_maintenance();
-  // The browse windows, editors and printing add their installers here as they arrive.
+  // The browse windows: their declarations freed at close, the refusals of closing a table or
+  // index they show, the procedure of the "BrowseWindow" class.
+  browse::install_browse_layer();
+  // The editors and printing add their installers here as they arrive.
 }
 
 }  // namespace kordin::library

@@ -43,7 +43,9 @@ std::string memo_file_name(const engine::WorkArea& area) {
 
 HFILE open_memo_file(engine::WorkArea& area) {
   if (area.memo_file != -1) return area.memo_file;
-  const int mode = engine::kOpenShared | (area.read_only ? engine::kOpenReadOnly : 0);
+  // The memo file is shared as its table is: an exclusive table keeps its memo file to itself.
+  const int sharing = area.exclusive ? engine::kOpenExclusive : engine::kOpenShared;
+  const int mode = sharing | (area.read_only ? engine::kOpenReadOnly : 0);
   const HFILE file = engine::open_file(memo_file_name(area), mode);
   if (file == -1) return -1;
   const int32_t block_length = area.foxpro_layout ? fpt_block_size(file) : kBlockSize;

@@ -69,13 +69,13 @@ int place_memo(int area_index, int field, int32_t record, const MemoContents& co
       if (moved != engine::kMoved) return moved < 0 ? moved : -1;
     }
     const int locked =
-        engine::try_lock(area->memo_file, kMemoFileLock, engine::engine().lock_retry_time);
+        engine::lock_for_area(*area, area->memo_file, kMemoFileLock, engine::engine().lock_retry_time);
     if (locked != engine::kLockGranted) return locked;
     result = write_locked(*area, engine::FieldRef{area_index, field}, record, append, contents);
   }
   // The locks this write took are the written table's, whichever table is current now.
   engine::release_locks(*area, engine::kReleaseEverything);
-  if (engine::unlock_range(area->memo_file, kMemoFileLock) != 0 && result == 0) result = -1;
+  if (engine::unlock_for_area(*area, area->memo_file, kMemoFileLock) != 0 && result == 0) result = -1;
   return result;
 }
 

@@ -23,6 +23,7 @@ LAYERS = [
     ("base", []),
     ("resources", []),
     ("platform/kernel", ["base"]),
+    ("platform/bench", []),  # the benchmarks' probes (system call counter, plain reads): not in the library
     ("platform/vbrun", ["platform/kernel"]),
     ("platform/display", ["platform/kernel"]),
     ("platform/gdi", ["platform/kernel"]),

@@ -1,6 +1,7 @@
 // Tasks and the engine lock.
 #include "platform/kernel/tasks.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -47,8 +48,8 @@ TaskTable& task_table() {
 }
 
 // Trivially destructible, so GetCurrentTask stays usable in any thread_local destructor.
-thread_local HTASK t_own_task = 0;
-thread_local HTASK t_acting_task = 0;
+__attribute__((tls_model("initial-exec"))) thread_local HTASK t_own_task = 0;
+__attribute__((tls_model("initial-exec"))) thread_local HTASK t_acting_task = 0;
 
 // Gives the thread's own handle back when the thread ends.
 struct OwnTaskRelease {
@@ -57,64 +58,91 @@ struct OwnTaskRelease {
   }
 };
 
-HTASK own_task() {
-  if (t_own_task == 0) {
-    thread_local OwnTaskRelease release;
-    t_own_task = task_table().issue();
-  }
+// The thread's first call: its handle is issued (and given back when the thread ends).
+[[gnu::cold, gnu::noinline]] HTASK issue_own_task() {
+  thread_local OwnTaskRelease release;
+  t_own_task = task_table().issue();
   return t_own_task;
 }
 
-// The engine lock: one owning thread with a nesting depth.
-class EngineLock {
- public:
-  void take(int depth) {
-    std::unique_lock<std::mutex> hold(mutex_);
-    const auto me = std::this_thread::get_id();
-    if (depth_ > 0 && owner_ == me) {
-      depth_ += depth;
-      return;
-    }
-    free_.wait(hold, [this] { return depth_ == 0; });
-    owner_ = me;
-    depth_ = depth;
-  }
+HTASK own_task() {
+  if (t_own_task != 0) [[likely]] return t_own_task;
+  return issue_own_task();
+}
 
-  void leave() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    if (depth_ == 0 || owner_ != std::this_thread::get_id()) return;
-    if (--depth_ == 0) {
-      owner_ = std::thread::id();
-      free_.notify_one();
-    }
-  }
+// The engine lock: one owning thread with a nesting depth. The owner knows itself by its own
+// depth (thread-local), so a call from the thread that holds the lock touches nothing shared.
+// Taking a free lock and giving it back are one atomic operation each; the mutex and the
+// condition variable are used only when a thread has to wait, and a waiter is woken only
+// when one has said it waits (the state kHeldWithWaiters), so a call nobody waits for
+// signals nothing.
+constexpr int kFree = 0;
+constexpr int kHeld = 1;
+constexpr int kHeldWithWaiters = 2;
 
-  // Gives the lock up whatever the depth; returns the depth held (0 when not held).
-  int give_up() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    if (depth_ == 0 || owner_ != std::this_thread::get_id()) return 0;
-    const int depth = depth_;
-    depth_ = 0;
-    owner_ = std::thread::id();
-    free_.notify_one();
-    return depth;
-  }
+constinit std::atomic<int> g_lock_state{kFree};
+// The calling thread's depth in the lock: 0 when it does not hold it. Initial-exec: the
+// library's few per-thread words are reached without a call.
+__attribute__((tls_model("initial-exec"))) thread_local int t_depth = 0;
 
-  bool held_by_me() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    return depth_ > 0 && owner_ == std::this_thread::get_id();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable free_;
-  std::thread::id owner_;
-  int depth_ = 0;
+struct Waiting {
+  std::mutex mutex;
+  std::condition_variable free;
 };
 
-EngineLock& engine_lock() {
-  static EngineLock* lock = new EngineLock;
-  return *lock;
+Waiting& waiting() {
+  static Waiting* shared = new Waiting;  // never destroyed: threads may wait after main()
+  return *shared;
+}
+
+// A waiter marks the lock as waited for before it sleeps, under the mutex, so the holder that
+// lets go after the mark takes the mutex and wakes it; a lock taken from the waiting state
+// keeps the mark, which costs at most one spare wake-up.
+[[gnu::noinline]] void wait_for_lock() {
+  Waiting& w = waiting();
+  std::unique_lock<std::mutex> hold(w.mutex);
+  while (g_lock_state.exchange(kHeldWithWaiters, std::memory_order_acquire) != kFree) {
+    w.free.wait(hold);
+  }
+}
+
+[[gnu::noinline]] void wake_a_waiter() {
+  Waiting& w = waiting();
+  std::lock_guard<std::mutex> hold(w.mutex);
+  w.free.notify_one();
+}
+
+void take_lock(int depth) {
+  if (t_depth > 0) {
+    t_depth += depth;
+    return;
+  }
+  int expected = kFree;
+  if (!g_lock_state.compare_exchange_strong(expected, kHeld, std::memory_order_acquire))
+      [[unlikely]] {
+    wait_for_lock();
+  }
+  t_depth = depth;
+}
+
+void let_go() {
+  if (g_lock_state.exchange(kFree, std::memory_order_release) == kHeldWithWaiters) [[unlikely]] {
+    wake_a_waiter();
+  }
+}
+
+void leave_lock() {
+  if (t_depth == 0) return;
+  if (--t_depth == 0) let_go();
+}
+
+// Gives the lock up whatever the depth; returns the depth held (0 when not held).
+int give_up_lock() {
+  const int depth = t_depth;
+  if (depth == 0) return 0;
+  t_depth = 0;
+  let_go();
+  return depth;
 }
 
 }  // namespace
@@ -125,17 +153,22 @@ TaskScope::~TaskScope() { t_acting_task = previous_; }
 
 HTASK new_task_handle() { return task_table().issue(); }
 
-LibraryCall::LibraryCall() { engine_lock().take(1); }
+LibraryCall::LibraryCall() { take_lock(1); }
 
-LibraryCall::~LibraryCall() { engine_lock().leave(); }
+LibraryCall::~LibraryCall() { leave_lock(); }
 
-WaitScope::WaitScope() : depth_(engine_lock().give_up()) {}
+WaitScope::WaitScope() : depth_(give_up_lock()) {}
 
 WaitScope::~WaitScope() {
-  if (depth_ > 0) engine_lock().take(depth_);
+  if (depth_ > 0) take_lock(depth_);
 }
 
-bool holds_engine_lock() { return engine_lock().held_by_me(); }
+bool holds_engine_lock() { return t_depth > 0; }
+
+HTASK current_task() {
+  if (t_acting_task != 0) [[unlikely]] return t_acting_task;  // a TaskScope (hosts, tests)
+  return own_task();
+}
 
 void sleep_released(int milliseconds) {
   WaitScope wait;
@@ -144,7 +177,4 @@ void sleep_released(int milliseconds) {
 
 }  // namespace kordin::kernel
 
-HTASK GetCurrentTask(void) {
-  using namespace kordin::kernel;
-  return t_acting_task != 0 ? t_acting_task : own_task();
-}
+HTASK GetCurrentTask(void) { return kordin::kernel::current_task(); }

@@ -48,6 +48,9 @@ class WaitScope {
   int depth_;
 };
 
+// The calling thread's task (GetCurrentTask, for the library's own use).
+HTASK current_task();
+
 // True while the calling thread holds the engine lock.
 bool holds_engine_lock();
 

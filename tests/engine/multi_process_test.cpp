@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "engine/error_numbers.h"
 #include "tests/engine/child_process.h"
 #include "engine/locks.h"
 #include "tests/engine/engine_fixture.h"
@@ -313,6 +314,64 @@ TEST_F(MultiProcessTest, TwoProcessesAppendingLoseNothing) {
       folder_.path().string(), "import sys, dbfread\nprint(len(dbfread.DBF(sys.argv[1])))\n", path);
   EXPECT_EQ(count, "400\n") << "the header count written by the last to close";
   EXPECT_TRUE(errors().empty());
+}
+
+
+// An exclusive open takes no record or append locks, so it must keep every other program out
+// by itself: our shared opens (the share mode), and programs that follow only the byte-range
+// convention (the whole-file lock it holds while open). And a table open elsewhere keeps an
+// exclusive open out.
+TEST_F(MultiProcessTest, AnExclusiveOpenAndASharedOneExcludeEachOther) {
+  const std::string path = table(3);
+  ASSERT_EQ(KDUSEDBFEX(path.c_str()), 1);
+  ASSERT_EQ(KDGO(2), -1);
+  KDREPLSTRING("NAME", "Ex-2");
+  ASSERT_EQ(KDWRITE(), -1);
+  ASSERT_EQ(KDAPPENDBLANK(), -1);
+  KDREPLSTRING("NAME", "Ex-4");
+  ChildProcess shared_open([&](const ChildSide&) { return KDUSEDBF(path.c_str()) == 0 ? 0 : 1; });
+  EXPECT_EQ(shared_open.finish(), 0) << "a shared open of a table held exclusively";
+  EXPECT_EQ(foreign_lock_attempt(path, F_WRLCK, kBase + 4, 1), 1) << "a record lock";
+  EXPECT_EQ(foreign_lock_attempt(path, F_WRLCK, kBase, 1), 1) << "an append lock";
+  EXPECT_EQ(foreign_lock_attempt(path, F_WRLCK, kBase + 1, kBase), 1) << "a whole-file lock";
+  EXPECT_EQ(KDCLOSE(), -1);
+
+  ChildProcess holder([&, this](const ChildSide& side) {
+    if (KDUSEDBF(path.c_str()) == 0 || KDNUMRECS() != 4) return 1;
+    if (KDGO(2) != -1 || name() != "Ex-2" || KDGO(4) != -1 || name() != "Ex-4") return 2;
+    side.ready();
+    side.wait_release();
+    return 0;
+  });
+  ASSERT_TRUE(holder.wait_ready()) << "the other program sees what the exclusive one wrote";
+  EXPECT_EQ(KDUSEDBFEX(path.c_str()), 0);
+  EXPECT_EQ(errors(), std::vector<int>{engine::kErrFileOpen});
+  holder.release();
+  EXPECT_EQ(holder.finish(), 0);
+  EXPECT_EQ(KDUSEDBFEX(path.c_str()), 1) << "free again once the other program closed it";
+}
+
+
+// Exclusive, a blank appended record reaches the file with its first write: a program killed
+// in between leaves the table as it was before that append, every earlier record whole.
+TEST_F(MultiProcessTest, AKilledExclusiveAppenderLeavesAReadableTable) {
+  const std::string path = table(2);
+  ChildProcess appender([&](const ChildSide&) {
+    if (KDUSEDBFEX(path.c_str()) == 0) return 1;
+    for (const char* value : {"New3", "New4"}) {
+      if (KDAPPENDBLANK() != -1 || KDREPLSTRING("NAME", value) != -1 || KDWRITE() != -1) return 2;
+    }
+    if (KDAPPENDBLANK() != -1) return 3;
+    ::_exit(0);  // killed: no close, no header written
+  });
+  ASSERT_EQ(appender.finish(), 0);
+  const auto bytes = read_file(path);
+  ASSERT_EQ(bytes.size(), 65u + 4 * 5 + 1) << "four records and the end-of-file mark";
+  EXPECT_EQ(bytes.back(), '\x1A');
+  ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
+  EXPECT_EQ(KDNUMRECS(), 4);
+  ASSERT_EQ(KDGO(4), -1);
+  EXPECT_EQ(name(), "New4");
 }
 
 }  // namespace

@@ -30,6 +30,28 @@ TEST_F(TablesTest, SameTableByAnotherSpellingIsTheSameWorkArea) {
   EXPECT_TRUE(errors().empty());
 }
 
+TEST_F(TablesTest, OpeningGivesTheSettingsTheirDefaultsAgain) {
+  customers("cust.dbf");
+  ASSERT_EQ(KDUSEDBF(file("cust.dbf").c_str()), 1);
+  engine::WorkArea& area = *engine::current_work_area();
+  area.exact = 1;
+  area.browse.scroll_limit = 1200;
+  area.browse.three_d = 0;
+  area.browse_placement.width = 300;
+  area.join.no_auto = 1;
+  ASSERT_EQ(KDUSEDBF(file("cust.dbf").c_str()), 1);  // the open table, opened again
+  EXPECT_EQ(area.exact, 0);
+  EXPECT_EQ(area.browse.scroll_limit, 5000);
+  EXPECT_EQ(area.browse.row_capacity, 3);
+  EXPECT_EQ(area.browse.menu_bar, 1);
+  EXPECT_EQ(area.browse.print_item, 1);
+  EXPECT_EQ(area.browse.three_d, 1);
+  EXPECT_EQ(area.browse.marked_column, 0);
+  EXPECT_EQ(area.browse_placement.width, 0);
+  EXPECT_EQ(area.join.no_auto, 0);
+  EXPECT_EQ(area.owner_task, GetCurrentTask());
+}
+
 TEST_F(TablesTest, FullNameIsUpperCaseWithExtension) {
   customers("cust.dbf");
   ASSERT_NE(KDUSEDBF(file("cust").c_str()), 0);

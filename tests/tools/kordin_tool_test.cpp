@@ -154,6 +154,22 @@ TEST_F(KordinToolTest, IndexSeekCheckAndReindex) {
   EXPECT_EQ(list.out.find("N24701"), std::string::npos) << "outside the filter";
 }
 
+TEST_F(KordinToolTest, BrowseWithoutAScreenPicturesItsFirstPage) {
+  const std::string path = table();
+  const ToolRun browse = run("browse " + path + " --title People --filter \"AGE > 30\"");
+  EXPECT_EQ(browse.code, 0) << browse.out;
+  const std::string picture = folder_.file("people-browse.png");
+  EXPECT_NE(browse.out.find("picture of the first page: " + picture), std::string::npos)
+      << browse.out;
+  EXPECT_NE(browse.out.find("closed without a pick"), std::string::npos) << browse.out;
+  EXPECT_GT(std::filesystem::file_size(picture), 1000u);
+  std::filesystem::remove(picture);
+  EXPECT_EQ(run("browse " + path + " --index").code, 2);
+  const ToolRun refused = run("browse " + path + " --filter \"NAME\"");
+  EXPECT_EQ(refused.code, 1) << refused.out;
+  EXPECT_NE(refused.out.find("1406"), std::string::npos) << refused.out;
+}
+
 TEST_F(KordinToolTest, DemoRunsToTheEnd) {
   const ToolRun demo = run("demo " + file("demo"));
   EXPECT_EQ(demo.code, 0) << demo.out;

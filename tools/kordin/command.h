@@ -40,5 +40,6 @@ int run_index(const Invocation& invocation);
 int run_reindex(const Invocation& invocation);
 int run_seek(const Invocation& invocation);
 int run_check(const Invocation& invocation);
+int run_browse(const Invocation& invocation);
 
 }  // namespace kordin_tool

@@ -158,6 +158,7 @@ int run_demo(const Invocation& invocation) {
   show_dates();
   show_errors_in_languages(folder);
   show_windows(folder, (folder / "CUSTOMERS").string());
+  show_browse(folder, (folder / "CUSTOMERS").string());
   show_tables(folder);
   heading("Closing");
   std::printf("KDCLOSEALL() -> %d; the header now carries today's date and the count.\n",

@@ -1,0 +1,102 @@
+#include "platform/bench/probes.h"
+
+#include <fcntl.h>
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace kordin::bench {
+namespace {
+
+// The tracepoint's number, from the tracing file system wherever it is mounted; -1 if none.
+long long system_call_event() {
+  for (const char* path : {"/sys/kernel/tracing/events/raw_syscalls/sys_enter/id",
+                           "/sys/kernel/debug/tracing/events/raw_syscalls/sys_enter/id"}) {
+    if (FILE* file = std::fopen(path, "r")) {
+      long long id = -1;
+      const bool read = std::fscanf(file, "%lld", &id) == 1;
+      std::fclose(file);
+      if (read) return id;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+SystemCallCounter::SystemCallCounter() {
+  const long long event = system_call_event();
+  if (event < 0) return;
+  perf_event_attr attr;
+  std::memset(&attr, 0, sizeof attr);
+  attr.size = sizeof attr;
+  attr.type = PERF_TYPE_TRACEPOINT;
+  attr.config = static_cast<unsigned long long>(event);
+  attr.sample_period = 0;
+  const long fd = ::syscall(SYS_perf_event_open, &attr, 0, -1, -1, PERF_FLAG_FD_CLOEXEC);
+  descriptor_ = fd < 0 ? -1 : static_cast<int>(fd);
+}
+
+SystemCallCounter::~SystemCallCounter() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+int64_t SystemCallCounter::count() const {
+  if (descriptor_ < 0) return -1;
+  unsigned long long value = 0;
+  if (::read(descriptor_, &value, sizeof value) != sizeof value) return -1;
+  return static_cast<int64_t>(value);
+}
+
+int64_t read_records_floor(const char* path, int64_t first, int record_length, int64_t count) {
+  constexpr size_t kWindow = 32768;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const size_t per_window = kWindow / static_cast<size_t>(record_length);
+  std::vector<char> window(per_window * static_cast<size_t>(record_length));
+  std::vector<char> record(static_cast<size_t>(record_length));
+  int64_t copied = 0;
+  while (copied < count) {
+    const off_t at = static_cast<off_t>(first + copied * record_length);
+    const ssize_t got = ::pread(fd, window.data(), window.size(), at);
+    if (got <= 0) break;
+    const int64_t in_window = got / record_length;
+    for (int64_t i = 0; i < in_window && copied < count; ++i, ++copied) {
+      std::memcpy(record.data(), window.data() + i * record_length, record.size());
+      asm volatile("" : : "r"(record.data()) : "memory");  // the copy is kept
+    }
+    if (in_window == 0) break;
+  }
+  ::close(fd);
+  return copied;
+}
+
+int64_t locked_reads_floor(const char* path, int64_t first, int record_length, int64_t count) {
+  constexpr off_t kRecordLocks = 1000000000;
+  const int fd = ::open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const auto set = [fd](short type, int64_t record) {
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kRecordLocks + static_cast<off_t>(record);
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  };
+  std::vector<char> record(static_cast<size_t>(record_length));
+  int64_t read = 0;
+  for (int64_t n = 1; n <= count; ++n, ++read) {
+    if (!set(F_WRLCK, n) || (n > 1 && !set(F_UNLCK, n - 1))) break;
+    const off_t at = static_cast<off_t>(first + (n - 1) * record_length);
+    if (::pread(fd, record.data(), record.size(), at) != static_cast<ssize_t>(record.size())) break;
+    asm volatile("" : : "r"(record.data()) : "memory");
+  }
+  ::close(fd);
+  return read;
+}
+
+}  // namespace kordin::bench

@@ -1,0 +1,39 @@
+// What the benchmarks measure the engine against: the system calls a thread makes, and the
+// plainest possible read of a table's records. Built into the benchmarks only (bench/), never
+// into the library.
+#pragma once
+
+#include <cstdint>
+
+namespace kordin::bench {
+
+// Counts the system calls the calling thread makes from construction on, through the kernel's
+// performance events (the raw_syscalls:sys_enter tracepoint), which see every call, those of
+// the C library's own helpers too. Where the events cannot be opened (no permission, no
+// tracing file system) available() is false and count() is -1.
+class SystemCallCounter {
+ public:
+  SystemCallCounter();
+  ~SystemCallCounter();
+  SystemCallCounter(const SystemCallCounter&) = delete;
+  SystemCallCounter& operator=(const SystemCallCounter&) = delete;
+
+  bool available() const { return descriptor_ >= 0; }
+  int64_t count() const;
+
+ private:
+  int descriptor_ = -1;
+};
+
+// The floor of a walk in natural order: reads `count` records of `record_length` bytes from
+// byte `first` of the file with pread in 32 KB windows and copies each into a record buffer.
+// Returns the records copied (fewer when the file is shorter), -1 when it cannot be opened.
+int64_t read_records_floor(const char* path, int64_t first, int record_length, int64_t count);
+
+// The floor of a walk in lock mode 1: for each record, what moving a record lock and reading
+// the record under it takes at the least, as plain system calls: the lock of the record (an
+// open-file-description lock at 1,000,000,000 + n), the release of the previous one, and a
+// pread of the record. Returns the records read, -1 when the file cannot be opened.
+int64_t locked_reads_floor(const char* path, int64_t first, int record_length, int64_t count);
+
+}  // namespace kordin::bench

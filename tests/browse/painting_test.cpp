@@ -1,0 +1,139 @@
+// What a browse window draws: its text runs, where they stand and in which colour, the lines of
+// its heading band in both looks, and snapshots of both looks kept for people to look at.
+#include <string>
+#include <vector>
+
+#include "browse/column_layout.h"
+#include "browse/commands.h"
+#include "tests/browse/browse_fixture.h"
+#include "tests/browse/browse_run.h"
+#include "platform/user/system.h"
+
+namespace kordin::testing {
+namespace {
+
+using gdi::DrawKind;
+using gdi::DrawRecord;
+
+class PaintingTest : public BrowseTest {
+ protected:
+  void SetUp() override {
+    BrowseTest::SetUp();
+    ASSERT_EQ(KDUSEDBF(people(30).c_str()), 1);
+  }
+
+  // The drawing of the first page, once the browse has painted it.
+  // With a name, a snapshot of the desktop is kept in the test's build folder.
+  std::vector<DrawRecord> first_paint(browse::WindowRecord* copy = nullptr,
+                                      const std::string& snapshot = "") {
+    std::vector<DrawRecord> drawn;
+    run_browse({[&](browse::WindowRecord& record) {
+      drawn = user::draw_log(record.window)->records();
+      if (copy) *copy = record;
+      if (!snapshot.empty()) {
+        display::save_png(std::string(KORDIN_TEST_BINARY_DIR) + "/" + snapshot);
+      }
+    }});
+    return drawn;
+  }
+
+  static std::vector<DrawRecord> texts(const std::vector<DrawRecord>& drawn, const std::string& text) {
+    std::vector<DrawRecord> found;
+    for (const DrawRecord& r : drawn) {
+      if (r.kind == DrawKind::kText && r.text == text) found.push_back(r);
+    }
+    return found;
+  }
+
+  static bool has_line_of(const std::vector<DrawRecord>& drawn, COLORREF colour) {
+    for (const DrawRecord& r : drawn) {
+      if (r.kind == DrawKind::kLine && r.colour == colour) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(PaintingTest, ANumericFieldOfWidthEightEndsNineCharactersRightOfItsColumn) {
+  browse::WindowRecord record;
+  const std::vector<DrawRecord> drawn = first_paint(&record);
+  const std::vector<DrawRecord> age = texts(drawn, "       2");
+  ASSERT_EQ(age.size(), 1u);
+  const int cw = record.font.char_width;
+  EXPECT_EQ(age[0].rect.right, record.column_positions[1] + 9 * cw);
+  const std::vector<DrawRecord> name = texts(drawn, "NAME02    ");
+  ASSERT_EQ(name.size(), 1u);
+  EXPECT_EQ(name[0].rect.left, record.column_positions[0]);
+  EXPECT_EQ(record.column_positions[0], cw);
+  EXPECT_EQ(record.column_widths, (std::vector<int16_t>{13, 11, 11, 6}));
+  EXPECT_EQ(record.column_positions[2], cw + 24 * cw);
+  EXPECT_EQ(texts(drawn, "01/02/99").size(), 30u);  // the task's date format
+}
+
+TEST_F(PaintingTest, HeadingsAreEtchedAndABlueBandGetsADarkBlueShadow) {
+  std::vector<DrawRecord> drawn = first_paint(nullptr, "browse_3d.png");
+  EXPECT_TRUE(has_line_of(drawn, 0x808080));
+  const std::vector<DrawRecord> heading = texts(drawn, "NAME");
+  ASSERT_EQ(heading.size(), 2u);  // the text, then white one pixel up and left
+  EXPECT_EQ(heading[1].colour, 0xFFFFFFu);
+  EXPECT_EQ(heading[1].rect.left, heading[0].rect.left - 1);
+
+  ASSERT_NE(KDTABLEDECLARE(0xFF0000, nullptr, nullptr, 0, 0, 2), 0);
+  KDTABLEFIELD(1, "Name", "NAME", 0);
+  KDTABLEFIELD(2, "Twice", "STR(AGE*2,4)", 1);
+  drawn = first_paint(nullptr, "browse_3d_blue.png");
+  EXPECT_TRUE(has_line_of(drawn, 0x800000));
+}
+
+TEST_F(PaintingTest, WhiteHeadingsOnLightGreyKeepTheTextColourAndAreDrawnOnce) {
+  KDBROWSESETUP(1, 1, 0, 1, nullptr, 0, 0, 0, 1, 0, 5000);
+  const std::vector<DrawRecord> heading = texts(first_paint(), "NAME");
+  ASSERT_EQ(heading.size(), 1u);
+  EXPECT_EQ(heading[0].colour, 0u);
+}
+
+TEST_F(PaintingTest, ExpressionColumnsAlignByWhatTheyHoldAndAHeadingWidensItsColumn) {
+  ASSERT_NE(KDTABLEDECLARE(0, nullptr, nullptr, 0, 0, 3), 0);
+  KDTABLEFIELD(1, "Doubled", "STR(AGE*2,4)", 1);
+  KDTABLEFIELD(2, "Part", "SUBSTR(NAME,1,4)", 1);
+  KDTABLEFIELD(3, "A long heading", "VIP", 0);
+  browse::WindowRecord record;
+  const std::vector<DrawRecord> drawn = first_paint(&record);
+  EXPECT_EQ(browse::column_kind(record, 0), 'N');
+  EXPECT_EQ(browse::column_kind(record, 1), 'C');
+  EXPECT_EQ(record.column_widths, (std::vector<int16_t>{10, 7, 17}));
+  const int cw = record.font.char_width;
+  const std::vector<DrawRecord> doubled = texts(drawn, "   4");
+  ASSERT_EQ(doubled.size(), 1u);
+  EXPECT_EQ(doubled[0].rect.right, record.column_positions[0] + 5 * cw);
+  const std::vector<DrawRecord> part = texts(drawn, "NAME");
+  ASSERT_GE(part.size(), 1u);
+  EXPECT_EQ(part[0].rect.left, record.column_positions[1]);
+}
+
+TEST_F(PaintingTest, LowercaseShowsCharacterDataAndHeadingsInLowerCase) {
+  std::vector<std::string> runs;
+  run_browse({[&](browse::WindowRecord& record) {
+                PostMessage(record.window, WM_COMMAND, browse::kCommandLowercase, 0);
+              },
+              [&](browse::WindowRecord& record) { runs = user::draw_log(record.window)->texts(); }});
+  auto has = [&](const std::string& text) {
+    return std::find(runs.begin(), runs.end(), text) != runs.end();
+  };
+  EXPECT_TRUE(has("name03    "));
+  EXPECT_TRUE(has("name"));
+  EXPECT_TRUE(has("       3"));
+  EXPECT_TRUE(has("01/02/99"));
+  EXPECT_FALSE(has("NAME03    "));
+}
+
+TEST_F(PaintingTest, TheFlatLookIsWhiteWithGreyRowLines) {
+  KDBROWSESETUP(1, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 5000);
+  browse::WindowRecord record;
+  const std::vector<DrawRecord> drawn = first_paint(&record, "browse_flat.png");
+  EXPECT_EQ(record.background, 0xFFFFFFu);
+  EXPECT_TRUE(has_line_of(drawn, 0xC0C0C0));
+  EXPECT_FALSE(has_line_of(drawn, 0x808080));
+}
+
+}  // namespace
+}  // namespace kordin::testing
