@@ -11,8 +11,10 @@ namespace {
 
 constexpr int64_t kLifeMicroseconds = 50000;
 
+int64_t (*g_test_clock)() = nullptr;
+
 // Asked at every step of a walk: a clock a few milliseconds coarse is good enough for 50 ms.
-int64_t now_microseconds() { return kernel::coarse_microseconds(); }
+int64_t now_microseconds() { return g_test_clock ? g_test_clock() : kernel::coarse_microseconds(); }
 
 }  // namespace
 
@@ -27,6 +29,8 @@ bool stamp_fresh(const WorkArea& area, const ReadStamp& stamp) {
   if (area.exclusive) return stamp.generation == kernel::write_generation();
   return stamp_fresh(stamp);
 }
+
+void set_reuse_clock_for_tests(int64_t (*clock)()) { g_test_clock = clock; }
 
 bool reuse_allowed(const WorkArea& area) {
   if (area.exclusive) return true;

@@ -30,4 +30,8 @@ bool stamp_fresh(const WorkArea& area, const ReadStamp& stamp);
 // opened exclusively.
 bool reuse_allowed(const WorkArea& area);
 
+// Tests stop the clock the reuse is timed on (nullptr gives the steady clock back), so that a
+// copy stays young for as long as a test needs it to.
+void set_reuse_clock_for_tests(int64_t (*clock)());
+
 }  // namespace kordin::engine
