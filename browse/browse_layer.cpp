@@ -2,6 +2,7 @@
 
 #include "browse/browse_windows.h"
 #include "browse/declarations.h"
+#include "browse/field_edit.h"
 #include "browse/popup_window.h"
 #include "engine/seams.h"
 
@@ -18,6 +19,7 @@ void install_browse_layer() {
   engine::set_close_hooks(close);
   engine::set_browse_index_check(any_window_uses_index);
   engine::set_window_class_procedure(engine::kBrowseWindowClass, KDPOPUPPROC);
+  install_field_edit();
 }
 
 }  // namespace kordin::browse

@@ -6,6 +6,8 @@
 #include "browse/browse_windows.h"
 #include "browse/painting.h"
 #include "browse/scrolling.h"
+#include "browse/joined_window.h"
+#include "browse/search.h"
 #include "dialogs/filter_dialog.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
@@ -25,6 +27,16 @@ bool the_filter_dialog(HWND owner, std::string& text) {
   return dialogs::run_filter_dialog(owner, engine::current_task_settings().language, text);
 }
 FilterDialog g_filter_dialog = the_filter_dialog;
+
+// Command 233 takes the text its host set in place of the dialog's, once.
+std::string g_host_filter;
+bool g_host_filter_taken = false;
+bool host_filter(HWND, std::string& text) {
+  if (g_host_filter_taken) return false;
+  g_host_filter_taken = true;
+  text = g_host_filter;
+  return true;
+}
 
 // A joined child open refuses picks, result commands and closes.
 bool join_open(const WindowRecord& record) {
@@ -122,6 +134,8 @@ void toggle_lowercase(WindowRecord& record) {
 
 }  // namespace
 
+void set_host_filter_text(const std::string& text) { g_host_filter = text; }
+
 void set_filter_dialog(FilterDialog dialog) {
   g_filter_dialog = dialog != nullptr ? dialog : the_filter_dialog;
 }
@@ -184,6 +198,10 @@ void browse_command(WindowRecord& record, int command) {
     case kCommandAdd:
     case kCommandDelete: result_command(record, command); break;
     case kCommandLowercase: toggle_lowercase(record); break;
+    case kCommandFindNext:
+    case kCommandSearch:
+    case kCommandSearchText: search(record, command); break;
+    case kCommandJoin: open_joined_window(record); break;
     case kCommandFilter:
       if (dialogs_busy().filter) {
         engine::report_error(engine::kErrDialogInUse);
@@ -193,6 +211,14 @@ void browse_command(WindowRecord& record, int command) {
       window_filter(record);
       dialogs_busy().filter = false;
       break;
+    case kCommandFilterText: {
+      const FilterDialog dialog = g_filter_dialog;
+      g_filter_dialog = host_filter;
+      g_host_filter_taken = false;
+      window_filter(record);
+      g_filter_dialog = dialog;
+      break;
+    }
     case kCommandFill: fill_window(record, open_record()); break;
     default: break;
   }

@@ -17,11 +17,13 @@ enum BrowseCommand : int {
   kCommandDelete = 203,
   kCommandFindNext = 211,
   kCommandSearch = 212,
+  kCommandSearchText = 213,  // a control browse: the text its host set, no dialog
   kCommandLowercase = 221,
   kCommandFileStats = 222,
   kCommandPrint = 223,
   kCommandFilter = 231,
   kCommandJoin = 232,
+  kCommandFilterText = 233,  // a control browse: the filter its host set, no dialog
   kCommandFill = 1912,
   kUserCommandBase = 1924,  // user menu item n sends n + 1924
 };
@@ -48,6 +50,9 @@ bool close_protocol(WindowRecord& record);
 // the Filter dialog).
 using FilterDialog = bool (*)(HWND owner, std::string& text);
 void set_filter_dialog(FilterDialog dialog);
+
+// The filter text command 233 applies without a dialog.
+void set_host_filter_text(const std::string& text);
 
 // The close-sequence text of a language with the newer browse's title.
 std::string close_sequence_text(int language, const char* title);

@@ -221,7 +221,7 @@ void paint_window(WindowRecord& record) {
   if (record.quick_search_mode > 0 && !record.joined && record.quick_search[0] != '\0') {
     caption += std::string("   Quick ") + record.quick_search;
   }
-  SetWindowText(record.window, caption.c_str());
+  if (!record.control) SetWindowText(record.window, caption.c_str());
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(record.window, &paint);
   const int saved = SaveDC(dc);

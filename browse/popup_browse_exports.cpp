@@ -40,9 +40,10 @@ void copy_name(char* target, std::string_view full_name) {
   target[kTableNameSize - 1] = '\0';
 }
 
-// The values the window copies at WM_CREATE.
-void prepare_pending(engine::WorkArea& area, int area_index, int descriptor, int16_t edit_mode,
-                     const char* title, int32_t* result, HWND owner, int slot_number) {
+}  // namespace
+
+void kordin::browse::prepare_pending(engine::WorkArea& area, int area_index, int descriptor, int16_t edit_mode,
+                                     const char* title, int32_t* result, HWND owner, int slot_number) {
   WindowRecord& values = pending_window().values;
   values = WindowRecord{};
   values.work_area = static_cast<int16_t>(area_index);
@@ -65,6 +66,8 @@ void prepare_pending(engine::WorkArea& area, int area_index, int descriptor, int
   std::strncpy(values.title, title ? title : "", kTitleSize - 1);
   pending_window().ready = true;
 }
+
+namespace {
 
 // Over the owner's client area, or where the work area says the window was left.
 RECT window_rect(const engine::WorkArea& area, HWND owner, bool* top_level) {

@@ -7,9 +7,12 @@
 #include "browse/browse_windows.h"
 #include "browse/commands.h"
 #include "browse/declarations.h"
+#include "browse/field_edit.h"
+#include "browse/joined_window.h"
 #include "browse/painting.h"
 #include "browse/popup_window.h"
 #include "browse/scrolling.h"
+#include "browse/search.h"
 #include "engine/engine_state.h"
 #include "engine/errors.h"
 #include "engine/error_numbers.h"
@@ -64,9 +67,31 @@ void make_record(HWND window) {
     }
     record->columns.assign(definition.columns, definition.columns + defined);
   }
+  if (record->parent_join_window != 0) {
+    record->compiled_top = compile_boundary(record->join_top_text.c_str());
+    record->compiled_bottom = compile_boundary(record->join_bottom_text.c_str());
+  }
+  if (area.join.key == nullptr) {
+    // A popup browse's menu is trimmed by KDBROWSE; a joined window's here.
+    const HMENU menu = record->parent_join_window != 0 ? GetMenu(window) : 0;
+    if (menu != 0) DeleteMenu(menu, kCommandJoin, MF_BYCOMMAND);
+  } else if (!area.join.no_auto) {
+    record->join_pending = true;
+  }
+}
+
+// Paints, and lets a joined child follow the current row.
+void paint(WindowRecord& record) {
+  paint_window(record);
+  if (record.child_join_window != 0) follow_parent(record);
 }
 
 void destroyed(WindowRecord& record) {
+  if (record.parent_join_window != 0) {
+    joined_window_closed(record);
+    free_record(record.window);
+    return;
+  }
   if (record.joined || record.closing) return;
   if (record.result != nullptr) *record.result = -1;
   free_record(record.window);
@@ -98,17 +123,24 @@ KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM 
   if (record == nullptr) return DefWindowProc(window, message, wparam, lparam);
   make_current(*record);
   switch (message) {
-    case WM_DESTROY: destroyed(*record); return 0;
+    case WM_DESTROY:
+      forget_field_edit(window);
+      destroyed(*record);
+      return 0;
     case WM_MOVE: moved(*record); return 0;
     case WM_SIZE:
       resize(*record, LOWORD(lparam), HIWORD(lparam));
+      if (record->join_pending) {
+        record->join_pending = false;
+        PostMessage(window, WM_COMMAND, kCommandJoin, 0);
+      }
       return DefWindowProc(window, message, wparam, lparam);
     case WM_SETFOCUS: clear_painted(*record); return 0;
     case WM_KILLFOCUS:
       record->quick_search[0] = '\0';
       record->click_armed = 0;
       return 0;
-    case WM_PAINT: paint_window(*record); return 0;
+    case WM_PAINT: paint(*record); return 0;
     case WM_CLOSE:
       if (close_protocol(*record)) return 1;
       return DefWindowProc(window, message, wparam, lparam);
@@ -117,13 +149,17 @@ KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM 
       return DefWindowProc(window, message, wparam, lparam);
     case WM_KEYDOWN: key_down(*record, static_cast<int>(wparam)); return 0;
     case WM_CHAR:
-      if (wparam == 13 && !record->joined) pick_current_row(*record);
+      if (wparam == 13) {
+        if (!record->joined) pick_current_row(*record);
+      } else {
+        quick_search(*record, static_cast<int>(wparam));
+      }
       return 0;
     case WM_COMMAND: {
       const int command = static_cast<int>(LOWORD(wparam));
       browse_command(*record, command);
       if (command < kUserCommandBase && (record = find_record(window)) != nullptr) {
-        paint_window(*record);
+        paint(*record);
       }
       return 0;
     }
@@ -144,8 +180,19 @@ KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM 
       return 0;
     case WM_LBUTTONDBLCLK:
       record->quick_search[0] = '\0';
-      if (!record->joined && record->edit_mode != 2) pick_current_row(*record);
+      if (record->joined) return 0;
+      if (record->edit_mode == 2) {
+        double_click_edit(*record, static_cast<int16_t>(LOWORD(lparam)));
+      } else {
+        pick_current_row(*record);
+      }
       return 0;
     default: return DefWindowProc(window, message, wparam, lparam);
   }
 }
+
+namespace kordin::browse {
+
+void make_window_record(HWND window) { make_record(window); }
+
+}  // namespace kordin::browse

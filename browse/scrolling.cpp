@@ -4,7 +4,10 @@
 
 #include "browse/browse_range.h"
 #include "browse/column_layout.h"
+#include "browse/browse_windows.h"
 #include "browse/painting.h"
+#include "browse/joined_window.h"
+#include "browse/search.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/record_io.h"
@@ -27,8 +30,6 @@ void repaint_rows(WindowRecord& record) {
   clear_painted(record);
   InvalidateRect(record.window, nullptr, TRUE);
 }
-
-void clear_quick_search(WindowRecord& record) { record.quick_search[0] = '\0'; }
 
 int limit_of(const WindowRecord& record) { return area_of(record).browse.scroll_limit; }
 
@@ -83,6 +84,11 @@ void line_down(WindowRecord& record) {
   repaint_rows(record);
 }
 
+// A quick search or a Search moved the window: the thumb goes to the record it found.
+bool found_by_search(const WindowRecord& record) {
+  return record.last_input == kInputChar || record.last_input == kInputSearch;
+}
+
 void thumb_to(WindowRecord& record, int p) {
   engine::WorkArea& area = area_of(record);
   if (p <= 0) {
@@ -101,12 +107,13 @@ void thumb_to(WindowRecord& record, int p) {
     walk_backward(record, record.rows_per_page - 1);
     record.vertical_position = record.vertical_maximum;
     fill_from_current(record);
-    set_current_row(record, std::max(0, last_filled_row(record)));
+    const int found = found_by_search(record) ? row_of_record(record, open_record()) : -1;
+    set_current_row(record, found >= 0 ? found : std::max(0, last_filled_row(record)));
     repaint_rows(record);
     return;
   }
   record.vertical_position = static_cast<int16_t>(p);
-  fill_from(record, record_at_position(record, p));
+  fill_from(record, found_by_search(record) ? open_record() : record_at_position(record, p));
   set_current_row(record, 0);
   repaint_rows(record);
 }
@@ -137,6 +144,7 @@ void page_down(WindowRecord& record) {
 // Moves the bar to another row, and lets a joined window follow.
 void bar_to(WindowRecord& record, int row) {
   move_bar(record, row);
+  if (record.child_join_window != 0) follow_parent(record);
 }
 
 }  // namespace
@@ -207,7 +215,7 @@ void horizontal_scroll(WindowRecord& record, int code, int position) {
 void resize(WindowRecord& record, int width, int height) {
   measure(record);
   engine::WorkArea& area = area_of(record);
-  if ((GetWindowLong(record.window, GWL_STYLE) & WS_MAXIMIZE) == 0) {
+  if (!record.control && (GetWindowLong(record.window, GWL_STYLE) & WS_MAXIMIZE) == 0) {
     RECT frame;
     GetWindowRect(record.window, &frame);
     area.browse_placement.width = static_cast<int16_t>(frame.right - frame.left);
@@ -219,8 +227,11 @@ void resize(WindowRecord& record, int width, int height) {
   const int menu = area.browse.menu_bar == 1 ? GetSystemMetrics(SM_CYMENU) : 0;
   const int pitch = std::max(1, row_pitch(record));
   const int free_height = height - record.font.char_height * 18 / 10 - menu;
-  record.rows_per_page = static_cast<int16_t>((free_height >= 0 ? free_height / pitch : -1) + 1);
-  record.vertical_maximum = vertical_maximum(record, MaximumRule::kAfterResize);
+  // A control browse counts only the rows that fit whole.
+  const int rows = free_height >= 0 ? free_height / pitch : -1;
+  record.rows_per_page = static_cast<int16_t>(record.control ? std::max(rows, 0) : rows + 1);
+  record.vertical_maximum =
+      vertical_maximum(record, record.control ? MaximumRule::kAfterFill : MaximumRule::kAfterResize);
   record.vertical_position = std::min(record.vertical_position, record.vertical_maximum);
   show_scroll_bars(record);
   if (record.row_capacity() < record.rows_per_page) {
@@ -235,6 +246,10 @@ void resize(WindowRecord& record, int width, int height) {
 }
 
 void key_down(WindowRecord& record, int key) {
+  // Only the navigation keys count: the key that types a quick-search character does not.
+  const bool moves = key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME ||
+                     key == VK_UP || key == VK_DOWN;
+  if (!moves && key != VK_LEFT && key != VK_RIGHT && key != VK_DELETE) return;
   if (key != VK_LEFT && key != VK_RIGHT && key != VK_DELETE) clear_quick_search(record);
   if (key != VK_DELETE) record.last_input = kInputKey;
   const int row = current_row(record);

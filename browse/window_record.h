@@ -33,6 +33,8 @@ enum LastInput : int16_t {
 constexpr int kTableNameSize = 9;
 constexpr int kTitleSize = 78;  // 77 characters and the terminator
 constexpr int kQuickSearchSize = 24;
+constexpr int kQuickSearchPrefixSize = 16;  // 15 fixed key characters and the terminator
+constexpr int kSearchTextSize = 65;
 
 struct WindowRecord {
   HWND window = 0;
@@ -88,7 +90,15 @@ struct WindowRecord {
   char title[kTitleSize] = {};
   int16_t joined = 0;
   HWND child_join_window = 0;
+  HWND parent_join_window = 0;    // a joined window: the window it was opened from
+  std::string join_value;         // a joined window: the parent key value it shows
+  std::string join_top_text, join_bottom_text;  // a joined window's boundary expressions
+  int16_t refresh_request = 0;    // 1 while the parent repositions this joined window
+  bool join_pending = false;
+  bool control = false;           // a control browse: a host's child window, subclassed      // the join opens by itself after the first WM_SIZE
   char quick_search[kQuickSearchSize] = {};
+  char quick_search_prefix[kQuickSearchPrefixSize] = {};
+  char search_text[kSearchTextSize] = {};  // the Search dialog's last text
   int16_t slot = -1;
   // Key interpolation of large indexed browses, worked out on first use.
   bool interpolation_ready = false;

@@ -312,6 +312,14 @@ KORDIN_API int16_t KDBROWSEPOS(int16_t left, int16_t top, int16_t columns, int16
 /* 0 or 1: whether new browse windows start with lowercase display. */
 KORDIN_API void KDBROWSECASE(int16_t lowercase);
 
+/* The join of the current table to a child table (1-based work area and index): the key is a
+ * field name or, with key_is_expression, a character expression, evaluated in this table. */
+KORDIN_API int16_t KDJOIN(int16_t child_area, int16_t child_index, const char *key,
+                          int16_t key_is_expression, const char *title);
+/* The joined window of the current table opens only from its parent's Join command. */
+KORDIN_API int16_t KDJOINNOAUTO(void);
+KORDIN_API void KDJOINRESET(void);
+
 /* ---- Browse windows ---- */
 /* A modal popup browse of 1-based work area `work_area` in the order of index `index_number`
  * (0 record order) over `owner`. Runs until the window closes, leaving in *result the picked
@@ -322,6 +330,26 @@ KORDIN_API int32_t KDBROWSE(HWND owner, int16_t work_area, int16_t index_number,
                             int32_t start_record, const char *title, int32_t *result);
 /* The window procedure of class "BrowseWindow". */
 KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+/* The window procedure of class "FieldEdit", and the one it puts on its EDIT control. */
+KORDIN_API LRESULT KDEDITFIELDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+KORDIN_API LRESULT VBTESTEDITKEYS(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+/* The window of a host control (0 outside a host that registered its services). */
+KORDIN_API HWND KDCTLHWND(int32_t control);
+/* Turns the host's child window into a browse of 1-based work area `work_area` in the order of
+ * index `index_number` (0 record order); with a memo window, that window shows the memo field
+ * `memo_field` of the record under the bar. -1 when done, 0 otherwise. */
+KORDIN_API int16_t KDCTLBROWSE(HWND window, int16_t work_area, int16_t index_number,
+                               int16_t edit_mode, int32_t start_record, HWND memo_window,
+                               const char *memo_field);
+/* Steers a control browse by code (0 show record, 1 Filter dialog, 2 set filter, 3 record under
+ * the bar, 4 record of the first row, 5 file statistics, 6 lowercase, 7 Search dialog, 8 search
+ * for a text, 9 Find Next, 10 quick seek, 11 release, 12 quick-search text into a window,
+ * 13 bar to a shown record, 14 bar one row, 255 invert the bar). The value is a number or a
+ * string pointer, as the code takes. */
+KORDIN_API int32_t KDCTLBROWSEMSG(HWND window, int16_t code, intptr_t value);
+/* The window procedure KDCTLBROWSE puts on the host window. */
+KORDIN_API LRESULT KDCBROWSEPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 /* ---- Three-dimensional drawing and the engine's dialogs ---- */
 /* The brush a dialog returns from WM_CTLCOLOR for the three-dimensional look. */
@@ -338,5 +366,35 @@ KORDIN_API BOOL KDFILTERDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM 
 /* The dialog procedures of the progress dialogs of index building and of the index test. */
 KORDIN_API BOOL KDINDEXDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 KORDIN_API BOOL KDINDEXTESTDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
+/* ---- Edit helpers for the controls of host forms ---- */
+/* Formats the focused edit control: width, type (0 upper case, 1 limit only, 2 letters,
+ * 3 number, 4 date, 5 password) and decimals. -1 once formatted (or already), 0 otherwise. */
+KORDIN_API int16_t KDCTLFORMAT(int16_t width, int16_t type, int16_t decimals);
+/* The window procedure of formatted controls. */
+KORDIN_API LRESULT VBFORMATPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+/* Limits the focused edit control to the display length of a field ("ALIAS.FIELD" allowed). */
+KORDIN_API int16_t KDCTLLENGTH(const char *field);
+/* The task's border pen width, 1 to 3 (anything else gives 2); returns what was stored. */
+KORDIN_API int16_t KDCTLPENWIDTH(int16_t width);
+/* A border round a host control: 0 sunken, 1 raised, 2 etched, 3 erase. */
+KORDIN_API int16_t KDCTLSTYLE(int32_t control, int16_t style);
+KORDIN_API void KDCTLGRAYSET(void);
+KORDIN_API void KDCTLGRAYRESET(void);
+
+/* ---- The memo editor ---- */
+/* Edits the memo field (alias prefix allowed) of the current record in a modal window owned
+ * by `host`; returns when the window closes. */
+KORDIN_API void KDMEMOEDIT(HWND host, const char *field);
+/* Where the next memo editors of the current table open (in characters and lines; 0 width or
+ * height keeps the placement) and their caption (null keeps it). */
+KORDIN_API int16_t KDMEMOPOS(int16_t left, int16_t top, int16_t width, int16_t height, const char *caption);
+KORDIN_API LRESULT KDMEMOPROCEDURE(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+/* ---- Exports bound by number ---- */
+/* The export of a fixed ordinal (46 KDDEALLOCATE, 72 KDFORMFRAME, 77 KDINIT, 84 KDKILL), to
+ * be cast to its own type; null for a number the table does not hold. */
+typedef void (*KDPROC)(void);
+KORDIN_API KDPROC KDPROCBYORDINAL(uint16_t ordinal);
 
 #endif

@@ -1155,6 +1155,14 @@ KORDIN_API BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
  * mnemonic with '&' and put the accelerator's name after a tab. */
 /* Menus come from the library's MENU resources; 0 when there is none of that name. */
 KORDIN_API HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
+/* A program's own resources: resource scripts (names ending in ".rc") and the files they name
+ * (icons), `count` of them with their names, bytes and sizes. Returns the instance handle whose
+ * LoadMenu and LoadIcon find them (before the library's), or 0 when a script is broken. */
+KORDIN_API HINSTANCE AddProgramResources(int count, const char *const *names, const char *const *bytes,
+                                         const size_t *sizes);
+/* TRUE for the first running copy of `program` for the user's profile (it keeps that until it
+ * ends); FALSE when another copy runs. */
+KORDIN_API BOOL FirstProgramInstance(LPCSTR program);
 KORDIN_API HMENU CreateMenu(void);
 KORDIN_API HMENU CreatePopupMenu(void);
 /* Destroys a menu and the popups it holds; FALSE for a handle that names no menu. */

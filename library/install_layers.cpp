@@ -1,6 +1,7 @@
 #include "library/install_layers.h"
 
 #include "browse/browse_layer.h"
+#include "editors/editors_layer.h"
 #include "expr/expression_layer.h"
 #include "index/build_reindex.h"
 #include "index/index_layer.h"
@@ -22,7 +23,10 @@ void install_layers() {
   // The browse windows: their declarations freed at close, the refusals of closing a table or
   // index they show, the procedure of the "BrowseWindow" class.
   browse::install_browse_layer();
-  // The editors and printing add their installers here as they arrive.
+  // The editors: the procedure of the "MemoEdit" class, the memo editor's caption freed at
+  // close, the grey-text colour the formatted controls put back.
+  editors::install_editors_layer();
+  // Printing adds its installer here when it arrives.
 }
 
 }  // namespace kordin::library

@@ -43,8 +43,9 @@ LAYERS = [
     ("loader", []),
 ]
 
-# Folders that may include anything (they test or measure the layers, they are not part of one).
-UNCHECKED = {"tests", "bench", "fuzz", "cmake", "scripts", "doc", "samples", "include"}
+# Folders that may include anything (they test, measure or show the layers from outside, they
+# are not part of one).
+UNCHECKED = {"tests", "bench", "fuzz", "cmake", "scripts", "doc", "samples", "include", "examples"}
 
 C_HEADERS_ALLOWED = {"stddef.h", "stdint.h", "stdbool.h"}
 

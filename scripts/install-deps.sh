@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   libcairo2-dev libfontconfig1-dev fonts-dejavu-core libsdl2-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-apps imagemagick
   python3 python3-dbfread python3-dbf libdbd-xbase-perl
   fuse3 bindfs
 )

@@ -167,8 +167,11 @@ HICON load_resource_icon(const std::string& name, const rc::IconResource* res) {
 
 using namespace kordin::user;
 
-HICON LoadIcon(HINSTANCE, LPCSTR name) {
+HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
   if (!name) return 0;
+  if (!IS_INTRESOURCE(name))
+    if (const auto* own = kordin::user::find_program_icon(instance, name))
+      return load_resource_icon(std::to_string(instance) + ":" + name, own);
   if (IS_INTRESOURCE(name)) {
     const auto n = reinterpret_cast<uintptr_t>(name);
     if (n >= 32512 && n <= 32516) {

@@ -28,12 +28,12 @@ bool add_items(HMENU menu, const std::vector<rc::MenuItem>& items, int depth) {
 
 using namespace kordin::user;
 
-HMENU LoadMenu(HINSTANCE, LPCSTR name) {
+HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
   if (!name) return 0;
   const kordin::rc::MenuTemplate* t =
       IS_INTRESOURCE(name)
-          ? kordin::user::find_menu_template(static_cast<UINT>(reinterpret_cast<uintptr_t>(name)))
-          : kordin::user::find_menu_template(std::string_view(name));
+          ? kordin::user::find_menu_template(instance, static_cast<UINT>(reinterpret_cast<uintptr_t>(name)))
+          : kordin::user::find_menu_template(instance, std::string_view(name));
   if (!t) return 0;
   const HMENU menu = CreateMenu();
   if (menu && !add_items(menu, t->items, 0)) {

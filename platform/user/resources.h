@@ -35,6 +35,11 @@ const rc::AcceleratorTable* find_accelerators(std::string_view name);
 const rc::AcceleratorTable* find_accelerators(UINT number);
 const rc::IconResource* find_icon(std::string_view name);
 const rc::IconResource* find_icon(UINT number);
+// A program's own resources first (AddProgramResources), then the library's.
+const rc::MenuTemplate* find_menu_template(HINSTANCE instance, std::string_view name);
+const rc::MenuTemplate* find_menu_template(HINSTANCE instance, UINT number);
+// Only the program's own icon, or null.
+const rc::IconResource* find_program_icon(HINSTANCE instance, std::string_view name);
 
 // What went wrong while the scripts were loaded ("german.rc: line 12: expected END"), empty
 // when every script is sound. A broken script contributes nothing; the others still load.

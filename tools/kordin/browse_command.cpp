@@ -63,7 +63,8 @@ void print_result(int32_t result) {
 // The browse over a host window; headless, the first page is pictured at `picture` and the
 // browse closed.
 int32_t browse_over_host(int16_t area, int16_t index, const std::string& title,
-                         const std::string& host_caption, const std::string& picture) {
+                         const std::string& host_caption, const std::string& picture,
+                         int16_t edit_mode = 0) {
   const bool headless = IsDesktopHeadless() != 0;
   if (headless) {
     g_picture = picture;
@@ -71,7 +72,7 @@ int32_t browse_over_host(int16_t area, int16_t index, const std::string& title,
   }
   const HWND host = make_host_window(host_caption);
   int32_t result = -1;
-  KDBROWSE(host, area, index, 0, 1, 1, 0, title.c_str(), &result);
+  KDBROWSE(host, area, index, edit_mode, 1, 1, 0, title.c_str(), &result);
   if (headless) SetDesktopIdleProc(nullptr);
   DestroyWindow(host);
   return result;
@@ -90,7 +91,8 @@ void show_browse(const std::filesystem::path& folder, const std::string& table) 
 
 int run_browse(const Invocation& invocation) {
   const std::string& file = invocation.at(0);
-  const int16_t area = open_table(file, false);
+  // Only an editing browse writes to the table.
+  const int16_t area = open_table(file, invocation.has("edit"));
   if (!area) return 1;
   int16_t index = 0;
   if (invocation.has("index") && (index = KDUSENTX(invocation.value("index").c_str())) == 0) {
@@ -107,7 +109,7 @@ int run_browse(const Invocation& invocation) {
   const std::string title = invocation.has("title") ? invocation.value("title") : name;
   const std::string picture = (std::filesystem::current_path() / (name + "-browse.png")).string();
   const int32_t result =
-      browse_over_host(area, index, title, "kordin browse " + file, picture);
+      browse_over_host(area, index, title, "kordin browse " + file, picture, invocation.has("edit") ? 1 : 0);
   print_result(result);
   KDCLOSEALL();
   return print_engine_error() || result == -5 ? 1 : 0;

@@ -63,12 +63,13 @@ const std::vector<Command>& commands() {
       {"recall", "FILE RECNO...", "marks deleted records active again", {}, 2, SIZE_MAX, "", run_recall},
       {"zap", "FILE", "removes every record", {}, 1, 1, "", run_zap},
       {"pack", "FILE", "removes the deleted records and compacts the memo file", {}, 1, 1, "", run_pack},
-      {"browse", "FILE [--index NTX] [--title T] [--filter EXPR]",
+      {"browse", "FILE [--index NTX] [--title T] [--filter EXPR] [--edit]",
        "the table in a browse window (headless: a picture of its first page)",
-       {{"index", true}, {"title", true}, {"filter", true}}, 1, 1,
+       {{"index", true}, {"title", true}, {"filter", true}, {"edit", false}}, 1, 1,
        "  --index NTX      in the order of the index NTX\n"
        "  --title T        the window's caption (default the table's name)\n"
-       "  --filter EXPR    only the records for which EXPR is true\n",
+       "  --filter EXPR    only the records for which EXPR is true\n"
+       "  --edit           a double click edits the cell (Enter keeps the entry, Escape drops it)\n",
        run_browse},
       {"demo", "[FOLDER]", "a tour of the engine on the embedded sample table", {}, 0, 1, "", run_demo},
   };

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Runs the browse editing paths on the SDL display of a private Xvfb server, driven by xdotool
+# as a person would: a double click on a cell of `kordin browse --edit` and a new name typed
+# with Enter (the table is checked afterwards), a quick search by typing in an indexed browse
+# (the picked record is checked), and the control browse of the C host example moved with Down
+# (the moves it heard are checked). Saves PNG pictures of the edit and of the host form in
+# SNAPSHOTS. Usage: scripts/browse-edit-xvfb.sh [BUILD_DIR] [SNAPSHOTS]
+set -euo pipefail
+
+build=$(realpath "${1:-build-test}")
+shots=$(realpath -m "${2:-$build/xvfb-snapshots}")
+tool="$build/kordin"
+host="$build/examples/control_browse_host"
+here=$(mktemp -d)
+mkdir -p "$shots"
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$here"' EXIT
+cp "$(dirname "$0")/../samples/customers.dbf" "$here/"
+
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+read -r -u "$fd" number
+export DISPLAY=":$number"
+export KORDIN_DISPLAY=sdl
+
+# The SDL window of a program whose output goes to $here/out; echoes its id.
+window_of() {
+  local window=""
+  for _ in $(seq 50); do
+    window=$(xdotool search --name "^kordin" 2>/dev/null | head -1) && [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "browse-edit-xvfb: no window" >&2; exit 1; }
+  sleep 0.5
+  echo "$window"
+}
+
+# A PNG picture of the window as it stands.
+snap() { xwd -silent -id "$1" | /usr/bin/convert xwd:- "$shots/$2.png"; }
+
+# Edit: the third row's NAME (desktop (100, 160), below the menu bar; the desktop at (128, 128)
+# in the window).
+"$tool" browse "$here/customers.dbf" --edit --title Customers >"$here/out" 2>&1 &
+run=$!
+window=$(window_of)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 100)) $((Y + 160)) click --repeat 2 --delay 80 1
+sleep 0.4
+xdotool key --delay 80 End shift+Home
+xdotool type --delay 80 Durand
+sleep 0.3
+snap "$window" field-edit
+xdotool key --delay 120 Return
+sleep 0.3
+xdotool key --delay 120 alt+F4
+wait "$run" || true
+edited=$("$tool" get "$here/customers.dbf" 3 NAME)
+echo "record 3 after the edit: $edited"
+
+# Quick search: typing "ro" in the browse by NAME finds Rossi; Enter picks it.
+"$tool" index "$here/customers.dbf" "$here/names.ntx" "UPPER(NAME)" >/dev/null
+"$tool" browse "$here/customers.dbf" --index "$here/names.ntx" --title Customers >"$here/out" 2>&1 &
+run=$!
+window=$(window_of)
+xdotool windowfocus "$window"
+sleep 0.2
+xdotool type --delay 150 ro
+sleep 0.3
+snap "$window" quick-search
+xdotool key --delay 120 Return
+wait "$run"
+searched=$(cat "$here/out")
+echo "quick search for ro: $searched"
+
+# The control browse on the host form: Down twice, then Escape closes the form.
+mkdir -p "$here/host"
+"$host" "$here/host" --snapshot "$shots/host-form.png" >"$here/out" 2>&1 &
+run=$!
+window=$(window_of)
+xdotool windowfocus "$window"
+sleep 0.2
+xdotool key --delay 200 Down Down
+sleep 0.3
+xdotool key --delay 120 Escape
+wait "$run"
+heard=$(grep -c "^bar on record" "$here/out" || true)
+echo "host heard $heard bar moves: $(tail -1 "$here/out")"
+
+[ "$edited" = "Durand" ] && [ "$searched" = "picked record 4" ] && [ "$heard" = 2 ]

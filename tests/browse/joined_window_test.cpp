@@ -1,0 +1,114 @@
+// Joined windows: the boundaries a joined window gets from its parent's key value, and a
+// joined window opened by itself over a browse, following the parent's bar.
+#include <string>
+#include <vector>
+
+#include "browse/browse_range.h"
+#include "browse/browse_windows.h"
+#include "browse/joined_window.h"
+#include "browse_fixture.h"
+#include "browse_run.h"
+#include "engine/error_numbers.h"
+#include "kordin.h"
+
+namespace kordin::testing {
+namespace {
+
+using browse::WindowRecord;
+
+TEST(JoinBounds, TheKeyValueIsQuotedSoThatItsOwnQuotesSurvive) {
+  const browse::JoinBounds plain = browse::join_bounds("CUST", "000123", 6);
+  EXPECT_EQ(plain.top, "left(CUST,6)<'000123'");
+  EXPECT_EQ(plain.bottom, "left(CUST,6)>'000123'");
+  const browse::JoinBounds apostrophe = browse::join_bounds("UPPER(NAME)", "O'NEIL", 6);
+  EXPECT_EQ(apostrophe.top, "left(UPPER(NAME),6)<\"O'NEIL\"");
+  EXPECT_EQ(apostrophe.bottom, "left(UPPER(NAME),6)>\"O'NEIL\"");
+}
+
+class JoinedWindowTest : public BrowseTest {
+ protected:
+  void SetUp() override {
+    BrowseTest::SetUp();
+    display::use_headless();
+    DbfBuilder parent({{"CUST", 'C', 6}});
+    for (const char* cust : {"000123", "000456", "000789"}) parent.record({cust});
+    parent.write(file("cust.dbf"));
+    DbfBuilder child({{"CUST", 'C', 6}, {"ITEM", 'C', 8}});
+    for (const char* cust : {"000456", "000123", "000456", "000123", "000123"}) child.record({cust, "item"});
+    child.write(file("orders.dbf"));
+    ASSERT_EQ(KDUSEDBF(file("cust.dbf").c_str()), 1);
+    ASSERT_EQ(KDUSEDBF(file("orders.dbf").c_str()), 2);
+    ASSERT_GE(KDCREATENTX(file("orders.ntx").c_str(), "CUST"), 0);
+    KDSELECTDBF(1);
+  }
+  void TearDown() override {
+    display::set_idle_hook(nullptr);
+    BrowseTest::TearDown();
+  }
+  static WindowRecord* child(const WindowRecord& parent) { return browse::find_record(parent.child_join_window); }
+};
+
+TEST_F(JoinedWindowTest, TheJoinedWindowOpensByItselfAndFollowsTheParentsBar) {
+  ASSERT_EQ(KDJOIN(2, 1, "CUST", 0, "Orders"), 0);
+  std::string top, bottom;
+  std::vector<int32_t> first, second, third;
+  bool closed = false;
+  run_browse({[&](WindowRecord& parent) {
+                ASSERT_NE(child(parent), nullptr);
+                top = child(parent)->join_top_text;
+                bottom = child(parent)->join_bottom_text;
+                first = shown(*child(parent));
+                SendMessage(parent.window, WM_KEYDOWN, VK_DOWN, 0);
+              },
+              [&](WindowRecord& parent) {
+                second = shown(*child(parent));
+                EXPECT_EQ(child(parent)->vertical_position, 0);
+                SendMessage(parent.window, WM_KEYDOWN, VK_DOWN, 0);
+              },
+              [&](WindowRecord& parent) {
+                third = shown(*child(parent));
+                SendMessage(parent.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+              },
+              [&](WindowRecord& parent) {
+                SendMessage(parent.child_join_window, WM_SYSCOMMAND, SC_CLOSE, 0);
+              },
+              [&](WindowRecord& parent) { closed = parent.child_join_window == 0 && parent.joined == 0; }});
+  EXPECT_EQ(top, "left(CUST,6)<'000123'");
+  EXPECT_EQ(bottom, "left(CUST,6)>'000123'");
+  EXPECT_EQ(first, (std::vector<int32_t>{2, 4, 5}));
+  EXPECT_EQ(second, (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(third, second);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(errors(), (std::vector<int>{engine::kErrNoJoinMatch, engine::kErrCloseJoinLinks}));
+}
+
+TEST_F(JoinedWindowTest, KdJoinChecksItsKeyAndNoAutoLeavesTheWindowToTheMenu) {
+  EXPECT_EQ(KDJOIN(0, 1, "CUST", 0, nullptr), 0);
+  EXPECT_EQ(KDJOIN(2, 1, "CUST+1", 1, nullptr), 0);
+  EXPECT_EQ(KDJOIN(2, 1, "LEN(CUST)", 1, nullptr), 0);
+  EXPECT_EQ(KDJOIN(2, 1, "NOSUCH", 0, nullptr), 0);
+  EXPECT_EQ(errors(), (std::vector<int>{engine::kErrInvalidSelectArea, engine::kErrTypeMismatch, engine::kErrCannotEvaluate,
+                                        engine::kErrMustBeCharacter, engine::kErrInvalidFieldName}));
+  EXPECT_EQ(KDJOIN(2, 1, "CUST", 1, "Orders"), 1);
+  EXPECT_NE(KDJOINNOAUTO(), 0);
+  HWND opened = 0;
+  std::string caption;
+  run_browse({[&](WindowRecord& parent) {
+                EXPECT_EQ(parent.child_join_window, static_cast<HWND>(0));
+                PostMessage(parent.window, WM_COMMAND, 232, 0);
+              },
+              [&](WindowRecord& parent) {
+                opened = parent.child_join_window;
+                char text[64] = {};
+                GetWindowText(opened, text, sizeof text);
+                caption = text;
+                SendMessage(opened, WM_SYSCOMMAND, SC_CLOSE, 0);
+              }});
+  EXPECT_NE(opened, static_cast<HWND>(0));
+  EXPECT_EQ(caption, browse::kJoinedCaption);
+  KDJOINRESET();
+  EXPECT_EQ(engine::current_work_area()->join.key, nullptr);
+}
+
+}  // namespace
+}  // namespace kordin::testing
