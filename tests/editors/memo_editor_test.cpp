@@ -174,7 +174,7 @@ TEST_F(MemoEditor, SnapshotWithTextAndTheEditMenu) {
   KDMEMOPOS(2, 2, 60, 14, nullptr);
   edit({type("Customer called about the order.\rShipped on Monday, invoice to follow."),
         [](HWND w) { SendMessage(edit_of(w), EM_SETSEL, 0, MAKELPARAM(9, 15)); },
-        [this](HWND) {
+        [](HWND) {
           EXPECT_TRUE(kordin::display::save_png(std::string(KORDIN_TEST_BINARY_DIR) + "/memo_editor.png"));
         },
         command(kordin::editors::kExit), type("n")});
