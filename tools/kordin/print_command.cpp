@@ -20,6 +20,7 @@ constexpr UINT kProgressTimer = 1;
 
 int g_idle_calls = 0;
 int32_t g_records = 0;
+bool g_progress_shown = false;
 
 // The first time the browse waits it is asked to print; the next time it is closed.
 void print_and_close() {
@@ -38,6 +39,7 @@ LRESULT host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
   if (message == WM_TIMER && g_idle_calls == 1) {
     std::printf("\rprinting: record %d of %d", KDRECNO(), g_records);
     std::fflush(stdout);
+    g_progress_shown = true;
     return 0;
   }
   return DefWindowProc(window, message, wparam, lparam);
@@ -94,6 +96,7 @@ int run_print(const Invocation& invocation) {
   const auto started = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1);
   g_records = KDNUMRECS();
   g_idle_calls = 0;
+  g_progress_shown = false;
   std::printf("printing %s on %s\n", file.c_str(), device.c_str());
 
   WNDCLASS wc{};
@@ -111,7 +114,7 @@ int run_print(const Invocation& invocation) {
   KillTimer(host, kProgressTimer);
   DestroyWindow(host);
   KDCLOSEALL();
-  std::printf("\r");
+  if (g_progress_shown) std::printf("\n");  // the progress line stays, with its last figure
   if (print_engine_error()) return 1;
   const std::string document = written_document(where, started);
   if (document.empty()) {
