@@ -107,6 +107,29 @@ TEST_F(BrowsePrintTest, PagesCarryTheHeaderAndRepeatTheHeadings) {
   EXPECT_NE(one.find("01/02/99"), std::string::npos) << one;
 }
 
+TEST_F(BrowsePrintTest, DeclaredColumnsDeletedRecordsAndTheBottomBoundary) {
+  if (!kordin::testing::have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  kordin::testing::DbfBuilder builder({{"NAME", 'C', 10}, {"AGE", 'N', 8}});
+  for (int i = 1; i <= 6; ++i) {
+    char age[16];
+    std::snprintf(age, sizeof age, "%8d", i);
+    builder.record({"NAME0" + std::to_string(i), age}, i == 2);
+  }
+  builder.write(file("declared.dbf"));
+  ASSERT_NE(KDUSEDBF(file("declared.dbf").c_str()), 0);
+  ASSERT_NE(KDTABLEDECLARE(0, nullptr, "AGE > 4", 0, 0, 2), 0);
+  KDTABLEFIELD(1, "Who", "NAME", 0);
+  KDTABLEFIELD(2, "Twice", "STR(AGE*2,4)", 1);
+  KDBROWSECASE(1);  // lowercase display is the screen's: the printout keeps the stored text
+  run_browse({post_command(browse::kCommandPrint), [](browse::WindowRecord&) {}}, 0, 0, "Declared");
+  ASSERT_EQ(kordin::testing::page_count(pdf()), 1);
+  const std::string page = kordin::testing::page_text(pdf(), 1);
+  EXPECT_TRUE(std::regex_search(page, std::regex("\\nWho +Twice *\\n"))) << page;
+  EXPECT_TRUE(std::regex_search(page, std::regex("NAME01 +2\\n+NAME03 +6\\n+NAME04 +8\\n"))) << page;
+  EXPECT_EQ(page.find("NAME02"), std::string::npos) << "a deleted record is passed over";
+  EXPECT_EQ(page.find("NAME05"), std::string::npos) << "the bottom boundary ends the printout";
+}
+
 // A window of the test's own: the message posted to it is dispatched by the abort procedure
 // at the end of the first page, and presses the cancel dialog's button.
 int32_t g_record_at_cancel = 0;
