@@ -193,7 +193,7 @@ TEST_F(BrowsePrintTest, FileStatisticsShowTheWindowsTable) {
   run_browse({post_command(browse::kCommandFileStats),
               [&](browse::WindowRecord&) {
                 const HWND dialog = GetActiveWindow();
-                for (int id : {dialogs::kStatsRecords, dialogs::kStatsFields, dialogs::kStatsRecordSize,
+                for (int id : {dialogs::kStatsFileName, dialogs::kStatsRecords, dialogs::kStatsFields, dialogs::kStatsRecordSize,
                                dialogs::kStatsKilobytes}) {
                   char text[64] = "";
                   GetDlgItemText(dialog, id, text, sizeof text);
@@ -204,6 +204,7 @@ TEST_F(BrowsePrintTest, FileStatisticsShowTheWindowsTable) {
               },
               [&](browse::WindowRecord& r) { EXPECT_TRUE(IsWindowEnabled(r.window)); }},
              0, 0, "People", {1});
+  EXPECT_NE(shown[dialogs::kStatsFileName].find("PEOPLE.DBF"), std::string::npos) << shown[dialogs::kStatsFileName];
   EXPECT_EQ(shown[dialogs::kStatsRecords], "100");
   EXPECT_EQ(shown[dialogs::kStatsFields], "4");
   EXPECT_EQ(shown[dialogs::kStatsRecordSize], "28");
