@@ -1,0 +1,8 @@
+// What the print layer fills in the layers below it: the browse window's Print command.
+#pragma once
+
+namespace kordin::print {
+
+void install_print_layer();
+
+}  // namespace kordin::print
