@@ -8,6 +8,7 @@
 #include "index/index_layer.h"
 #include "memo/memo_maintenance.h"
 #include "platform/controls/controls.h"
+#include "print/memo_print.h"
 
 namespace kordin::library {
 
@@ -29,7 +30,9 @@ void install_layers() {
   // The editors: the procedure of the "MemoEdit" class, the memo editor's caption freed at
   // close, the grey-text colour the formatted controls put back.
   editors::install_editors_layer();
-  // Printing adds its installer here when it arrives.
+  // Printing adds its installer here when it arrives. The memo editor's Print command prints
+  // through it.
+  editors::set_memo_text_printer(print::print_memo_text);
 }
 
 }  // namespace kordin::library
