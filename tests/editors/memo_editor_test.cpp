@@ -19,6 +19,7 @@
 #include "print/memo_print.h"
 #include "tests/memo/memo_fixture.h"
 #include "tests/print/print_support.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -35,12 +36,11 @@ class MemoEditor : public kordin::testing::MemoTest {
     // printer, which writes its documents to the spool folder.
     old_directory_ = std::filesystem::current_path();
     std::filesystem::current_path(file(""));
-    setenv("KORDIN_SPOOL", file("spool").c_str(), 1);
+    spool_.set(file("spool"));
     kordin::editors::set_memo_text_printer(kordin::print::print_memo_text);
   }
   void TearDown() override {
     kordin::display::set_idle_hook(nullptr);
-    unsetenv("KORDIN_SPOOL");
     std::filesystem::current_path(old_directory_);
     MemoTest::TearDown();
   }
@@ -98,6 +98,7 @@ class MemoEditor : public kordin::testing::MemoTest {
   std::string memo() { return text(KDMEMOREAD("NOTES", 0)); }
   kordin::display::HeadlessDisplay* display_ = nullptr;
   std::filesystem::path old_directory_;
+  kordin::testing::ScopedEnv spool_{"KORDIN_SPOOL"};
 };
 
 TEST_F(MemoEditor, ClosingWithoutTypingWritesNothing) {
