@@ -30,7 +30,7 @@ void install_layers() {
   // The editors: the procedure of the "MemoEdit" class, the memo editor's caption freed at
   // close, the grey-text colour the formatted controls put back.
   editors::install_editors_layer();
-  // Printing: the browse window's Print command.
+  // Printing: the browse window's and the memo editor's Print commands.
   print::install_print_layer();
 }
 

@@ -1,4 +1,5 @@
-// What the print layer fills in the layers below it: the browse window's Print command.
+// What the print layer fills in the layers below it: the browse window's and the memo editor's
+// Print commands.
 #pragma once
 
 namespace kordin::print {
