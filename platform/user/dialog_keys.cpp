@@ -20,7 +20,11 @@ std::vector<HWND> controls(HWND dialog) {
   return out;
 }
 
-bool can_focus(HWND c) { return IsWindowVisible(c) && IsWindowEnabled(c); }
+// The control's own visibility counts, not its dialog's: the first control takes the focus while
+// the dialog is still being made, before it is shown.
+bool can_focus(HWND c) {
+  return (GetWindowLong(c, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(c);
+}
 
 LONG style_of(HWND c) { return static_cast<LONG>(GetWindowLong(c, GWL_STYLE)); }
 

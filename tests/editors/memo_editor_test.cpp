@@ -74,12 +74,11 @@ class MemoEditor : public kordin::testing::MemoTest {
   Step key(int vk) {
     return [this, vk](HWND) { display_->press(vk); };
   }
-  // Types a name over the name box of the file dialog `caption` and presses Enter. (The save
-  // dialog opens with its text unselected, so the name box is selected first.)
+  // Types a name over the name box of the file dialog `caption` (its text is selected when the
+  // dialog opens) and presses Enter.
   Step choose(const std::string& caption, const std::string& name) {
     return [this, caption, name](HWND w) {
       EXPECT_EQ(text_of(w), caption);
-      SendMessage(GetFocus(), EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
       display_->type(name);
       display_->press(VK_RETURN);
     };
