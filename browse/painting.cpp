@@ -221,7 +221,11 @@ void paint_window(WindowRecord& record) {
   if (record.quick_search_mode > 0 && !record.joined && record.quick_search[0] != '\0') {
     caption += std::string("   Quick ") + record.quick_search;
   }
-  if (!record.control) SetWindowText(record.window, caption.c_str());
+  // A control browse keeps the host's caption; a popup redraws its caption only when it
+  // changes, as most paints keep it.
+  char shown_caption[256] = {};
+  if (!record.control) GetWindowText(record.window, shown_caption, sizeof shown_caption);
+  if (!record.control && caption != shown_caption) SetWindowText(record.window, caption.c_str());
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(record.window, &paint);
   const int saved = SaveDC(dc);

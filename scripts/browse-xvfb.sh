@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Runs `kordin browse` on the SDL display of a private Xvfb server and drives it with xdotool
-# as a person would: keys move the bar (End, then Up to the fifth of six) and Enter picks, a double click picks a row. Checks the
-# record numbers the tool prints. Usage: scripts/browse-xvfb.sh [BUILD_DIR]
+# as a person would: keys move the bar (End, then Up to the fifth of six) and Enter picks, a
+# double click picks a row. Checks the record numbers the tool prints. Usage: scripts/browse-xvfb.sh [BUILD_DIR]; exits 77 (skipped)
+# where Xvfb or xdotool is missing. The suite runs it as the test browse.sdl_xdotool.
 set -euo pipefail
 
 build=${1:-build-test}
+for needed in Xvfb xdotool; do
+  command -v "$needed" >/dev/null || { echo "browse-xvfb: skipped, $needed is not installed"; exit 77; }
+done
 tool=$(realpath "$build/kordin")
 here=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$here"' EXIT

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <utility>
 
 #include "platform/gdi/ansi_text.h"
 
@@ -74,7 +76,38 @@ int advance(cairo_scaled_font_t* s, const char* utf8) {
   return static_cast<int>(std::lround(t.x_advance));
 }
 
+// Every field of the LOGFONT, the face name up to its terminator.
+std::string key_of(const LOGFONT& lf) {
+  const long fields[] = {lf.lfHeight,         lf.lfWidth,       lf.lfEscapement,
+                         lf.lfOrientation,    lf.lfWeight,      lf.lfItalic,
+                         lf.lfUnderline,      lf.lfStrikeOut,   lf.lfCharSet,
+                         lf.lfOutPrecision,   lf.lfClipPrecision, lf.lfQuality,
+                         lf.lfPitchAndFamily};
+  std::string key(reinterpret_cast<const char*>(fields), sizeof fields);
+  key.append(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
+  return key;
+}
+
 }  // namespace
+
+std::shared_ptr<const Font> resolve_font(const LOGFONT& lf) {
+  constexpr size_t kKept = 32;
+  static auto* recent = new std::deque<std::pair<std::string, std::shared_ptr<const Font>>>;
+  const std::string key = key_of(lf);
+  for (auto it = recent->begin(); it != recent->end(); ++it) {
+    if (it->first != key) continue;
+    if (it != recent->begin()) {
+      auto found = std::move(*it);
+      recent->erase(it);
+      recent->push_front(std::move(found));
+    }
+    return recent->front().second;
+  }
+  auto font = std::make_shared<const Font>(lf);
+  recent->emplace_front(key, font);
+  if (recent->size() > kKept) recent->pop_back();
+  return font;
+}
 
 LOGFONT system_logfont() {
   LOGFONT lf{};

@@ -4,6 +4,7 @@
 // fontconfig, the classic Windows names mapped to the DejaVu families.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "kordin_win.h"
@@ -36,6 +37,11 @@ class Font {
   std::string face_;
   bool underline_ = false, strike_ = false;
 };
+
+// The font a LOGFONT resolves to. Resolving (fontconfig's match, the face, the metrics) costs
+// far more than drawing a line of text, and windows create the same fonts at every paint, so
+// the most recently asked are kept and shared: a Font never changes once made.
+std::shared_ptr<const Font> resolve_font(const LOGFONT& lf);
 
 // The LOGFONT of the stock system font.
 LOGFONT system_logfont();

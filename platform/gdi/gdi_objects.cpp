@@ -89,10 +89,10 @@ GdiObject* find_object(HGDIOBJ handle, ObjectKind kind) {
   return o && o->kind == kind ? o : nullptr;
 }
 
-std::shared_ptr<Font> font_of(HFONT handle) {
+std::shared_ptr<const Font> font_of(HFONT handle) {
   GdiObject* o = find_object(handle, ObjectKind::kFont);
   if (!o) o = find_object(kStockBase + SYSTEM_FONT);
-  if (!o->font) o->font = std::make_shared<Font>(o->logfont);
+  if (!o->font) o->font = resolve_font(o->logfont);
   return o->font;
 }
 

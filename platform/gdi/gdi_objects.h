@@ -26,7 +26,7 @@ struct GdiObject {
   COLORREF colour = 0;
   // fonts
   LOGFONT logfont{};
-  std::shared_ptr<Font> font;
+  std::shared_ptr<const Font> font;
   // bitmaps
   cairo_surface_t* surface = nullptr;
   ~GdiObject();
@@ -40,7 +40,7 @@ constexpr HGDIOBJ kLastObject = 0x7FFF;
 GdiObject* find_object(HGDIOBJ handle);
 GdiObject* find_object(HGDIOBJ handle, ObjectKind kind);
 // The font object's resolved font (made on first use).
-std::shared_ptr<Font> font_of(HFONT handle);
+std::shared_ptr<const Font> font_of(HFONT handle);
 // Puts a made object in the table; returns its handle (0 when full).
 HGDIOBJ add_object(std::unique_ptr<GdiObject> object);
 // Called when a context lets go of an object; deletes it if DeleteObject was waiting.

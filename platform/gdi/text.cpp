@@ -2,7 +2,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/gdi/ansi_text.h"
 #include "platform/gdi/dc.h"
@@ -16,10 +18,59 @@ std::string slice(LPCSTR text, int length) {
   return length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length));
 }
 
+// A run's glyphs placed from (0, 0) and its advance width: the text is converted and shaped
+// once, for measuring and for drawing.
+class ShapedRun {
+ public:
+  ShapedRun(const Font& font, const std::string& ansi) {
+    if (ansi.empty()) return;
+    const std::string utf8 = ansi_to_utf8(ansi);
+    if (cairo_scaled_font_text_to_glyphs(font.scaled(), 0, 0, utf8.data(),
+                                         static_cast<int>(utf8.size()), &glyphs_, &count_,
+                                         nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+      glyphs_ = nullptr;
+      count_ = 0;
+      return;
+    }
+    cairo_text_extents_t extents;
+    cairo_scaled_font_glyph_extents(font.scaled(), glyphs_, count_, &extents);
+    width_ = static_cast<int>(std::lround(extents.x_advance));
+  }
+  ~ShapedRun() {
+    if (glyphs_) cairo_glyph_free(glyphs_);
+  }
+  ShapedRun(const ShapedRun&) = delete;
+  ShapedRun& operator=(const ShapedRun&) = delete;
+  ShapedRun(ShapedRun&& other) noexcept
+      : glyphs_(std::exchange(other.glyphs_, nullptr)), count_(std::exchange(other.count_, 0)),
+        width_(other.width_) {}
+
+  int width() const { return width_; }
+  // Shows the glyphs with the run's origin on the baseline at (x, y).
+  void show(cairo_t* cr, double x, double y) const {
+    if (!count_) return;
+    for (int i = 0; i < count_; ++i) {
+      glyphs_[i].x += x;
+      glyphs_[i].y += y;
+    }
+    cairo_show_glyphs(cr, glyphs_, count_);
+    for (int i = 0; i < count_; ++i) {
+      glyphs_[i].x -= x;
+      glyphs_[i].y -= y;
+    }
+  }
+
+ private:
+  cairo_glyph_t* glyphs_ = nullptr;
+  int count_ = 0;
+  int width_ = 0;
+};
+
 // Draws one run with its top-left corner at (x, y); underlines character `mark` if >= 0.
-void draw_run(Dc& dc, const Font& font, int x, int y, const std::string& ansi, int mark) {
+void draw_run(Dc& dc, const Font& font, int x, int y, const std::string& ansi,
+              const ShapedRun& run, int mark) {
   const TEXTMETRIC& tm = font.metrics();
-  const int width = font.text_width(ansi);
+  const int width = run.width();
   if (dc.s.bk_mode == OPAQUE) {
     const int rop = dc.s.rop2;
     dc.s.rop2 = R2_COPYPEN;
@@ -35,8 +86,7 @@ void draw_run(Dc& dc, const Font& font, int x, int y, const std::string& ansi, i
   cairo_set_font_options(cr, o);
   cairo_font_options_destroy(o);
   set_source(dc, dc.s.text_colour);
-  cairo_move_to(cr, x, y + tm.tmAscent);
-  cairo_show_text(cr, ansi_to_utf8(ansi).c_str());
+  run.show(cr, x, y + tm.tmAscent);
   cairo_new_path(cr);
   auto rule = [&](int from, int to, int row) {
     if (to > from) {
@@ -161,7 +211,8 @@ BOOL TextOut(HDC h, int x, int y, LPCSTR text, int length) {
   auto font = font_of(dc->s.font);
   const std::string s = slice(text, length);
   const TEXTMETRIC& tm = font->metrics();
-  const int width = font->text_width(s);
+  const ShapedRun run(*font, s);
+  const int width = run.width();
   const UINT align = dc->s.align;
   if (align & TA_UPDATECP) {
     x = dc->s.pos.x;
@@ -179,7 +230,7 @@ BOOL TextOut(HDC h, int x, int y, LPCSTR text, int length) {
     case TA_BOTTOM: top = y - tm.tmHeight; break;
     default: break;
   }
-  draw_run(*dc, *font, left, top, s, -1);
+  draw_run(*dc, *font, left, top, s, run, -1);
   if (align & TA_UPDATECP) {
     if ((align & TA_CENTER) == TA_LEFT) dc->s.pos.x = x + width;
     else if ((align & TA_CENTER) == TA_RIGHT) dc->s.pos.x = x - width;
@@ -204,8 +255,13 @@ int DrawText(HDC h, LPCSTR text, int length, RECT* rect, UINT format) {
     lines = layout(*font, s, rect->right - rect->left, (format & DT_WORDBREAK) != 0,
                    !(format & DT_NOPREFIX));
   }
+  std::vector<ShapedRun> runs;
+  runs.reserve(lines.size());
   int widest = 0;
-  for (const Line& l : lines) widest = std::max(widest, font->text_width(l.text));
+  for (const Line& l : lines) {
+    runs.emplace_back(*font, l.text);
+    widest = std::max(widest, runs.back().width());
+  }
   const int height = line_height * static_cast<int>(lines.size());
   if (format & DT_CALCRECT) {
     rect->right = rect->left + widest;
@@ -222,12 +278,13 @@ int DrawText(HDC h, LPCSTR text, int length, RECT* rect, UINT format) {
                     rect->bottom - rect->top);
     cairo_clip(dc->cr);
   }
-  for (const Line& l : lines) {
-    const int w = font->text_width(l.text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    const int w = runs[i].width();
     int x = rect->left;
     if (format & DT_CENTER) x = (rect->left + rect->right - w) / 2;
     else if (format & DT_RIGHT) x = rect->right - w;
-    draw_run(*dc, *font, x, y, l.text, l.mark);
+    draw_run(*dc, *font, x, y, l.text, runs[i], l.mark);
     y += line_height;
   }
   if (clip) cairo_restore(dc->cr);

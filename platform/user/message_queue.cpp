@@ -72,6 +72,13 @@ UINT input_bits(const std::deque<MSG>& q) {
   return bits;
 }
 
+// Moves what the display has received (keys typed, the mouse) into the input queues, without
+// waiting, so that a long piece of work that asks whether input is waiting sees it.
+void pull_arrived_input() {
+  for (int pulled = 0; pulled < 64 && pump_one_input(0); ++pulled) {
+  }
+}
+
 // Reads the next message of the calling task without waiting.
 bool peek_core(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
   const HTASK task = GetCurrentTask();
@@ -256,11 +263,13 @@ LRESULT DispatchMessage(const MSG* msg) {
 }
 
 BOOL GetInputState(void) {
+  pull_arrived_input();
   std::lock_guard<std::mutex> hold(g_mutex);
   return queue_of(GetCurrentTask()).input.empty() ? FALSE : TRUE;
 }
 
 DWORD GetQueueStatus(UINT flags) {
+  pull_arrived_input();
   const HTASK task = GetCurrentTask();
   UINT now = 0;
   {

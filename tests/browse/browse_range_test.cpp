@@ -118,6 +118,11 @@ TEST_F(BrowseRangeTest, TheFilterDialogSetsAndRemovesTheWindowFilter) {
                 GetWindowText(GetActiveWindow(), text, sizeof text);
                 caption = text;
                 screen.type("AGE < 35");
+                // The dialog opens over the browse's text; moved aside, the snapshot shows both.
+                RECT box;
+                GetWindowRect(GetActiveWindow(), &box);
+                MoveWindow(GetActiveWindow(), 560, 400, box.right - box.left, box.bottom - box.top,
+                           TRUE);
                 display::save_png(std::string(KORDIN_TEST_BINARY_DIR) + "/filter_dialog.png");
                 screen.press(VK_RETURN);  // Set Filter
               },

@@ -7,7 +7,7 @@
 #include "browse/browse_range.h"
 #include "browse/browse_windows.h"
 #include "browse/control_browse.h"
-#include "browse_fixture.h"
+#include "tests/browse/browse_fixture.h"
 #include "engine/error_numbers.h"
 #include "kordin.h"
 #include "memo/memo_file.h"

@@ -6,8 +6,8 @@
 #include "browse/browse_range.h"
 #include "browse/field_edit.h"
 #include "browse/field_edit_entry.h"
-#include "browse_fixture.h"
-#include "browse_run.h"
+#include "tests/browse/browse_fixture.h"
+#include "tests/browse/browse_run.h"
 #include "engine/error_numbers.h"
 #include "kordin.h"
 

@@ -6,8 +6,8 @@
 #include "browse/browse_range.h"
 #include "browse/browse_windows.h"
 #include "browse/joined_window.h"
-#include "browse_fixture.h"
-#include "browse_run.h"
+#include "tests/browse/browse_fixture.h"
+#include "tests/browse/browse_run.h"
 #include "engine/error_numbers.h"
 #include "kordin.h"
 

@@ -135,5 +135,76 @@ TEST_F(PaintingTest, TheFlatLookIsWhiteWithGreyRowLines) {
   EXPECT_FALSE(has_line_of(drawn, 0x808080));
 }
 
+// Typing ahead during a quick search: a key released while the rows are painted stops the paint
+// after the row in hand, when it is the space bar, Escape or a character key, quick search is
+// on and an index orders the rows. The key arrives at the display while the paint runs.
+struct TypeAheadCase {
+  const char* name;
+  int16_t quick_search_mode;
+  int16_t index;
+  int key;
+  bool stops;
+};
+
+class TypeAheadTest : public PaintingTest, public ::testing::WithParamInterface<TypeAheadCase> {};
+
+struct TypeAheadRun {
+  WNDPROC browse_proc = nullptr;
+  int key = 0;
+  bool armed = false, painted = false, stopped = false;
+  int rows_drawn = 0;
+} g_type_ahead;
+
+// Between the start of the paint and its rows, the key is released at the display.
+LRESULT typing_during_paint(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
+  TypeAheadRun& run = g_type_ahead;
+  if (message == WM_ERASEBKGND && run.armed) {
+    static_cast<display::HeadlessDisplay&>(display::current()).key_up(run.key);
+    run.armed = false;
+  }
+  const LRESULT result = CallWindowProc(run.browse_proc, h, message, wparam, lparam);
+  if (message == WM_PAINT && !run.armed && !run.painted) {
+    run.painted = true;
+    run.stopped = browse::find_record(h)->type_ahead;
+    for (const std::string& text : user::draw_log(h)->texts())
+      if (text.size() == 10 && text.rfind("name", 0) == 0) ++run.rows_drawn;
+  }
+  return result;
+}
+
+TEST_P(TypeAheadTest, AKeyReleasedWhileTheRowsArePaintedStopsThePaint) {
+  const TypeAheadCase& c = GetParam();
+  ASSERT_NE(KDCREATENTX(file("names.ntx").c_str(), "NAME"), 0);
+  ASSERT_NE(KDTABLEDECLARE(0, nullptr, nullptr, 0, c.quick_search_mode, 1), 0);
+  KDTABLEFIELD(1, "Name", "NAME", 0);
+  g_type_ahead = TypeAheadRun{};
+  g_type_ahead.key = c.key;
+  run_browse({[&](browse::WindowRecord& record) {
+                g_type_ahead.browse_proc = reinterpret_cast<WNDPROC>(
+                    SetWindowLong(record.window, GWL_WNDPROC,
+                                  reinterpret_cast<LONG_PTR>(typing_during_paint)));
+                g_type_ahead.armed = true;
+                // Lower case changes every row, so the next paint draws them all again.
+                PostMessage(record.window, WM_COMMAND, browse::kCommandLowercase, 0);
+                InvalidateRect(record.window, nullptr, TRUE);
+              },
+              [&](browse::WindowRecord&) {}},
+             c.index);
+  ASSERT_TRUE(g_type_ahead.painted);
+  EXPECT_EQ(g_type_ahead.stopped, c.stops);
+  EXPECT_EQ(g_type_ahead.rows_drawn, c.stops ? 1 : 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypeAheadTest,
+    ::testing::Values(TypeAheadCase{"Letter", 1, 1, 'N', true},
+                      TypeAheadCase{"Space", 1, 1, VK_SPACE, true},
+                      TypeAheadCase{"Escape", 1, 1, VK_ESCAPE, true},
+                      TypeAheadCase{"FixedPrefixMode", 3, 1, '7', true},
+                      TypeAheadCase{"ArrowKeyPaintsOn", 1, 1, VK_DOWN, false},
+                      TypeAheadCase{"QuickSearchOff", 0, 1, 'N', false},
+                      TypeAheadCase{"NoIndex", 1, 0, 'N', false}),
+    [](const ::testing::TestParamInfo<TypeAheadCase>& param) { return std::string(param.param.name); });
+
 }  // namespace
 }  // namespace kordin::testing

@@ -5,8 +5,8 @@
 
 #include "browse/browse_range.h"
 #include "browse/search.h"
-#include "browse_fixture.h"
-#include "browse_run.h"
+#include "tests/browse/browse_fixture.h"
+#include "tests/browse/browse_run.h"
 #include "engine/error_numbers.h"
 #include "kordin.h"
 

@@ -129,6 +129,83 @@ TEST_F(Dialogs, ModalDialogDisablesItsOwner) {
   EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+// The owner's pixels on the composed desktop, row by row, from its menu bar down: what a
+// dialog over it may cover and nothing else.
+std::vector<COLORREF> composed_below_caption(HWND owner, RECT& area) {
+  kordin::display::compose();
+  RECT client;
+  GetClientRect(owner, &client);
+  POINT origin{0, 0};
+  ClientToScreen(owner, &origin);
+  area = RECT{origin.x, origin.y - GetSystemMetrics(SM_CYMENU), origin.x + client.right,
+              origin.y + client.bottom};
+  HDC screen = GetDC(0);
+  std::vector<COLORREF> pixels;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) pixels.push_back(GetPixel(screen, x, y));
+  ReleaseDC(0, screen);
+  return pixels;
+}
+
+// A window that writes one row of text at the top of its client area, enabled or not.
+LRESULT text_row_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m != WM_PAINT) return DefWindowProc(h, m, w, l);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  const char text[] = "A row of text that the dialog leaves in view";
+  TextOut(dc, 0, 0, text, static_cast<int>(sizeof text - 1));
+  EndPaint(h, &ps);
+  return 0;
+}
+
+TEST_F(Dialogs, TheOwnerKeepsItsTextAndMenuBarOutsideAModalDialog) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = text_row_proc;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = "TextRow";
+  RegisterClass(&wc);
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_STRING, 1, "&File");
+  AppendMenu(bar, MF_STRING, 2, "&Edit");
+  HWND owner = keep(CreateWindow("TextRow", "Owner",
+                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 520, 260, 0, bar, 0,
+                                 nullptr));
+  UpdateWindow(owner);
+  RECT area;
+  const std::vector<COLORREF> before = composed_below_caption(owner, area);
+  const int width = area.right - area.left;
+  auto dark_in_text_row = [&](const std::vector<COLORREF>& pixels) {
+    int dark = 0;  // the static's text: the first 15 rows of the client area, under the menu bar
+    for (int y = GetSystemMetrics(SM_CYMENU); y < GetSystemMetrics(SM_CYMENU) + 15; ++y)
+      for (int x = 0; x < width; ++x)
+        if (GetRValue(pixels[static_cast<size_t>(y * width + x)]) < 64) ++dark;
+    return dark;
+  };
+  ASSERT_GT(dark_in_text_row(before), 100);
+  DialogTemplate t = sample();
+  t.x = 120;  // below and right of the owner's text and menu items
+  t.y = 40;
+  std::vector<COLORREF> during;
+  RECT dialog{};
+  kordin::display::set_idle_hook([&] {
+    kordin::display::set_idle_hook(nullptr);
+    GetWindowRect(GetActiveWindow(), &dialog);
+    during = composed_below_caption(owner, area);
+    display_->press(VK_ESCAPE);
+  });
+  EXPECT_EQ(kordin::user::dialog_box(t, 0, owner, test_proc, 0), IDCANCEL);
+  ASSERT_EQ(during.size(), before.size());
+  EXPECT_EQ(dark_in_text_row(during), dark_in_text_row(before));
+  int changed_outside = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      const size_t i = static_cast<size_t>((y - area.top) * width + (x - area.left));
+      const POINT p{x, y};
+      if (!PtInRect(&dialog, p) && during[i] != before[i]) ++changed_outside;
+    }
+  EXPECT_EQ(changed_outside, 0);
+}
+
 TEST_F(Dialogs, UnattendedDialogTakesItsDefaultButton) {
   EXPECT_EQ(kordin::user::dialog_box(sample(), 0, 0, test_proc, 0), IDOK);
 }

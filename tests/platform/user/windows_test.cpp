@@ -143,6 +143,20 @@ TEST_F(Windows, PostedMessagesComeBeforePaintAndQuitEndsTheLoop) {
   EXPECT_EQ(HIWORD(GetQueueStatus(QS_PAINT)), QS_PAINT);
 }
 
+TEST_F(Windows, KeysThatReachTheDisplayCountAsWaitingInputAtOnce) {
+  HWND top = make();
+  SetFocus(top);
+  EXPECT_FALSE(GetInputState());
+  display_->press('K');  // typed while the program works, nobody reading the queue
+  EXPECT_TRUE(GetInputState());
+  EXPECT_EQ(HIWORD(GetQueueStatus(QS_KEY)), QS_KEY);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, top, WM_KEYUP, WM_KEYUP, PM_NOREMOVE));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>('K'));
+  ASSERT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));  // in the order they came
+}
+
 TEST_F(Windows, SubclassedWindowPassesMessagesOn) {
   HWND top = make();
   g_old_proc = reinterpret_cast<WNDPROC>(GetWindowLong(top, GWL_WNDPROC));
