@@ -4,9 +4,14 @@
 # with Enter (the table is checked afterwards), a quick search by typing in an indexed browse
 # (the picked record is checked), and the control browse of the C host example moved with Down
 # (the moves it heard are checked). Saves PNG pictures of the edit and of the host form in
-# SNAPSHOTS. Usage: scripts/browse-edit-xvfb.sh [BUILD_DIR] [SNAPSHOTS]
+# SNAPSHOTS when xwd and ImageMagick are there.
+# Usage: scripts/browse-edit-xvfb.sh [BUILD_DIR] [SNAPSHOTS]; exits 77 (skipped) where Xvfb or
+# xdotool is missing. The suite runs it as the test browse.edit_sdl_xdotool.
 set -euo pipefail
 
+for needed in Xvfb xdotool; do
+  command -v "$needed" >/dev/null || { echo "browse-edit-xvfb: skipped, $needed is not installed"; exit 77; }
+done
 build=$(realpath "${1:-build-test}")
 shots=$(realpath -m "${2:-$build/xvfb-snapshots}")
 tool="$build/kordin"
@@ -15,6 +20,8 @@ here=$(mktemp -d)
 mkdir -p "$shots"
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$here"' EXIT
 cp "$(dirname "$0")/../samples/customers.dbf" "$here/"
+# The programs keep their settings in a profile of their own, not the user's.
+export KORDIN_WININI="$here/win.ini"
 
 exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -36,7 +43,11 @@ window_of() {
 }
 
 # A PNG picture of the window as it stands.
-snap() { xwd -silent -id "$1" | /usr/bin/convert xwd:- "$shots/$2.png"; }
+snap() {
+  if command -v xwd >/dev/null && command -v convert >/dev/null; then
+    xwd -silent -id "$1" | convert xwd:- "$shots/$2.png"
+  fi
+}
 
 # Edit: the third row's NAME (desktop (100, 160), below the menu bar; the desktop at (128, 128)
 # in the window).
@@ -86,4 +97,5 @@ wait "$run"
 heard=$(grep -c "^bar on record" "$here/out" || true)
 echo "host heard $heard bar moves: $(tail -1 "$here/out")"
 
-[ "$edited" = "Durand" ] && [ "$searched" = "picked record 4" ] && [ "$heard" = 2 ]
+[ "$edited" = "Durand" ] && [ "$searched" = "picked record 4" ] && [ "$heard" = 2 ] ||
+  { echo "browse-edit-xvfb: failed (want Durand, picked record 4, 2 bar moves)" >&2; exit 1; }
