@@ -23,19 +23,39 @@ function(kordin_layer name)
   set(KORDIN_LAYER_TARGETS ${KORDIN_LAYER_TARGETS} ${name} CACHE INTERNAL "")
 endfunction()
 
+# Every test runs with HOME pointed at a folder that is empty when the tests start and is checked
+# to be empty when they end (tests/CMakeLists.txt): nothing a test does reaches a user's home.
+set(KORDIN_TEST_HOME ${PROJECT_BINARY_DIR}/tests/home)
+set(KORDIN_TEST_HOME_PROPERTIES
+  FIXTURES_REQUIRED test_home ENVIRONMENT HOME=${KORDIN_TEST_HOME}
+  ENVIRONMENT_MODIFICATION XDG_CONFIG_HOME=unset:)
+
+# kordin_test_home(TEST...): the same for tests that are not GoogleTest binaries, which also get
+# a profile of their own (a GoogleTest binary's main names one).
+function(kordin_test_home)
+  foreach(test IN LISTS ARGN)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+      KORDIN_WININI=${CMAKE_CURRENT_BINARY_DIR}/${test}.win.ini)
+  endforeach()
+  set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED test_home)
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT HOME=${KORDIN_TEST_HOME})
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION XDG_CONFIG_HOME=unset:)
+endfunction()
+
 # kordin_test(NAME SOURCES ... [DEPENDS ...])
 # One GoogleTest binary per folder, registered with ctest test by test.
 function(kordin_test name)
   cmake_parse_arguments(T "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_DEPENDS} kordin_test_main GTest::gtest GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     KORDIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    KORDIN_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
+    KORDIN_PEER_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures/peer/"
     KORDIN_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   kordin_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 ${KORDIN_TEST_HOME_PROPERTIES})
 endfunction()
 
 # kordin_folder_layer(NAME [DEPENDS ...] [SYSTEM ...]): the folder's library from every .cpp in it.
@@ -52,5 +72,17 @@ function(kordin_folder_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     kordin_test(${name} SOURCES ${sources} ${ARGN})
+  endif()
+endfunction()
+
+# kordin_exports_only(TARGET): the shared library resolves every symbol it uses and exports the
+# C interface alone.
+function(kordin_exports_only target)
+  set(map ${PROJECT_SOURCE_DIR}/cmake/kordin_exports.map)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${map})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+  if(NOT KORDIN_SANITIZE)
+    # Sanitizer run-times come with the program that loads the library, not with the library.
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()

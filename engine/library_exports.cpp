@@ -12,7 +12,8 @@ using namespace kordin::engine;
 
 namespace {
 
-constexpr char kVersionText[] = "3.07 ";
+// The version comes from the build (the project's version); callers see it followed by a blank.
+constexpr char kVersionText[] = KORDIN_VERSION " ";
 
 bool other_tasks_registered() {
   const EngineState& state = engine();

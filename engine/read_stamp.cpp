@@ -12,7 +12,9 @@ namespace {
 constexpr int64_t kLifeMicroseconds = 50000;
 
 // Asked at every step of a walk: a clock a few milliseconds coarse is good enough for 50 ms.
-int64_t now_microseconds() { return kernel::coarse_microseconds(); }
+StampClock g_clock = kernel::coarse_microseconds;
+
+int64_t now_microseconds() { return g_clock(); }
 
 }  // namespace
 
@@ -22,6 +24,8 @@ bool stamp_fresh(const ReadStamp& stamp) {
   return stamp.generation == kernel::write_generation() &&
          now_microseconds() - stamp.microseconds < kLifeMicroseconds;
 }
+
+void set_stamp_clock(StampClock clock) { g_clock = clock ? clock : kernel::coarse_microseconds; }
 
 bool stamp_fresh(const WorkArea& area, const ReadStamp& stamp) {
   if (area.exclusive) return stamp.generation == kernel::write_generation();

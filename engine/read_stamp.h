@@ -30,4 +30,9 @@ bool stamp_fresh(const WorkArea& area, const ReadStamp& stamp);
 // opened exclusively.
 bool reuse_allowed(const WorkArea& area);
 
+// The clock stamps are read from, in microseconds. Tests put in their own to age a copy
+// without waiting; nullptr puts back the coarse steady clock.
+using StampClock = int64_t (*)();
+void set_stamp_clock(StampClock clock);
+
 }  // namespace kordin::engine

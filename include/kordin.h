@@ -367,6 +367,33 @@ KORDIN_API BOOL KDFILTERDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM 
 KORDIN_API BOOL KDINDEXDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 KORDIN_API BOOL KDINDEXTESTDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
+/* ---- Printers and printing ---- */
+/* The n-th printer description (name,driver,port; from 1), or " " when there is none. */
+KORDIN_API KDSTR KDPRINTERENUM(int16_t n);
+/* The default printer's description (section windows, key device). */
+KORDIN_API KDSTR KDPRINTERDEFAULT(void);
+/* -1 when the printer is now the system's default, 0 when it is not installed. */
+KORDIN_API int16_t KDPRINTERSELECT(const char *description);
+/* Runs the "Printer Select" dialog modally. */
+KORDIN_API void KDSETUPPRINTER(HWND owner);
+KORDIN_API BOOL KDPRSETUPDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+/* The cancel dialog of a print job and the abort procedure given to the printer. */
+KORDIN_API BOOL KDPRINTDLGPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+KORDIN_API BOOL KDABORTPROC(HDC dc, int code);
+/* Prints the picture of a memo field on the default printer: -1 when a job ran, else 0. */
+KORDIN_API int16_t KDPICTUREPRINT(const char *field);
+
+/* ---- File and utility dialogs ---- */
+/* The file open and save dialogs: 1 when a name was chosen, 0 when cancelled. */
+KORDIN_API int16_t DOFILEOPENDLG(HINSTANCE instance, HWND owner, const char *spec, const char *extension,
+                                 uint16_t attributes, char *name, OFSTRUCT *info);
+KORDIN_API int16_t DOFILESAVEDLG(HINSTANCE instance, HWND owner, const char *spec, const char *extension,
+                                 int16_t *exists, char *name, OFSTRUCT *info);
+KORDIN_API BOOL FILEOPENDLGPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+KORDIN_API BOOL FILESAVEDLGPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+KORDIN_API BOOL KDFILESTATSDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+KORDIN_API BOOL KDABOUTDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
 /* ---- Edit helpers for the controls of host forms ---- */
 /* Formats the focused edit control: width, type (0 upper case, 1 limit only, 2 letters,
  * 3 number, 4 date, 5 password) and decimals. -1 once formatted (or already), 0 otherwise. */

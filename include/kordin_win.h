@@ -1382,6 +1382,12 @@ KORDIN_API HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD 
 KORDIN_API int SetDIBitsToDevice(HDC dc, int x, int y, int width, int height, int from_x,
                                  int from_y, UINT first_scan, UINT scans, const void *bits,
                                  const BITMAPINFO *info, UINT usage);
+/* Copies `scans` rows of a bitmap, from row `first_scan` (counted from the bottom), into
+ * `bits` as a DIB of the depth in `info` (24 or 32 bits, BI_RGB, the bitmap's width). With
+ * biBitCount 0 only the header is filled: the bitmap's size at its own depth (24 bits). With
+ * null bits only biSizeImage is filled. Returns the rows copied, 0 on failure. */
+KORDIN_API int GetDIBits(HDC dc, HBITMAP bitmap, UINT first_scan, UINT scans, void *bits,
+                         BITMAPINFO *info, UINT usage);
 KORDIN_API int StretchDIBits(HDC dc, int x, int y, int width, int height, int from_x,
                              int from_y, int from_width, int from_height, const void *bits,
                              const BITMAPINFO *info, UINT usage, DWORD rop);
@@ -1419,6 +1425,141 @@ KORDIN_API int CountClipboardFormats(void);
 KORDIN_API UINT EnumClipboardFormats(UINT format);
 KORDIN_API HWND GetClipboardOwner(void);
 KORDIN_API HWND GetOpenClipboardWindow(void);
+
+/* ---- list boxes ----
+ * The LISTBOX class: one column of text lines (several with LBS_MULTICOLUMN), kept in order
+ * of insertion or sorted without regard to case (LBS_SORT), tabs expanded at the stops of
+ * LB_SETTABSTOPS (LBS_USETABSTOPS, dialog units), one selected line, a vertical scroll bar of
+ * its own when the lines overflow, LBN_SELCHANGE and LBN_DBLCLK to the parent (LBS_NOTIFY). */
+#define LBS_NOTIFY 0x0001L
+#define LBS_SORT 0x0002L
+#define LBS_NOREDRAW 0x0004L
+#define LBS_MULTIPLESEL 0x0008L
+#define LBS_HASSTRINGS 0x0040L
+#define LBS_USETABSTOPS 0x0080L
+#define LBS_NOINTEGRALHEIGHT 0x0100L
+#define LBS_MULTICOLUMN 0x0200L
+#define LBS_WANTKEYBOARDINPUT 0x0400L
+#define LBS_DISABLENOSCROLL 0x1000L
+#define LBS_STANDARD (LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER)
+
+#define LB_OKAY 0
+#define LB_ERR (-1)
+#define LB_ERRSPACE (-2)
+#define LB_ADDSTRING (WM_USER + 1)
+#define LB_INSERTSTRING (WM_USER + 2)
+#define LB_DELETESTRING (WM_USER + 3)
+#define LB_RESETCONTENT (WM_USER + 5)
+#define LB_SETSEL (WM_USER + 6)
+#define LB_SETCURSEL (WM_USER + 7)
+#define LB_GETSEL (WM_USER + 8)
+#define LB_GETCURSEL (WM_USER + 9)
+#define LB_GETTEXT (WM_USER + 10)
+#define LB_GETTEXTLEN (WM_USER + 11)
+#define LB_GETCOUNT (WM_USER + 12)
+#define LB_SELECTSTRING (WM_USER + 13)
+#define LB_DIR (WM_USER + 14)
+#define LB_GETTOPINDEX (WM_USER + 15)
+#define LB_FINDSTRING (WM_USER + 16)
+#define LB_SETTABSTOPS (WM_USER + 19)
+#define LB_SETCOLUMNWIDTH (WM_USER + 22)
+#define LB_SETTOPINDEX (WM_USER + 24)
+#define LB_GETITEMRECT (WM_USER + 25)
+#define LB_GETITEMDATA (WM_USER + 26)
+#define LB_SETITEMDATA (WM_USER + 27)
+#define LB_GETITEMHEIGHT (WM_USER + 34)
+#define LB_FINDSTRINGEXACT (WM_USER + 35)
+
+#define LBN_ERRSPACE (-2)
+#define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
+#define LBN_SELCANCEL 3
+#define LBN_SETFOCUS 4
+#define LBN_KILLFOCUS 5
+
+/* Directory listings (LB_DIR, DlgDirList). Files are listed by name, directories as
+ * "[name]" (with "[..]" above the top of none), and, with DDL_DRIVES, the places a DOS
+ * program would reach as drives: on this system "/" and the mounted disks, as "[-/path-]". */
+#define DDL_READWRITE 0x0000
+#define DDL_READONLY 0x0001
+#define DDL_HIDDEN 0x0002
+#define DDL_SYSTEM 0x0004
+#define DDL_DIRECTORY 0x0010
+#define DDL_ARCHIVE 0x0020
+#define DDL_POSTMSGS 0x2000
+#define DDL_DRIVES 0x4000
+#define DDL_EXCLUSIVE 0x8000
+
+/* Lists `path_spec` (a directory and a wildcard; a bare directory lists "*.*" in it) into list
+ * box `list_id` (0: none) and changes the current directory to its directory; the wildcard is
+ * left in `path_spec`. Static `static_id` (0: none) shows the current directory. Returns FALSE,
+ * changing nothing, when the directory cannot be reached. */
+KORDIN_API int DlgDirList(HWND dialog, LPSTR path_spec, int list_id, int static_id,
+                          UINT attributes);
+/* Copies the selected entry of list box `list_id` into `path` (at most 128 bytes): a file name
+ * as it is, a directory as "name/", a drive as its path with a "/". TRUE for a directory or
+ * drive, FALSE for a file (or no selection, `path` then empty). */
+KORDIN_API BOOL DlgDirSelect(HWND dialog, LPSTR path, int list_id);
+
+/* ---- modules and printers ----
+ * The printer drivers are built in: KDPDF writes each document as a PDF file to its port (a
+ * path, or for "FILE:" a new file in the spool folder, $KORDIN_SPOOL or
+ * $XDG_DATA_HOME/kordin/spool); KDSPOOL hands the PDF to the system's lp, the port naming the
+ * print queue ("LPT1:" and the like: the system's default queue). A module handle is 32 or
+ * more; below is an error (2: not found). */
+typedef void (*FARPROC)(void);
+KORDIN_API HINSTANCE LoadLibrary(LPCSTR file_name);
+KORDIN_API void FreeLibrary(HINSTANCE module);
+/* An export by name, or by ordinal with MAKEINTRESOURCE; null when the module has none. */
+KORDIN_API FARPROC GetProcAddress(HINSTANCE module, LPCSTR name);
+
+/* A printer's settings, as the drivers' ExtDeviceMode (ordinal 90) gives and takes them. */
+#define CCHDEVICENAME 32
+typedef struct DEVMODE {
+  char dmDeviceName[CCHDEVICENAME];
+  WORD dmSpecVersion, dmDriverVersion, dmSize, dmDriverExtra;
+  DWORD dmFields;
+  int16_t dmOrientation, dmPaperSize, dmPaperLength, dmPaperWidth;
+  int16_t dmScale, dmCopies, dmDefaultSource, dmPrintQuality;
+} DEVMODE;
+#define DM_ORIENTATION 0x0001L
+#define DM_PAPERSIZE 0x0002L
+#define DMORIENT_PORTRAIT 1
+#define DMORIENT_LANDSCAPE 2
+#define DMPAPER_LETTER 1
+#define DMPAPER_LEGAL 5
+#define DMPAPER_A4 9
+/* ExtDeviceMode modes: 0 asks for the size of the block. */
+#define DM_UPDATE 1
+#define DM_COPY 2
+#define DM_PROMPT 4
+#define DM_MODIFY 8
+typedef int (*EXTDEVICEMODEPROC)(HWND parent, HINSTANCE module, DEVMODE *out, LPSTR device,
+                                 LPSTR port, DEVMODE *in, LPSTR profile, WORD mode);
+typedef void (*DEVICEMODEPROC)(HWND parent, HINSTANCE module, LPSTR device, LPSTR port);
+
+/* A printer context: pages of 300 dots per inch, the paper and orientation from the printer's
+ * settings (section named by the printer in the profile: paper=Letter|A4|Legal,
+ * orientation=Portrait|Landscape; Letter portrait by default) or from `mode`, a quarter inch
+ * all round unprintable. 0 for an unknown driver. */
+KORDIN_API HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODE *mode);
+
+#define NEWFRAME 1
+#define ABORTDOC 2
+#define SETABORTPROC 9
+#define STARTDOC 10
+#define ENDDOC 11
+#define SET_BOUNDS 4109
+#define SP_ERROR (-1)
+#define SP_APPABORT (-2)
+#define SP_USERABORT (-3)
+typedef BOOL (*ABORTPROC)(HDC dc, int code);
+/* SETABORTPROC: `in` is the ABORTPROC, called after every page; once it answers FALSE the job
+ * is cancelled (later pages are dropped). STARTDOC: `in` the document name (count bytes).
+ * NEWFRAME ends a page. ENDDOC ends the document and delivers it; ABORTDOC throws it away.
+ * SET_BOUNDS: `in` a RECT the next page's picture covers (noted, nothing more). Returns a
+ * positive number on success, SP_ERROR or SP_APPABORT on failure. */
+KORDIN_API int Escape(HDC dc, int code, int count, const void *in, void *out);
 
 /* ---- The desktop ---- */
 /* TRUE when the desktop is an image nobody sees (no screen, or KORDIN_DISPLAY=headless). */

@@ -2,6 +2,7 @@
 
 #include "browse/browse_layer.h"
 #include "editors/editors_layer.h"
+#include "engine/dialog_services.h"
 #include "expr/expression_layer.h"
 #include "index/build_reindex.h"
 #include "index/index_layer.h"
@@ -13,6 +14,8 @@ namespace kordin::library {
 void install_layers() {
   // The controls' classes join the window manager's built-in classes.
   controls::install_controls();
+  // The engine's dialogs learn the task's language, the error box and tables.
+  engine::install_dialog_services();
   // Filters and the expressions of relations.
   expr::install_expression_layer();
   // Key order, index locks, key maintenance, the seeks of relations; rebuilding at pack.

@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# Builds Kordin with warnings as errors and runs every test.
+# The full check: Kordin built twice, every test run in each build.
+#  - build-test: the Release build a user installs (link-time optimisation), warnings as errors,
+#    with the benchmarks. Its tests check the exports of this very library and install it into a
+#    temporary prefix for C hosts to build against.
+#  - build-sanitize: clang with the address and undefined-behaviour sanitizers and the fuzz
+#    targets. The whole suite runs under the sanitizers, each fuzz target for KORDIN_FUZZ_SECONDS
+#    (60 by default) beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORDIN_WERROR=ON
-cmake --build build-test -j "$(nproc)"
+jobs="$(nproc)"
 # Tests write their files below a temporary folder of their own.
 export TMPDIR="${TMPDIR:-/tmp}"
-ctest --test-dir build-test --output-on-failure -j "$(nproc)" --timeout 600
+
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORDIN_WERROR=ON -DKORDIN_BENCH=ON
+cmake --build build-test -j "$jobs"
+ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600
+
+CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKORDIN_WERROR=ON -DKORDIN_SANITIZE=address,undefined -DKORDIN_FUZZ=ON \
+  -DKORDIN_FUZZ_SECONDS="${KORDIN_FUZZ_SECONDS:-60}"
+cmake --build build-sanitize -j "$jobs"
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 600

@@ -4,7 +4,8 @@
 
 namespace kordin::controls {
 
-// Hands the window manager the control classes ("STATIC", "BUTTON", "EDIT", "SCROLLBAR"), which
+// Hands the window manager the control classes ("STATIC", "BUTTON", "EDIT", "SCROLLBAR",
+// "LISTBOX") and makes the built-in printer driver modules known, which
 // it registers with its own built-in classes. Part of the library's installation list; test binaries that
 // make controls call it themselves.
 void install_controls();

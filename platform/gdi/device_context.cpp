@@ -83,6 +83,7 @@ HDC open_dc(const DcSetup& setup) {
 }
 
 bool close_dc(HDC handle) {
+  if (Dc* open = find_dc(handle); open && open->setup.closing) open->setup.closing(handle);
   auto dc = table().take(handle);
   if (!dc) return false;
   for (HGDIOBJ h : {dc->s.pen, dc->s.brush, dc->s.font}) release_selected(h);

@@ -29,6 +29,7 @@ struct DcSetup {
   int width = 0, height = 0;           // device size reported by GetDeviceCaps
   int dpi = 96;
   DcKind kind = DcKind::kWindow;
+  void (*closing)(HDC) = nullptr;      // told before the context goes (printers end their job)
 };
 
 // Opens a context; 0 when the handle table is full.

@@ -50,14 +50,6 @@ std::string match_component(const std::string& directory, const std::string& com
   return best;
 }
 
-std::string current_directory() {
-  std::vector<char> buffer(4096);
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
-    buffer.resize(buffer.size() * 2);
-  }
-  return std::string(buffer.data());
-}
 
 // "*" any run, "?" any one character; without regard to case.
 bool glob_match(std::string_view pattern, std::string_view name) {
@@ -81,6 +73,15 @@ bool glob_match(std::string_view pattern, std::string_view name) {
 }
 
 }  // namespace
+
+std::string current_directory() {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+  return std::string(buffer.data());
+}
 
 std::string resolve_dos_path(std::string_view dos_name) {
   std::string_view rest = dos_name;

@@ -16,6 +16,9 @@ namespace kordin::kernel {
 // rest as given.
 std::string resolve_dos_path(std::string_view dos_name);
 
+// The process's current directory as a POSIX path ("" when it cannot be told).
+std::string current_directory();
+
 // True when one of the files `dos_names` exists with its last component spelt exactly as given
 // (the folders found as resolve_dos_path finds them, once for names that share one): a look
 // for each, where a search would read the folder.

@@ -5,9 +5,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -21,18 +24,18 @@ bool has_wildcards(std::string_view s) { return s.find_first_of("*?") != std::st
 
 }  // namespace
 
-bool find_first(const std::string& pattern, int attributes, FoundFile* found) {
+std::vector<FoundFile> find_all(const std::string& pattern, int attributes) {
   // Split off the last component, which may hold wildcards; the folder is a DOS name.
   const size_t cut = pattern.find_last_of("\\/:");
   std::string folder_name = cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
   const std::string last = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
-  if (last.empty()) return false;
+  if (last.empty()) return {};
   if (!folder_name.empty() && folder_name.back() == ':') folder_name += '.';  // "C:" alone
   const std::string folder = resolve_dos_path(folder_name.empty() ? "." : folder_name);
-  if (folder.empty()) return false;
+  if (folder.empty()) return {};
 
   DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return false;
+  if (dir == nullptr) return {};
   const bool want_directories = (attributes & kAttrDirectory) != 0;
   const bool want_hidden = (attributes & (kAttrHidden | kAttrSystem)) != 0;
   std::vector<FoundFile> matches;
@@ -60,7 +63,14 @@ bool find_first(const std::string& pattern, int attributes, FoundFile* found) {
     matches.push_back(std::move(f));
   }
   ::closedir(dir);
+  return matches;
+}
+
+bool find_first(const std::string& pattern, int attributes, FoundFile* found) {
+  const std::vector<FoundFile> matches = find_all(pattern, attributes);
   if (matches.empty()) return false;
+  const size_t cut = pattern.find_last_of("\\/:");
+  const std::string last = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
   // Directory order is arbitrary on POSIX; answer a stable first: for a name without
   // wildcards the exact spelling if present, otherwise the smallest name.
   auto best = std::min_element(matches.begin(), matches.end(),
@@ -72,6 +82,44 @@ bool find_first(const std::string& pattern, int attributes, FoundFile* found) {
                                });
   if (found != nullptr) *found = *best;
   return true;
+}
+
+std::vector<std::string> drive_roots() {
+  std::vector<std::string> roots{"/"};
+  FILE* mounts = std::fopen("/proc/self/mounts", "re");
+  if (mounts == nullptr) return roots;
+  char device[512], point[512];
+  while (std::fscanf(mounts, "%511s %511s %*[^\n]", device, point) == 2) {
+    // Disks are devices; pseudo file systems and the system's own trees are no drives.
+    if (std::strncmp(device, "/dev/", 5) != 0) continue;
+    std::string path;
+    for (const char* c = point; *c; ++c) {  // the table writes a blank as \040
+      if (c[0] == '\\' && c[1] && c[2] && c[3]) {
+        path += static_cast<char>((c[1] - '0') * 64 + (c[2] - '0') * 8 + (c[3] - '0'));
+        c += 3;
+      } else {
+        path += *c;
+      }
+    }
+    if (path == "/") continue;
+    bool system_tree = false;
+    for (const char* tree : {"/proc", "/sys", "/dev", "/run", "/boot", "/etc", "/snap"})
+      if (path.rfind(tree, 0) == 0) system_tree = true;
+    struct stat st;
+    if (system_tree || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    if (std::find(roots.begin(), roots.end(), path) == roots.end()) roots.push_back(path);
+  }
+  std::fclose(mounts);
+  std::sort(roots.begin() + 1, roots.end());
+  return roots;
+}
+
+bool change_directory(const std::string& dos_folder) {
+  const std::string folder = resolve_dos_path(dos_folder);
+  if (folder.empty()) return false;
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return ::chdir(folder.c_str()) == 0;
 }
 
 int64_t free_disk_space(const std::string& path) {

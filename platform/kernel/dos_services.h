@@ -5,6 +5,7 @@
 #include "kordin_win.h"
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kordin::kernel {
 
@@ -26,6 +27,16 @@ constexpr int kAttrArchive = 0x20;
 // The first entry matching the DOS name `pattern` (wildcards in the last component) among
 // normal files, and directories too when `attributes` has kAttrDirectory. False when none.
 bool find_first(const std::string& pattern, int attributes, FoundFile* found);
+// Every entry matching `pattern` as find_first chooses them, in directory order.
+std::vector<FoundFile> find_all(const std::string& pattern, int attributes);
+
+// The places a DOS program reaches as drives: "/" and the mounted disks (their mount points,
+// which are folders), "/" first and the rest in name order.
+std::vector<std::string> drive_roots();
+
+// Makes the DOS folder name the process's current directory; false (nothing changed) when it
+// is no folder that can be entered.
+bool change_directory(const std::string& dos_folder);
 
 // Free bytes on the file system that holds `path` (a file or folder); -1 when unknown.
 int64_t free_disk_space(const std::string& path);

@@ -20,7 +20,7 @@ int main(void) {
   KDINIT();
   check(KDSETSTRING(1) == 1, "KDSETSTRING");
   check(KDSETERRORMETHOD(1) == 1, "KDSETERRORMETHOD");
-  check(strcmp((const char *)KDGETVERSION(), "3.07 ") == 0, "KDGETVERSION");
+  check(strcmp((const char *)KDGETVERSION(), KORDIN_VERSION " ") == 0, "KDGETVERSION");
   check(KDUSEDBF("/nonexistent/folder/none") == 0, "KDUSEDBF of a missing file fails");
   check(KDERRORTEST(record) == -1, "KDERRORTEST has the error");
   check((record[0] | (record[1] << 8)) == 620, "the error is 620");

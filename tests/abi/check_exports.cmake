@@ -1,9 +1,10 @@
-# Fails when the library exports a C++ symbol (a mangled name): only the C exports may show.
+# Fails when the library exports a C++ symbol (a mangled name, of any kind: code, data, weak,
+# unique or read-only): only the C exports may show.
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
 endif()
-string(REGEX MATCHALL " [TDB] _Z[^\n]*" mangled "${symbols}")
+string(REGEX MATCHALL " [A-Za-z] _Z[^\n]*" mangled "${symbols}")
 if(mangled)
   message(FATAL_ERROR "C++ symbols are exported: ${mangled}")
 endif()

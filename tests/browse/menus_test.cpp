@@ -131,8 +131,11 @@ TEST_F(BrowseMenusTest, TheScrollBarFollowsThePosition) {
 
 TEST_F(BrowseMenusTest, SnapshotsWithTheUtilitiesMenuDropped) {
   display::HeadlessDisplay& screen = display::use_headless();
-  for (const auto& [language, name] : {std::pair<int16_t, const char*>{0, "browse_menu_english.png"},
-                                       std::pair<int16_t, const char*>{4, "browse_menu_german.png"}}) {
+  for (const auto& snapshot : {std::pair<int16_t, const char*>{0, "browse_menu_english.png"},
+                                std::pair<int16_t, const char*>{4, "browse_menu_german.png"}}) {
+    // Named copies: clang 14 cannot capture structured bindings in a lambda.
+    const int16_t language = snapshot.first;
+    const char* const name = snapshot.second;
     KDSETLANGUAGE(language);
     bool dropped = false;
     display::set_idle_hook([&] {

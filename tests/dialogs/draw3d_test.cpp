@@ -13,9 +13,8 @@
 #include "platform/user/resources.h"
 #include "platform/user/windows.h"
 
+namespace kordin::testing {
 namespace {
-
-using namespace kordin;
 
 BOOL plain_proc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
@@ -163,6 +162,9 @@ struct RetryCase {
   const char* yes;
   const char* file;
 };
+void PrintTo(const RetryCase& c, std::ostream* out) {
+  *out << "language " << c.language << ", " << c.yes;
+}
 
 class RetryLanguages : public RetryDialog, public ::testing::WithParamInterface<RetryCase> {};
 
@@ -227,3 +229,4 @@ TEST_F(RetryDialog, MessageBoxSnapshotsInTwoLanguages) {
 }
 
 }  // namespace
+}  // namespace kordin::testing

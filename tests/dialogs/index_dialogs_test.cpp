@@ -13,9 +13,8 @@
 #include "platform/user/dialog_template.h"
 #include "platform/user/resources.h"
 
+namespace kordin::testing {
 namespace {
-
-using namespace kordin;
 
 struct Seen {
   std::string caption, name, percent_at_start, percent_after;
@@ -63,6 +62,9 @@ struct LanguageCase {
   UINT template_id;
   const char* caption;
 };
+void PrintTo(const LanguageCase& c, std::ostream* out) {
+  *out << "language " << c.language << ", " << c.caption;
+}
 
 class IndexDialogLanguages : public IndexDialogs, public ::testing::WithParamInterface<LanguageCase> {};
 
@@ -108,3 +110,4 @@ TEST_F(IndexDialogs, GivesBackTheJobsOwnResult) {
 }
 
 }  // namespace
+}  // namespace kordin::testing

@@ -243,7 +243,7 @@ namespace {
 // The table another xBase program wrote: its header ends with 0x0D 0x00 after the descriptors.
 TEST_F(DbfHeaderTest, PeerTableHeader) {
   const std::string path = file("cust.dbf");
-  write_file(path, read_file(std::string(KORDIN_SHARED_DIR) + "/fixtures/peer/cust.dbf"));
+  write_file(path, read_file(std::string(KORDIN_PEER_FIXTURES) + "cust.dbf"));
   ASSERT_EQ(KDUSEDBFRO(path.c_str()), 1);
   const struct { const char* name; char type; int length, decimals; } expected[] = {
       {"NAME", 'C', 20, 0}, {"CITY", 'C', 15, 0}, {"BALANCE", 'N', 10, 2}, {"QTY", 'N', 5, 0},

@@ -155,7 +155,7 @@ TEST_F(LibraryTest, SettingsExports) {
   EXPECT_EQ(current_task_settings().meters, 0);
   KDSETGAUGE(4321);
   EXPECT_EQ(current_task_settings().gauge_window, 0) << "no such window";
-  EXPECT_EQ(text(KDGETVERSION()), "3.07 ");
+  EXPECT_EQ(text(KDGETVERSION()), KORDIN_VERSION " ");
 }
 
 TEST_F(LibraryTest, CollationNeedsATableFirst) {
@@ -246,12 +246,12 @@ intptr_t test_host(uint16_t code, intptr_t first, intptr_t second) {
 
 TEST_F(LibraryTest, StringModeZeroUsesTheHostsStrings) {
   KDSETSTRING(0);
-  EXPECT_EQ(text(KDGETVERSION()), "3.07 ") << "without a host: the C string";
+  EXPECT_EQ(text(KDGETVERSION()), KORDIN_VERSION " ") << "without a host: the C string";
   VBREGISTERHOST(test_host);
   EXPECT_EQ(KDGETVERSION(), 0x5150u);
-  EXPECT_EQ(g_host_bytes, "3.07 ");
+  EXPECT_EQ(g_host_bytes, KORDIN_VERSION " ");
   KDSETSTRING(1);
-  EXPECT_EQ(text(KDGETVERSION()), "3.07 ");
+  EXPECT_EQ(text(KDGETVERSION()), KORDIN_VERSION " ");
   EXPECT_EQ(g_host_calls, 1);
   VBREGISTERHOST(nullptr);
 }

@@ -35,7 +35,7 @@ class PeerTableTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    const std::string peer = std::string(KORDIN_SHARED_DIR) + "/fixtures/peer/";
+    const std::string peer = std::string(KORDIN_PEER_FIXTURES);
     std::filesystem::copy_file(peer + "cust.dbf", file("cust.dbf"));
     dump_ = read_dump(peer + "cust.txt");
     ASSERT_EQ(dump_.size(), 200u);

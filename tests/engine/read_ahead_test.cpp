@@ -3,13 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
+#include "engine/read_stamp.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
 namespace {
+
+// The clock the read stamps see: it moves only when a test moves it.
+int64_t g_now = 1000000;
+int64_t test_clock() { return g_now; }
 
 class ReadAheadTest : public EngineTest {
  protected:
@@ -19,6 +21,11 @@ class ReadAheadTest : public EngineTest {
     for (int i = 1; i <= 100; ++i) builder.record({"R" + std::to_string(i)});
     builder.write(file("t.dbf"));
     KDSETLOCKS(0);
+    engine::set_stamp_clock(test_clock);
+  }
+  void TearDown() override {
+    engine::set_stamp_clock(nullptr);
+    EngineTest::TearDown();
   }
   static std::string name() { return reinterpret_cast<const char*>(KDFIELDTRIM("NAME")); }
 };
@@ -53,9 +60,11 @@ TEST_F(ReadAheadTest, AnotherProgramsWriteShowsOnceTheWindowIsOld) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_EQ(WEXITSTATUS(status), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
   KDGO(50);
-  EXPECT_EQ(name(), "OTHER");
+  EXPECT_EQ(name(), "R50") << "read a moment ago: the copy serves";
+  g_now += 50000;
+  KDGO(50);
+  EXPECT_EQ(name(), "OTHER") << "the copy is 50 ms old";
 }
 
 TEST_F(ReadAheadTest, WalksBothWaysAndSeesAppends) {

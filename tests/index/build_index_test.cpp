@@ -66,6 +66,10 @@ struct KeyCase {
   int key_length;  // for an index made by hand; 0: KDCREATENTX
   bool many_runs;
 };
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.expression << (c.key_length ? ", made by hand" : "")
+       << (c.many_runs ? ", sorted in many runs" : ", sorted in one run");
+}
 
 class KeyTypeTest : public BuildIndexTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -202,6 +206,11 @@ struct RefusalCase {
   const char* condition;  // null: KDCREATENTX
   int error;
 };
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.key;
+  if (c.condition) *out << " for " << c.condition;
+  *out << " refused with " << c.error;
+}
 
 class RefusalTest : public BuildIndexTest, public ::testing::WithParamInterface<RefusalCase> {};
 

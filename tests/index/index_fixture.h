@@ -50,7 +50,7 @@ class IndexTest : public EngineTest {
   }
 
   static std::string peer(const std::string& name) {
-    return std::string(KORDIN_SHARED_DIR) + "/fixtures/peer/" + name;
+    return std::string(KORDIN_PEER_FIXTURES) + name;
   }
 
   // Copies a peer file into the test's folder (writable) and returns the copy's path.

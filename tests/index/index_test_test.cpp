@@ -11,6 +11,7 @@ struct DamageCase {
   std::vector<NtxEntry> entries;  // in the order they are laid out
   int16_t expected;
 };
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.what; }
 
 // Table NAME C10: ALICE, BOB, BOB, CAROL (records 1 to 4).
 class IndexTestTest : public BuildTest {

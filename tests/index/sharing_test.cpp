@@ -223,6 +223,7 @@ struct FreeLayout {
   const char* what;
   bool peer;
 };
+void PrintTo(const FreeLayout& layout, std::ostream* out) { *out << layout.what; }
 
 class FreePagesTest : public IndexTest, public ::testing::WithParamInterface<FreeLayout> {};
 
@@ -262,8 +263,7 @@ TEST_P(FreePagesTest, ThePagesOfTheFreeListAreReusedBeforeTheFileGrows) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, FreePagesTest,
                          ::testing::Values(FreeLayout{"as other programs free pages", true},
-                                           FreeLayout{"as older files of ours", false}),
-                         [](const auto& layout) { return layout.param.peer ? "Peer" : "Older"; });
+                                           FreeLayout{"as older files of ours", false}));
 
 // Two programs re-key their halves of the table over and over in one index: the keys move to
 // the right, the leaves on the left empty and go to the free list, and the new keys' leaves

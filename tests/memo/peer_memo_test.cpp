@@ -46,7 +46,7 @@ std::map<int, std::string> dumped_memos(const std::string& path) {
 using PeerMemoTest = MemoTest;
 
 TEST_F(PeerMemoTest, PeerMemoFileReadsAsDumped) {
-  const std::string peer = std::string(KORDIN_SHARED_DIR) + "/fixtures/peer/";
+  const std::string peer = std::string(KORDIN_PEER_FIXTURES);
   std::filesystem::copy_file(peer + "cust.dbf", file("cust.dbf"));
   std::filesystem::copy_file(peer + "cust.dbt", file("cust.dbt"));
   const std::map<int, std::string> memos = dumped_memos(peer + "cust.memo.txt");
@@ -128,7 +128,7 @@ TEST_F(PeerMemoTest, OtherReadersReadOurMemos) {
 }
 
 TEST_F(PeerMemoTest, APackedPeerTableKeepsEveryMemoForBothPrograms) {
-  const std::string peer = std::string(KORDIN_SHARED_DIR) + "/fixtures/peer/";
+  const std::string peer = std::string(KORDIN_PEER_FIXTURES);
   std::filesystem::copy_file(peer + "cust.dbf", file("cust.dbf"));
   std::filesystem::copy_file(peer + "cust.dbt", file("cust.dbt"));
   std::map<int, std::string> memos = dumped_memos(peer + "cust.memo.txt");

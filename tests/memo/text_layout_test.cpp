@@ -13,6 +13,7 @@ struct WrapCase {
   int width;
   std::string wrapped;
 };
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
 
 class WordWrapTest : public ::testing::TestWithParam<WrapCase> {};
 
@@ -40,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"EmptyLines", "a\r\n\r\nb", 10, "a\r\n\r\nb"},
         // A line that ends the text gets no line end.
         WrapCase{"LongWordEndsTheText", "aaaaaaaaaab", 10, "aaaaaaaaaab"},
-        WrapCase{"TrailingReturn", "abc\r", 10, "abc\r"}),
-    [](const ::testing::TestParamInfo<WrapCase>& c) { return std::string(c.param.name); });
+        WrapCase{"TrailingReturn", "abc\r", 10, "abc\r"}));
 
 TEST(SoftReturnTest, EachPairBecomesOneBlank) {
   std::string text = "a\x8D\nb\x8D\x8D\nc\x8D";

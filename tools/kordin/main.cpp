@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "code_pages.h"
 #include "command.h"
@@ -131,6 +132,13 @@ int main(int argc, char** argv) {
       std::strcmp(argv[1], "help") == 0) {
     print_usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    // The version of the library this tool runs on, as KDGETVERSION gives it (without the blank).
+    std::string version = kordin_tool::text_of(KDGETVERSION());
+    version.erase(version.find_last_not_of(' ') + 1);
+    std::printf("kordin %s\n", version.c_str());
+    return 0;
   }
   for (const Command& command : kordin_tool::commands()) {
     if (std::strcmp(argv[1], command.name) == 0) {

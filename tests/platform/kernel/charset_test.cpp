@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/scoped_env.h"
+
 namespace kordin::kernel {
 namespace {
 
@@ -21,10 +23,9 @@ class Charset : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "kordin-charset-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
-    setenv("KORDIN_WININI", (folder_ / "win.ini").c_str(), 1);
+    profile_.set((folder_ / "win.ini").string());
   }
   void TearDown() override {
-    unsetenv("KORDIN_WININI");
     reload_oem_code_page();
     fs::remove_all(folder_);
   }
@@ -44,6 +45,7 @@ class Charset : public ::testing::Test {
     return static_cast<unsigned char>(text[0]);
   }
 
+  kordin::testing::ScopedEnv profile_{"KORDIN_WININI"};
   fs::path folder_;
 };
 

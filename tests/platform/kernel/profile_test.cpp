@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/scoped_env.h"
+
 namespace kordin::kernel {
 namespace {
 
@@ -26,12 +28,9 @@ class Profile : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
     path_ = folder_ / "win.ini";
-    setenv("KORDIN_WININI", path_.c_str(), 1);
+    profile_.set(path_.string());
   }
-  void TearDown() override {
-    unsetenv("KORDIN_WININI");
-    fs::remove_all(folder_);
-  }
+  void TearDown() override { fs::remove_all(folder_); }
 
   void write_file(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
   std::string file_text() {
@@ -46,6 +45,7 @@ class Profile : public ::testing::Test {
     return buffer;
   }
 
+  kordin::testing::ScopedEnv profile_{"KORDIN_WININI"};
   fs::path folder_;
   fs::path path_;
 };
@@ -156,22 +156,18 @@ TEST_F(Profile, ResultsAreCutToTheBuffer) {
 }
 
 TEST_F(Profile, WithoutAnExplicitPathTheUsersConfigFolderIsUsed) {
-  unsetenv("KORDIN_WININI");
-  const char* old_xdg = std::getenv("XDG_CONFIG_HOME");
-  const std::string saved_xdg = old_xdg != nullptr ? old_xdg : "";
-  const std::string saved_home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  profile_.unset();
+  kordin::testing::ScopedEnv xdg("XDG_CONFIG_HOME");
+  kordin::testing::ScopedEnv home("HOME");
 
-  setenv("XDG_CONFIG_HOME", (folder_ / "xdg").c_str(), 1);
+  xdg.set((folder_ / "xdg").string());
   EXPECT_EQ(WriteProfileString("kordin", "kdlanguage", "4"), TRUE);
   EXPECT_TRUE(fs::exists(folder_ / "xdg/kordin/win.ini"));
 
-  unsetenv("XDG_CONFIG_HOME");
-  setenv("HOME", (folder_ / "home").c_str(), 1);
+  xdg.unset();
+  home.set((folder_ / "home").string());
   EXPECT_EQ(WriteProfileString("kordin", "kdlanguage", "3"), TRUE);
   EXPECT_TRUE(fs::exists(folder_ / "home/.config/kordin/win.ini"));
-
-  setenv("HOME", saved_home.c_str(), 1);
-  if (old_xdg != nullptr) setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
 }
 
 TEST_F(Profile, ConcurrentWritersLoseNothing) {

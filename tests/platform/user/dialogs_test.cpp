@@ -230,10 +230,12 @@ TEST_F(Dialogs, EditControlKeepsLimitAndSelection) {
 }
 
 struct BoxCase {
+  const char* what;
   UINT type;
-  int key;
+  int key;  // 0: nobody answers
   int expected;
 };
+void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.what; }
 
 class MessageBoxes : public Desktop, public ::testing::WithParamInterface<BoxCase> {};
 
@@ -248,12 +250,17 @@ TEST_P(MessageBoxes, KeysPickTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, MessageBoxes,
-    ::testing::Values(BoxCase{MB_YESNO, 'Y', IDYES}, BoxCase{MB_YESNO, 'N', IDNO},
-                      BoxCase{MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
-                      BoxCase{MB_OK, VK_ESCAPE, IDOK},
-                      BoxCase{MB_OKCANCEL | MB_ICONQUESTION, VK_ESCAPE, IDCANCEL},
-                      BoxCase{MB_YESNO | MB_DEFBUTTON2, 0, IDNO},          // unattended
-                      BoxCase{MB_TASKMODAL | MB_ICONHAND, 0, IDOK}));      // unattended
+    ::testing::Values(BoxCase{"yes-no, Y answers yes", MB_YESNO, 'Y', IDYES},
+                      BoxCase{"yes-no, N answers no", MB_YESNO, 'N', IDNO},
+                      BoxCase{"yes-no with no the default, Return answers no",
+                              MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
+                      BoxCase{"OK, Escape answers OK", MB_OK, VK_ESCAPE, IDOK},
+                      BoxCase{"OK-cancel, Escape answers cancel", MB_OKCANCEL | MB_ICONQUESTION,
+                              VK_ESCAPE, IDCANCEL},
+                      BoxCase{"yes-no unattended gives the default no", MB_YESNO | MB_DEFBUTTON2, 0,
+                              IDNO},
+                      BoxCase{"task-modal stop unattended gives OK", MB_TASKMODAL | MB_ICONHAND, 0,
+                              IDOK}));
 
 TEST_F(Desktop, TaskModalBoxDisablesTheTasksWindows) {
   HWND other = keep(CreateWindow("EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr));

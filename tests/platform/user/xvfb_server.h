@@ -13,6 +13,10 @@
 #include "platform/display/display.h"
 #include "platform/display/sdl_display.h"
 
+// The leak checker's switch, present when the program is built with it.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
 namespace kordin::test {
 
 class XvfbServer {
@@ -52,9 +56,12 @@ class XvfbServer {
 };
 
 // The SDL display on a private Xvfb server, current while this lives; then headless again.
+// What SDL allocates meanwhile is not checked for leaks: the X libraries it loads keep some
+// allocations until SDL unloads them, after which a leak checker cannot tell whose they were.
 class SdlOnXvfb {
  public:
   SdlOnXvfb() {
+    if (__lsan_disable) __lsan_disable();
     if (!server_.ready()) {
       why_not_ = "Xvfb did not start";
       return;
@@ -68,6 +75,7 @@ class SdlOnXvfb {
   ~SdlOnXvfb() {
     if (open_) display::use_headless();
     unsetenv("DISPLAY");
+    if (__lsan_enable) __lsan_enable();
   }
   SdlOnXvfb(const SdlOnXvfb&) = delete;
   SdlOnXvfb& operator=(const SdlOnXvfb&) = delete;

@@ -1,0 +1,34 @@
+# cmake --install: the library (libkordin.so.3, with its SONAME), the public headers, kordin.pc,
+# the CMake package (find_package(Kordin) gives Kordin::kordin) and the kordin tool.
+include(CMakePackageConfigHelpers)
+
+set(KORDIN_PUBLIC_HEADERS
+  ${PROJECT_SOURCE_DIR}/include/kordin.h
+  ${PROJECT_SOURCE_DIR}/include/kordin_win.h
+  ${PROJECT_SOURCE_DIR}/include/kordin_types.h)
+set(kordin_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Kordin)
+
+install(TARGETS kordin EXPORT KordinTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${KORDIN_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+if(TARGET kordin_tool)
+  # The tool finds the library installed beside it, wherever the prefix is.
+  file(RELATIVE_PATH tool_to_library /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
+  set_target_properties(kordin_tool PROPERTIES INSTALL_RPATH "$ORIGIN/${tool_to_library}")
+  install(TARGETS kordin_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+# kordin.pc names its prefix relative to where it lies, so the install prefix may change after
+# configuring (cmake --install --prefix).
+file(RELATIVE_PATH KORDIN_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/kordin.pc.in ${PROJECT_BINARY_DIR}/kordin.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/kordin.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+install(EXPORT KordinTargets NAMESPACE Kordin:: DESTINATION ${kordin_cmake_dir})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/KordinConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/KordinConfig.cmake INSTALL_DESTINATION ${kordin_cmake_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/KordinConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/KordinConfig.cmake ${PROJECT_BINARY_DIR}/KordinConfigVersion.cmake
+  DESTINATION ${kordin_cmake_dir})

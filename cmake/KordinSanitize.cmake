@@ -1,0 +1,15 @@
+# KORDIN_SANITIZE=address,undefined builds everything (layers, library, tools, tests) with those
+# sanitizers; a finding stops the program with an error, so a test that meets one fails.
+if(NOT KORDIN_SANITIZE)
+  return()
+endif()
+set(kordin_sanitize_flags -fsanitize=${KORDIN_SANITIZE} -fno-omit-frame-pointer)
+if(KORDIN_SANITIZE MATCHES "undefined")
+  list(APPEND kordin_sanitize_flags -fno-sanitize-recover=undefined)
+endif()
+add_compile_options(${kordin_sanitize_flags})
+add_link_options(-fsanitize=${KORDIN_SANITIZE})
+
+# Every program built from here on (tests, tools, fuzz targets) carries the sanitizers' defaults.
+add_library(kordin_sanitizer_defaults OBJECT ${PROJECT_SOURCE_DIR}/cmake/sanitizer_defaults.c)
+link_libraries($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:kordin_sanitizer_defaults>)
