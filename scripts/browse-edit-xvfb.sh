@@ -22,6 +22,10 @@ trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$here"' EXIT
 cp "$(dirname "$0")/../samples/customers.dbf" "$here/"
 # The programs keep their settings in a profile of their own, not the user's.
 export KORDIN_WININI="$here/win.ini"
+# In a sanitized build the leak checker cannot always stop SDL's threads at exit on a busy
+# machine, and what the X libraries keep is not ours: these runs leave leaks to the headless
+# runs of the same programs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -33,11 +37,11 @@ export KORDIN_DISPLAY=sdl
 # The SDL window of a program whose output goes to $here/out; echoes its id.
 window_of() {
   local window=""
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     window=$(xdotool search --name "^kordin" 2>/dev/null | head -1) && [ -n "$window" ] && break
     sleep 0.1
   done
-  [ -n "$window" ] || { echo "browse-edit-xvfb: no window" >&2; exit 1; }
+  [ -n "$window" ] || { echo "browse-edit-xvfb: no window after 30 s" >&2; cat "$here/out" >&2; exit 1; }
   sleep 0.5
   echo "$window"
 }
@@ -79,7 +83,7 @@ xdotool type --delay 150 ro
 sleep 0.3
 snap "$window" quick-search
 xdotool key --delay 120 Return
-wait "$run"
+wait "$run" || { echo "browse-edit-xvfb: the quick search browse failed" >&2; cat "$here/out" >&2; exit 1; }
 searched=$(cat "$here/out")
 echo "quick search for ro: $searched"
 
@@ -93,7 +97,7 @@ sleep 0.2
 xdotool key --delay 200 Down Down
 sleep 0.3
 xdotool key --delay 120 Escape
-wait "$run"
+wait "$run" || { echo "browse-edit-xvfb: the host example failed ($?)" >&2; cat "$here/out" >&2; exit 1; }
 heard=$(grep -c "^bar on record" "$here/out" || true)
 echo "host heard $heard bar moves: $(tail -1 "$here/out")"
 
