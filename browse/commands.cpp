@@ -9,6 +9,9 @@
 #include "browse/joined_window.h"
 #include "browse/search.h"
 #include "dialogs/filter_dialog.h"
+#include "dialogs/utility_dialogs.h"
+#include "engine/engine_state.h"
+#include "engine/locks.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/record_io.h"
@@ -122,6 +125,41 @@ void window_filter(WindowRecord& record) {
   settle(record);
 }
 
+// Command 222: the File statistics dialog of the task's language on the window's table.
+void file_statistics(WindowRecord& record) {
+  if (dialogs_busy().statistics) {
+    engine::report_error(engine::kErrDialogInUse);
+    return;
+  }
+  dialogs_busy().statistics = true;
+  dialogs::set_statistics_area(record.work_area);
+  const unsigned name = dialogs::statistics_template(engine::current_task_settings().language);
+  DialogBox(engine::engine().instance, MAKEINTRESOURCE(name), record.window, KDFILESTATSDLG);
+  record.click_armed = 1;
+  dialogs_busy().statistics = false;
+}
+
+TablePrinter g_table_printer = nullptr;
+
+// Command 223: the table printed from the window's top record; the browse stays where it was.
+void print_table(WindowRecord& record) {
+  if (dialogs_busy().print) {
+    engine::report_error(engine::kErrDialogInUse);
+    return;
+  }
+  dialogs_busy().print = true;
+  record.quick_search[0] = '\0';
+  engine::WorkArea& area = make_current(record);
+  const int32_t remembered = area.record_number;
+  engine::go_to_record(area, record.top_record);
+  if (g_table_printer != nullptr) g_table_printer(engine::engine().instance, record.window);
+  make_current(record);
+  engine::go_to_record(area, remembered);
+  engine::release_locks(area, engine::kReleaseEverything);
+  record.click_armed = 1;
+  dialogs_busy().print = false;
+}
+
 void toggle_lowercase(WindowRecord& record) {
   record.lowercase = record.lowercase ? 0 : 1;
   if (const HMENU menu = GetMenu(record.window)) {
@@ -135,6 +173,7 @@ void toggle_lowercase(WindowRecord& record) {
 }  // namespace
 
 void set_host_filter_text(const std::string& text) { g_host_filter = text; }
+void set_table_printer(TablePrinter printer) { g_table_printer = printer; }
 
 void set_filter_dialog(FilterDialog dialog) {
   g_filter_dialog = dialog != nullptr ? dialog : the_filter_dialog;
@@ -202,6 +241,8 @@ void browse_command(WindowRecord& record, int command) {
     case kCommandSearch:
     case kCommandSearchText: search(record, command); break;
     case kCommandJoin: open_joined_window(record); break;
+    case kCommandFileStats: file_statistics(record); break;
+    case kCommandPrint: print_table(record); break;
     case kCommandFilter:
       if (dialogs_busy().filter) {
         engine::report_error(engine::kErrDialogInUse);

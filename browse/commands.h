@@ -51,6 +51,11 @@ bool close_protocol(WindowRecord& record);
 using FilterDialog = bool (*)(HWND owner, std::string& text);
 void set_filter_dialog(FilterDialog dialog);
 
+// Command 223 prints the table through the print layer above, which installs itself here;
+// without it the command prints nothing.
+using TablePrinter = void (*)(HINSTANCE instance, HWND window);
+void set_table_printer(TablePrinter printer);
+
 // The filter text command 233 applies without a dialog.
 void set_host_filter_text(const std::string& text);
 

@@ -43,10 +43,17 @@ void remove_state(HWND window);
 
 // Saves the edit control's text as the memo (command 391); clears the changed flag.
 void save_memo(HWND window);
-// Reads a text file into the edit control: false (after its message) when it cannot.
-bool import_text_file(HWND window, const std::string& file);
-// Writes the edit control's text to a file, asking first when `exists`; false when it did not.
-bool export_text_file(HWND window, const std::string& file, bool exists);
+// Reads the text file the OFSTRUCT names into the edit control; false (after its message, the
+// text unchanged) when it cannot. `name` is what the messages show and the editor remembers.
+bool import_text_file(HWND window, const std::string& name, OFSTRUCT& file);
+// Writes the edit control's text to the file the OFSTRUCT names, asking first when `exists`;
+// false when it did not.
+bool export_text_file(HWND window, const std::string& name, OFSTRUCT& file, bool exists);
+// Import ASCII (392) and Export ASCII (393): the file dialogs, then the two above.
+void import_ascii(HWND window);
+void export_ascii(HWND window);
+// Print (394): the EDIT control's text through the memo printing set by the installation list.
+void print_memo(HWND window);
 // The date and time as Insert Date puts them on the clipboard.
 std::string date_and_time_text();
 // Frees the work area's memo editor caption (when its table closes).

@@ -99,17 +99,22 @@ void finish(HWND window) {
   PostMessage(window, WM_NULL, kEndMemoLoop, 0);
 }
 
-LRESULT exit_command(HWND window) {
+// Asks the save prompt when the text changed: Yes saves, No forgets the change; false on
+// Cancel, which stops the command that asked.
+bool settle_changes(HWND window) {
   MemoEditorState s;
-  if (find_state(window, s) && s.changed) {
-    const int answer = ask_to_save(window);
-    if (answer == IDCANCEL) return 1;
-    if (answer == IDYES) save_memo(window);
-    find_state(window, s);
-    s.changed = 0;
-    update_state(window, s);
-  }
-  PostMessage(window, WM_CLOSE, 0, 0);
+  if (!find_state(window, s) || !s.changed) return true;
+  const int answer = ask_to_save(window);
+  if (answer == IDCANCEL) return false;
+  if (answer == IDYES) save_memo(window);
+  find_state(window, s);
+  s.changed = 0;
+  update_state(window, s);
+  return true;
+}
+
+LRESULT exit_command(HWND window) {
+  if (settle_changes(window)) PostMessage(window, WM_CLOSE, 0, 0);
   return 1;
 }
 
@@ -152,8 +157,13 @@ LRESULT command(HWND window, WPARAM wparam, LPARAM lparam) {
     case kDelete: SendMessage(s.edit, WM_CLEAR, 0, 0); return 0;
     case kSelectAll: SendMessage(s.edit, EM_SETSEL, 0, MAKELPARAM(0, 65533)); return 0;
     case kInsertDate: insert_date(window, s.edit); return 0;
+    case kImportAscii:
+      if (settle_changes(window)) import_ascii(window);
+      return 0;
+    case kExportAscii: export_ascii(window); return 0;
+    case kPrintMemo: print_memo(window); return 0;
     case kExit: return exit_command(window);
-    default: return 0;  // Import, Export and Print need the file dialogs and printing
+    default: return 0;
   }
 }
 

@@ -32,6 +32,7 @@ bool stamp_fresh(const WorkArea& area, const ReadStamp& stamp) {
   return stamp_fresh(stamp);
 }
 
+
 bool reuse_allowed(const WorkArea& area) {
   if (area.exclusive) return true;
   return engine().lock_mode == 2 && area.lock_state == kNoLock && area.locked_record == 0;

@@ -6,6 +6,7 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/file_names.h"
+#include "engine/record_io.h"
 #include "expr/compiled_block.h"
 #include "index/descriptor.h"
 #include "index/index_lock.h"
@@ -81,6 +82,10 @@ void attach_index(int descriptor, int area_index) {
   entry->work_area = static_cast<int16_t>(area_index);
   area->first_index = static_cast<int16_t>(descriptor);
   area->selected_index = static_cast<int16_t>(descriptor);
+  // The records read ahead so far were read before the index's header was: another program
+  // may have re-keyed one of them since, and the index, whose version is now the one it knows,
+  // would find it by the new key while the window still showed it as it was.
+  engine::forget_read_ahead(*area);
 }
 
 int close_index(int descriptor) {

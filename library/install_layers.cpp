@@ -8,6 +8,7 @@
 #include "index/index_layer.h"
 #include "memo/memo_maintenance.h"
 #include "platform/controls/controls.h"
+#include "print/print_layer.h"
 
 namespace kordin::library {
 
@@ -29,7 +30,8 @@ void install_layers() {
   // The editors: the procedure of the "MemoEdit" class, the memo editor's caption freed at
   // close, the grey-text colour the formatted controls put back.
   editors::install_editors_layer();
-  // Printing adds its installer here when it arrives.
+  // Printing: the browse window's and the memo editor's Print commands.
+  print::install_print_layer();
 }
 
 }  // namespace kordin::library

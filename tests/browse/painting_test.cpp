@@ -146,6 +146,8 @@ struct TypeAheadCase {
   bool stops;
 };
 
+void PrintTo(const TypeAheadCase& c, std::ostream* out) { *out << c.name; }
+
 class TypeAheadTest : public PaintingTest, public ::testing::WithParamInterface<TypeAheadCase> {};
 
 struct TypeAheadRun {

@@ -16,6 +16,8 @@ struct NumberCase {
   const char* result;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.name; }
+
 class NumberCheck : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberCheck, LaysTheNumberOutOrReports) {
@@ -46,6 +48,8 @@ struct DateCase {
   int error;
   const char* result;
 };
+
+void PrintTo(const DateCase& c, std::ostream* out) { *out << c.name; }
 
 class DateCheck : public ::testing::TestWithParam<DateCase> {};
 

@@ -1,11 +1,14 @@
 // The memo editor driven on the headless desktop: a script of steps runs one per idle moment
-// of its modal loop (and of the message boxes it asks).
+// of its modal loop (and of the file dialogs and message boxes it runs).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
 
+#include "dialogs/file_dialogs.h"
+#include "editors/editors_layer.h"
 #include "editors/memo_editor.h"
 #include "editors/memo_texts.h"
 #include "engine/engine_state.h"
@@ -13,7 +16,10 @@
 #include "platform/display/headless_display.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/system.h"
+#include "print/memo_print.h"
 #include "tests/memo/memo_fixture.h"
+#include "tests/print/print_support.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -26,9 +32,16 @@ class MemoEditor : public kordin::testing::MemoTest {
     display_ = &kordin::display::use_headless();
     open_memo_table();
     go(1);
+    // The file dialogs start in the current directory; the first print installs the PDF
+    // printer, which writes its documents to the spool folder.
+    old_directory_ = std::filesystem::current_path();
+    std::filesystem::current_path(file(""));
+    spool_.set(file("spool"));
+    kordin::editors::set_memo_text_printer(kordin::print::print_memo_text);
   }
   void TearDown() override {
     kordin::display::set_idle_hook(nullptr);
+    std::filesystem::current_path(old_directory_);
     MemoTest::TearDown();
   }
   // Opens the editor and runs `steps`, one per idle moment; a step may find a message box active.
@@ -61,8 +74,31 @@ class MemoEditor : public kordin::testing::MemoTest {
   Step key(int vk) {
     return [this, vk](HWND) { display_->press(vk); };
   }
+  // Types a name over the name box of the file dialog `caption` and presses Enter. (The save
+  // dialog opens with its text unselected, so the name box is selected first.)
+  Step choose(const std::string& caption, const std::string& name) {
+    return [this, caption, name](HWND w) {
+      EXPECT_EQ(text_of(w), caption);
+      SendMessage(GetFocus(), EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
+      display_->type(name);
+      display_->press(VK_RETURN);
+    };
+  }
+  // What a message box shows: its caption, then the text of each control.
+  static std::string box_text(HWND box) {
+    std::string all = text_of(box) + "|";
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (const std::string t = text_of(c); !t.empty() && t[0] != '#') all += t + "|";  // not the icon
+    return all;
+  }
+  std::string contents(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   std::string memo() { return text(KDMEMOREAD("NOTES", 0)); }
   kordin::display::HeadlessDisplay* display_ = nullptr;
+  std::filesystem::path old_directory_;
+  kordin::testing::ScopedEnv spool_{"KORDIN_SPOOL"};
 };
 
 TEST_F(MemoEditor, ClosingWithoutTypingWritesNothing) {
@@ -99,43 +135,86 @@ TEST_F(MemoEditor, ExitWithCancelKeepsTheWindowAndNoClosesWithoutSaving) {
   EXPECT_EQ(stored_reference(1), std::string(10, ' '));  // nothing saved
 }
 
-TEST_F(MemoEditor, ImportsUpTo65532BytesAndRefusesMore) {
-  const std::string fits = file("fits.txt"), big = file("big.txt");
-  std::ofstream(fits) << std::string(65532, 'a');
-  std::ofstream(big) << std::string(65533, 'b');
-  size_t imported = 0, after_refusal = 0;
-  edit({[&](HWND w) {
-          EXPECT_TRUE(kordin::editors::import_text_file(w, fits));
-          imported = text_of(edit_of(w)).size();
-        },
+TEST_F(MemoEditor, ImportThroughTheOpenDialogAndSave) {
+  std::ofstream(file("letter.txt"), std::ios::binary) << "Dear customer,\r\nyour order shipped.";
+  std::string offered, shown;
+  edit({command(kordin::editors::kImportAscii),
         [&](HWND w) {
-          display_->press(VK_RETURN);  // for the message
-          EXPECT_FALSE(kordin::editors::import_text_file(w, big));
-          after_refusal = text_of(edit_of(w)).size();
+          offered = text_of(GetDlgItem(w, kordin::dialogs::kOpenName));
+          choose("File Open", "letter.txt")(w);
         },
-        command(kordin::editors::kExit), type("n")});
-  EXPECT_EQ(imported, 65532u);
-  EXPECT_EQ(after_refusal, 65532u);  // the refused file left the text as it was
-  EXPECT_EQ(kordin::editors::text_file_message(0, kordin::editors::TextFileMessage::kTooLarge, "A.TXT"),
-            "File A.TXT is too large");
+        [&](HWND w) { shown = text_of(edit_of(w)); },
+        command(kordin::editors::kExit), type("y")});  // an import is a change: Yes saves it
+  EXPECT_EQ(offered, "*.TXT");
+  EXPECT_EQ(shown, "Dear customer,\r\nyour order shipped.");
+  EXPECT_EQ(memo(), "Dear customer,\r\nyour order shipped.");
 }
 
-TEST_F(MemoEditor, ExportOverAFileAsksAndNoLeavesIt) {
-  const std::string target = file("out.txt");
-  std::ofstream(target) << "keep";
-  edit({type("new text"),
+TEST_F(MemoEditor, ImportsUpTo65532BytesAndShowsWhenAFileIsTooLarge) {
+  std::ofstream(file("fits.txt")) << std::string(65532, 'a');
+  std::ofstream(file("big.txt")) << std::string(65533, 'b');
+  size_t imported = 0, after_refusal = 0;
+  std::string message;
+  edit({command(kordin::editors::kImportAscii), choose("File Open", "fits.txt"),
         [&](HWND w) {
-          display_->type("n");  // No to the question
-          EXPECT_FALSE(kordin::editors::export_text_file(w, target, true));
+          imported = text_of(edit_of(w)).size();
+          PostMessage(w, WM_COMMAND, kordin::editors::kImportAscii, 0);
         },
-        [&](HWND w) { EXPECT_TRUE(kordin::editors::export_text_file(w, file("fresh.txt"), false)); },
+        type("n"),  // the imported text is a change: No forgets it and goes on to the dialog
+        choose("File Open", "big.txt"),
+        [&](HWND w) {
+          message = box_text(w);
+          display_->press(VK_RETURN);
+        },
+        [&](HWND w) { after_refusal = text_of(edit_of(w)).size(); }, command(kordin::editors::kExit)});
+  EXPECT_EQ(imported, 65532u);
+  EXPECT_EQ(message, "Kordin|File big.txt is too large|OK|");
+  EXPECT_EQ(after_refusal, 65532u) << "the refused file left the text as it was";
+}
+
+TEST_F(MemoEditor, ExportThroughTheSaveDialogAsksBeforeReplacing) {
+  std::ofstream(file("out.txt")) << "keep";
+  std::string first_offer, question, second_offer, replace;
+  edit({type("new text"), command(kordin::editors::kExportAscii),
+        [&](HWND w) {
+          first_offer = text_of(GetDlgItem(w, kordin::dialogs::kSaveName));
+          choose("File Save", "out.txt")(w);
+        },
+        [&](HWND w) {
+          question = box_text(w);
+          display_->type("n");  // No leaves the file alone
+        },
+        command(kordin::editors::kExportAscii), choose("File Save", "fresh"),  // gets the default extension
+        type(" again"), command(kordin::editors::kExportAscii),
+        [&](HWND w) {
+          second_offer = text_of(GetDlgItem(w, kordin::dialogs::kSaveName));
+          display_->press(VK_RETURN);
+        },
+        [&](HWND w) {
+          replace = box_text(w);
+          display_->type("y");
+        },
         command(kordin::editors::kExit), type("n")});
-  std::ifstream kept(target), fresh(file("fresh.txt"));
-  std::string a, b;
-  std::getline(kept, a);
-  std::getline(fresh, b);
-  EXPECT_EQ(a, "keep");
-  EXPECT_EQ(b, "new text");
+  EXPECT_EQ(first_offer, "*.TXT");
+  EXPECT_EQ(question, "Kordin|Replace existing out.txt|&Yes|&No|");
+  EXPECT_EQ(contents("out.txt"), "keep");
+  EXPECT_EQ(second_offer, "fresh.TXT") << "the last file written is offered again";
+  EXPECT_EQ(replace, "Kordin|Replace existing fresh.TXT|&Yes|&No|");
+  EXPECT_EQ(contents("fresh.TXT"), "new text again");
+}
+
+TEST_F(MemoEditor, PrintWritesTheTextToThePdfPrinter) {
+  if (!kordin::testing::have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  HWND editor = 0;
+  edit({[&](HWND w) { editor = w; }, type("Printed from the memo editor\rSecond line of the memo"),
+        command(kordin::editors::kPrintMemo),
+        [&](HWND) { PostMessage(editor, WM_COMMAND, kordin::editors::kExit, 0); }, type("n")});
+  const std::vector<std::string> documents = kordin::testing::documents_in(file("spool"));
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(documents[0]).filename(), "Kordin Print.pdf");
+  const std::string text = kordin::testing::page_text(documents[0], 1);
+  EXPECT_NE(text.find("Printed from the memo editor\nSecond line of the memo"), std::string::npos) << text;
+  EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(MemoEditor, AReadOnlyTableGreysSaveAndImport) {
@@ -174,7 +253,7 @@ TEST_F(MemoEditor, SnapshotWithTextAndTheEditMenu) {
   KDMEMOPOS(2, 2, 60, 14, nullptr);
   edit({type("Customer called about the order.\rShipped on Monday, invoice to follow."),
         [](HWND w) { SendMessage(edit_of(w), EM_SETSEL, 0, MAKELPARAM(9, 15)); },
-        [this](HWND) {
+        [](HWND) {
           EXPECT_TRUE(kordin::display::save_png(std::string(KORDIN_TEST_BINARY_DIR) + "/memo_editor.png"));
         },
         command(kordin::editors::kExit), type("n")});

@@ -7,6 +7,7 @@
 
 #include "tests/engine/child_process.h"
 #include "tests/index/index_fixture.h"
+#include "engine/read_stamp.h"
 #include "index/index_lock.h"
 #include "index/key_insert.h"
 #include "tests/index/ntx_builder.h"
@@ -213,6 +214,37 @@ TEST_F(SharingTest, ARecordFoundByAKeyJustWrittenIsShownAsWritten) {
     if (Clock::now() - filled < std::chrono::milliseconds(40)) ++conclusive;
   }
   RecordProperty("rounds_inside_the_reuse", conclusive);
+  EXPECT_EQ(errors(), std::vector<int>{});
+  EXPECT_EQ(other.finish(), 0);
+}
+
+// The table is read ahead before its index is opened; another program re-keys a record the
+// window holds; the index then opened knows the new key from its header at once, and a read
+// under its lock changes nothing it knows. The record it finds must still be read as written.
+// The reuse clock stands still, so the window is young however slow the machine.
+TEST_F(SharingTest, ARecordReadAheadBeforeItsIndexWasOpenedIsShownAsWritten) {
+  KDSETLOCKS(0);
+  KDCLOSEALL();
+  engine::set_stamp_clock([] { return int64_t{1}; });
+  ChildProcess other([this](const ChildSide& side) {
+    engine::set_stamp_clock(nullptr);
+    side.wait_release();
+    if (KDUSEDBF(table().c_str()) == 0 || KDUSENTX(ntx().c_str()) == 0) return 10;
+    KDGO(30);
+    KDREPLSTRING("NAME", "A030");
+    if (KDWRITE() != -1 || KDUNLOCK() != -1) return 11;
+    side.ready();
+    return 0;
+  });
+  ASSERT_GT(KDUSEDBF(table().c_str()), 0);
+  ASSERT_EQ(KDSKIP(1), -1);  // records 2 to 40 are read ahead
+  other.release();
+  ASSERT_TRUE(other.wait_ready());
+  ASSERT_GT(KDUSENTX(ntx().c_str()), 0);
+  ASSERT_EQ(KDSEEK("A030"), -1);
+  EXPECT_EQ(KDRECNO(), 30);
+  EXPECT_EQ(field("NAME"), "A030");
+  engine::set_stamp_clock(nullptr);
   EXPECT_EQ(errors(), std::vector<int>{});
   EXPECT_EQ(other.finish(), 0);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/engine/engine_fixture.h"
-#include "include/kordin.h"
+#include "kordin.h"
 #include "memo/memo_file.h"
 #include "platform/display/display.h"
 #include "platform/display/headless_display.h"

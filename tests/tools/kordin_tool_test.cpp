@@ -176,5 +176,46 @@ TEST_F(KordinToolTest, DemoRunsToTheEnd) {
   EXPECT_NE(demo.out.find("The records"), std::string::npos) << demo.out;
 }
 
+TEST_F(KordinToolTest, PrintWritesTheBrowsePagesToTheDefaultPrinter) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";
+  const std::string path = file("people.dbf");
+  DbfBuilder builder({{"NAME", 'C', 8}, {"AGE", 'N', 3}});
+  for (int i = 200; i >= 1; --i) {  // stored last name first: the index puts them in order
+    char name[16], age[8];
+    std::snprintf(name, sizeof name, "N%03d", i);
+    std::snprintf(age, sizeof age, "%3d", i % 100);
+    builder.record({name, age});
+  }
+  builder.write(path);
+  ASSERT_EQ(run("index " + path + " " + file("names.ntx") + " NAME").code, 0);
+  const std::string spool = file("spool");
+  const ToolRun printed = run("print " + path + " --index " + file("names.ntx"),
+                              "KORDIN_WININI=" + file("win.ini") + " KORDIN_SPOOL=" + spool);
+  ASSERT_EQ(printed.code, 0) << printed.out;
+  EXPECT_NE(printed.out.find("printing " + path + " on PDF Printer,KDPDF,FILE:"), std::string::npos) << printed.out;
+  const std::string pdf = spool + "/Kordin Print.pdf";
+  EXPECT_NE(printed.out.find("printed 200 records to " + pdf), std::string::npos) << printed.out;
+  auto page = [&](int n) {
+    std::string text;
+    const std::string command = "pdftotext -layout -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" +
+                                pdf + "' - 2>/dev/null";
+    if (FILE* p = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      size_t got;
+      while ((got = fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, got);
+      pclose(p);
+    }
+    return text;
+  };
+  const std::string one = page(1), two = page(2);
+  EXPECT_NE(one.find("people: Page 1"), std::string::npos) << one;
+  EXPECT_NE(two.find("people: Page 2"), std::string::npos) << two;
+  EXPECT_NE(two.find("NAME"), std::string::npos) << two;
+  EXPECT_NE(two.find("AGE"), std::string::npos) << two;
+  ASSERT_NE(one.find("N001"), std::string::npos) << one;
+  EXPECT_LT(one.find("N001"), one.find("N002")) << "in the order of the index";
+  EXPECT_EQ(run("print " + path + " --index").code, 2);
+}
+
 }  // namespace
 }  // namespace kordin::testing

@@ -41,5 +41,6 @@ int run_reindex(const Invocation& invocation);
 int run_seek(const Invocation& invocation);
 int run_check(const Invocation& invocation);
 int run_browse(const Invocation& invocation);
+int run_print(const Invocation& invocation);
 
 }  // namespace kordin_tool

@@ -72,6 +72,13 @@ const std::vector<Command>& commands() {
        "  --filter EXPR    only the records for which EXPR is true\n"
        "  --edit           a double click edits the cell (Enter keeps the entry, Escape drops it)\n",
        run_browse},
+      {"print", "FILE [--index NTX]", "prints the table as its browse window does, on the default printer",
+       {{"index", true}}, 1, 1,
+       "  --index NTX      in the order of the index NTX\n"
+       "The default printer is the profile's device entry: at first a PDF printer that writes\n"
+       "into the spool folder ($KORDIN_SPOOL, else $XDG_DATA_HOME/kordin/spool, else\n"
+       "~/.local/share/kordin/spool); the path of the document is printed at the end.\n",
+       run_print},
       {"demo", "[FOLDER]", "a tour of the engine on the embedded sample table", {}, 0, 1, "", run_demo},
   };
   return list;

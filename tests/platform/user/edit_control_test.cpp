@@ -28,6 +28,8 @@ struct BreakCase {
   std::vector<std::pair<int, int>> lines;  // start, end
 };
 
+void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
+
 class LineBreaking : public ::testing::TestWithParam<BreakCase> {};
 
 TEST_P(LineBreaking, SplitsAtBreaksAndWraps) {
