@@ -50,10 +50,8 @@ void refill(WindowRecord& record, int32_t n) {
 int32_t top_again(WindowRecord& record, int32_t n) {
   engine::WorkArea& area = area_of(record);
   if (record.index < 0) {
-    engine::go_top(area);
-    while (!area.eof && !accepted(record) && step_forward(record)) {
-    }
-    return area.eof ? n : area.record_number;
+    if (engine::go_top(area) != engine::kMoved || area.eof) return n;
+    return accepted(record) || step_forward(record) ? area.record_number : n;
   }
   uint8_t key[340], top_key[340];
   const int length = key_length(record);

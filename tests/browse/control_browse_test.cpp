@@ -146,10 +146,14 @@ TEST_F(ControlBrowseTest, TypingAndDoubleClicksReachTheHostAsItExpectsThem) {
   EXPECT_EQ(KDCTLBROWSEMSG(grid_, 11, 0), -1);
 }
 
-TEST_F(ControlBrowseTest, ShowingARecordWhenMoreThanAPageFillsFromIt) {
+TEST_F(ControlBrowseTest, ShowingARecordFillsFromTheTopWhenAllFitAndElseFromIt) {
   notes();
-  MoveWindow(grid_, 10, 10, 400, 90, TRUE);
   ASSERT_EQ(KDCTLBROWSE(grid_, 1, 0, 0, 0, 0, nullptr), -1);
+  ASSERT_GE(record().rows_per_page, 10);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 0, 7), -1);
+  EXPECT_EQ(record().rows[0].record, 1);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 3, 0), 7);
+  MoveWindow(grid_, 10, 10, 400, 90, TRUE);
   ASSERT_LT(record().rows_per_page, 10);
   EXPECT_EQ(KDCTLBROWSEMSG(grid_, 0, 7), -1);
   EXPECT_EQ(record().rows[0].record, 7);
