@@ -17,8 +17,9 @@ test_binary="$build/tests/platform/user/test_platform_user"
 
 root=$(mktemp -d /tmp/kordin-cups.XXXXXX)
 # cups-pdf writes where its system settings say (/etc/cups/cups-pdf.conf: ${HOME}/PDF of the
-# user who printed); the test looks there for the document it printed.
-out="$HOME/PDF"
+# user who printed, the home of the account, not of the environment, which the test suite
+# points elsewhere); the test looks there for the document it printed.
+out="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
 mkdir -p "$root/etc" "$root/spool" "$root/cache" "$root/log" "$root/run"
 chmod 755 "$root"
 socket="$root/run/cups.sock"
