@@ -61,22 +61,6 @@ bool upper_key(const WindowRecord& record, char* out, int length) {
   return true;
 }
 
-int key_length(const WindowRecord& record) {
-  const index::IndexDescriptor* entry = index::descriptor_at(record.index);
-  return entry ? entry->geometry.key_length : 0;
-}
-
-// Positions the window's index on the first key not less than the bytes and reads its record:
-// the seek result (kSeekPastEnd and failures leave the work area where it was).
-int seek_bytes(const WindowRecord& record, const char* bytes, size_t length) {
-  const int found = index::index_seek(record.index, reinterpret_cast<const uint8_t*>(bytes), length);
-  if (found == index::kSeekExact || found == index::kSeekPartial || found == index::kSeekGreater) {
-    const auto n = static_cast<int32_t>(index::current_record(record.index));
-    if (engine::go_to_record(area_of(record), n) != engine::kMoved) return index::kSeekFailed;
-  }
-  return found;
-}
-
 // The base-100 value of the first L characters.
 int32_t base_100(const char* text, int length) {
   int32_t value = 0;
@@ -147,6 +131,20 @@ int32_t interpolated_record(WindowRecord& record, int p) {
 }
 
 }  // namespace
+
+int key_length(const WindowRecord& record) {
+  const index::IndexDescriptor* entry = index::descriptor_at(record.index);
+  return entry ? entry->geometry.key_length : 0;
+}
+
+int seek_bytes(const WindowRecord& record, const char* bytes, size_t length) {
+  const int found = index::index_seek(record.index, reinterpret_cast<const uint8_t*>(bytes), length);
+  if (found == index::kSeekExact || found == index::kSeekPartial || found == index::kSeekGreater) {
+    const auto n = static_cast<int32_t>(index::current_record(record.index));
+    if (engine::go_to_record(area_of(record), n) != engine::kMoved) return index::kSeekFailed;
+  }
+  return found;
+}
 
 engine::WorkArea& area_of(const WindowRecord& record) {
   return *engine::work_area_at(record.work_area);

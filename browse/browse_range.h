@@ -4,6 +4,7 @@
 // holds more records than the scroll bar can count.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "browse/window_record.h"
@@ -16,6 +17,12 @@ engine::WorkArea& area_of(const WindowRecord& record);
 engine::WorkArea& make_current(const WindowRecord& record);
 // Lets go of the record and index locks a repositioning took.
 void settle(const WindowRecord& record);
+
+// The key length of the window's index, 0 without one.
+int key_length(const WindowRecord& record);
+// Positions the window's index on the first key not less than the bytes and reads its record:
+// the seek result (kSeekPastEnd and failures leave the work area where it was).
+int seek_bytes(const WindowRecord& record, const char* bytes, size_t length);
 
 // The filter the window applies: its own, or the work area's it began with; null for none.
 const uint8_t* window_filter(const WindowRecord& record);

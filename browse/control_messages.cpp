@@ -12,6 +12,7 @@
 #include "engine/library.h"
 #include "engine/record_io.h"
 #include "engine/task_settings.h"
+#include "expr/filter_seek.h"
 #include "kordin.h"
 #include "index/index_keys.h"
 #include "index/index_seek.h"
@@ -43,12 +44,42 @@ void refill(WindowRecord& record, int32_t n) {
   SendMessage(record.window, WM_COMMAND, kCommandFill, 0);
 }
 
+// When every record fits on one page the fill starts again from the top record, which may have
+// changed since the window was filled: without an index the first record; with one, when R's
+// key is not above the top record's key, the first record of R's key.
+int32_t top_again(WindowRecord& record, int32_t n) {
+  engine::WorkArea& area = area_of(record);
+  if (record.index < 0) {
+    if (engine::go_top(area) != engine::kMoved || area.eof) return n;
+    return accepted(record) || step_forward(record) ? area.record_number : n;
+  }
+  uint8_t key[340], top_key[340];
+  const int length = key_length(record);
+  if (!index::record_key(record.index, key)) return n;
+  int32_t top = record.top_record;
+  if (engine::go_to_record(area, top) == engine::kMoved && index::record_key(record.index, top_key) &&
+      std::memcmp(key, top_key, static_cast<size_t>(length)) <= 0) {
+    const int found = seek_bytes(record, reinterpret_cast<const char*>(key), static_cast<size_t>(length));
+    if (found == index::kSeekExact || found == index::kSeekPartial) top = area.record_number;
+  }
+  return top;
+}
+
 int32_t show_record(WindowRecord& record, int32_t n) {
   engine::WorkArea& area = make_current(record);
   if (n < 1 || n > engine::record_count(area)) return 0;
   if (engine::go_to_record(area, n) != engine::kMoved) return 0;
   if (!accepted(record) || beyond_top(record) || beyond_bottom(record)) return 0;
-  refill(record, n);
+  const bool one_page = record.record_count <= record.rows_per_page;
+  const int32_t top = one_page ? top_again(record, n) : n;
+  refill(record, top);
+  if (top != n) {
+    const int row = row_of_record(record, n);
+    if (row >= 0) move_bar(record, row);
+  }
+  open_record() = n;
+  engine::go_to_record(area, n);
+  settle(record);
   SetFocus(record.window);
   return -1;
 }
@@ -63,22 +94,46 @@ bool bar_to_shown(WindowRecord& record, int32_t n) {
   return true;
 }
 
+// The seek step of a filtered seek: the window's index, the work area's selected one.
+int seek_selected_index(engine::WorkArea& area, const char* text) {
+  std::string key;
+  if (!index::search_key(area.selected_index, text, key)) return index::kSeekFailed;
+  const int found = index::index_seek(area.selected_index, reinterpret_cast<const uint8_t*>(key.data()), key.size());
+  if (found == index::kSeekExact || found == index::kSeekPartial || found == index::kSeekGreater) {
+    const auto n = static_cast<int32_t>(index::current_record(area.selected_index));
+    if (engine::go_to_record(area, n) != engine::kMoved) return index::kSeekFailed;
+  }
+  return found;
+}
+
+// Seeks the text; a window with its own filter has it stand as the work area's filter while
+// the seek runs, so that the seek moves on from hidden records to the next one shown.
+int seek_in_window(WindowRecord& record, engine::WorkArea& area, const std::string& text) {
+  void* const area_filter = area.filter;
+  void* const area_compiled = area.compiled_filter;
+  if (record.owns_compiled_filter) {
+    area.filter = record.compiled_filter;
+    area.compiled_filter = record.compiled_filter;
+  }
+  const int found = area.filter != nullptr
+                        ? expr::filtered_seek(area, text.c_str(), seek_selected_index,
+                                              index::key_expression_text(record.index))
+                        : seek_selected_index(area, text.c_str());
+  area.filter = area_filter;
+  area.compiled_filter = area_compiled;
+  return found;
+}
+
 int32_t quick_seek(WindowRecord& record, const std::string& text) {
   if (record.index < 0) return 0;
   engine::WorkArea& area = make_current(record);
   const int32_t previous = area.record_number;
-  std::string key;
-  int found = index::kSeekFailed;
-  if (index::search_key(record.index, text, key)) {
-    found = index::index_seek(record.index, reinterpret_cast<const uint8_t*>(key.data()), key.size());
-  }
-  if (found == index::kSeekExact || found == index::kSeekPartial || found == index::kSeekGreater) {
-    engine::go_to_record(area, static_cast<int32_t>(index::current_record(record.index)));
-  }
+  const int found = seek_in_window(record, area, text);
   if (found < 0 || found == index::kSeekPastEnd || area.eof || beyond_top(record) || beyond_bottom(record) ||
       !accepted(record)) {
     MessageBeep(0);
     engine::go_to_record(area, previous);
+    settle(record);
     return 0;
   }
   const int32_t n = area.record_number;

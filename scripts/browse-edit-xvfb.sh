@@ -4,9 +4,14 @@
 # with Enter (the table is checked afterwards), a quick search by typing in an indexed browse
 # (the picked record is checked), and the control browse of the C host example moved with Down
 # (the moves it heard are checked). Saves PNG pictures of the edit and of the host form in
-# SNAPSHOTS. Usage: scripts/browse-edit-xvfb.sh [BUILD_DIR] [SNAPSHOTS]
+# SNAPSHOTS when xwd and ImageMagick are there.
+# Usage: scripts/browse-edit-xvfb.sh [BUILD_DIR] [SNAPSHOTS]; exits 77 (skipped) where Xvfb or
+# xdotool is missing. The suite runs it as the test browse.edit_sdl_xdotool.
 set -euo pipefail
 
+for needed in Xvfb xdotool; do
+  command -v "$needed" >/dev/null || { echo "browse-edit-xvfb: skipped, $needed is not installed"; exit 77; }
+done
 build=$(realpath "${1:-build-test}")
 shots=$(realpath -m "${2:-$build/xvfb-snapshots}")
 tool="$build/kordin"
@@ -15,6 +20,12 @@ here=$(mktemp -d)
 mkdir -p "$shots"
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$here"' EXIT
 cp "$(dirname "$0")/../samples/customers.dbf" "$here/"
+# The programs keep their settings in a profile of their own, not the user's.
+export KORDIN_WININI="$here/win.ini"
+# In a sanitized build the leak checker cannot always stop SDL's threads at exit on a busy
+# machine, and what the X libraries keep is not ours: these runs leave leaks to the headless
+# runs of the same programs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -26,17 +37,21 @@ export KORDIN_DISPLAY=sdl
 # The SDL window of a program whose output goes to $here/out; echoes its id.
 window_of() {
   local window=""
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     window=$(xdotool search --name "^kordin" 2>/dev/null | head -1) && [ -n "$window" ] && break
     sleep 0.1
   done
-  [ -n "$window" ] || { echo "browse-edit-xvfb: no window" >&2; exit 1; }
+  [ -n "$window" ] || { echo "browse-edit-xvfb: no window after 30 s" >&2; cat "$here/out" >&2; exit 1; }
   sleep 0.5
   echo "$window"
 }
 
 # A PNG picture of the window as it stands.
-snap() { xwd -silent -id "$1" | /usr/bin/convert xwd:- "$shots/$2.png"; }
+snap() {
+  if command -v xwd >/dev/null && command -v convert >/dev/null; then
+    xwd -silent -id "$1" | convert xwd:- "$shots/$2.png"
+  fi
+}
 
 # Edit: the third row's NAME (desktop (100, 160), below the menu bar; the desktop at (128, 128)
 # in the window).
@@ -68,7 +83,7 @@ xdotool type --delay 150 ro
 sleep 0.3
 snap "$window" quick-search
 xdotool key --delay 120 Return
-wait "$run"
+wait "$run" || { echo "browse-edit-xvfb: the quick search browse failed" >&2; cat "$here/out" >&2; exit 1; }
 searched=$(cat "$here/out")
 echo "quick search for ro: $searched"
 
@@ -82,8 +97,9 @@ sleep 0.2
 xdotool key --delay 200 Down Down
 sleep 0.3
 xdotool key --delay 120 Escape
-wait "$run"
+wait "$run" || { echo "browse-edit-xvfb: the host example failed ($?)" >&2; cat "$here/out" >&2; exit 1; }
 heard=$(grep -c "^bar on record" "$here/out" || true)
 echo "host heard $heard bar moves: $(tail -1 "$here/out")"
 
-[ "$edited" = "Durand" ] && [ "$searched" = "picked record 4" ] && [ "$heard" = 2 ]
+[ "$edited" = "Durand" ] && [ "$searched" = "picked record 4" ] && [ "$heard" = 2 ] ||
+  { echo "browse-edit-xvfb: failed (want Durand, picked record 4, 2 bar moves)" >&2; exit 1; }

@@ -139,8 +139,40 @@ TEST_F(ControlBrowseTest, TypingAndDoubleClicksReachTheHostAsItExpectsThem) {
   SendMessage(grid_, WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, row.top + 2));
   EXPECT_EQ(g_host_chars.back(), static_cast<WPARAM>(13));  // a double click is Enter
   EXPECT_EQ(KDCTLBROWSEMSG(grid_, 0, 99), 0);                // no such record
-  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 0, 9), -1);
-  EXPECT_EQ(record().rows[0].record, 9);
+  ASSERT_GE(record().rows_per_page, 10);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 0, 9), -1);  // all ten fit: the page starts at the top again
+  EXPECT_EQ(record().rows[0].record, 1);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 3, 0), 9);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 11, 0), -1);
+}
+
+TEST_F(ControlBrowseTest, ShowingARecordFillsFromTheTopWhenAllFitAndElseFromIt) {
+  notes();
+  ASSERT_EQ(KDCTLBROWSE(grid_, 1, 0, 0, 0, 0, nullptr), -1);
+  ASSERT_GE(record().rows_per_page, 10);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 0, 7), -1);
+  EXPECT_EQ(record().rows[0].record, 1);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 3, 0), 7);
+  MoveWindow(grid_, 10, 10, 400, 90, TRUE);
+  ASSERT_LT(record().rows_per_page, 10);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 0, 7), -1);
+  EXPECT_EQ(record().rows[0].record, 7);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 3, 0), 7);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 11, 0), -1);
+}
+
+TEST_F(ControlBrowseTest, QuickSeekWithTheWindowsOwnFilterMovesOnToARecordItShows) {
+  notes();
+  ASSERT_GE(KDCREATENTX(file("names.ntx").c_str(), "NAME"), 0);
+  ASSERT_EQ(KDCTLBROWSE(grid_, 1, 1, 0, 0, 0, nullptr), -1);
+  ASSERT_EQ(KDCTLBROWSEMSG(grid_, 2, reinterpret_cast<intptr_t>("NAME <> 'NAME3'")), -1);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 10, reinterpret_cast<intptr_t>("NAME3")), -1);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 3, 0), 4);  // hidden NAME3: on to NAME4
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 10, reinterpret_cast<intptr_t>("NAME2")), -1);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 3, 0), 2);
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 10, reinterpret_cast<intptr_t>("ZZZ")), 0);  // past the last key
+  EXPECT_EQ(KDCTLBROWSEMSG(grid_, 3, 0), 2);
+  EXPECT_EQ(browse::area_of(record()).filter, nullptr);  // the window's filter stood for the seek only
   EXPECT_EQ(KDCTLBROWSEMSG(grid_, 11, 0), -1);
 }
 

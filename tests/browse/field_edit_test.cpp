@@ -8,6 +8,7 @@
 #include "browse/field_edit_entry.h"
 #include "tests/browse/browse_fixture.h"
 #include "tests/browse/browse_run.h"
+#include "tests/engine/child_process.h"
 #include "engine/error_numbers.h"
 #include "kordin.h"
 
@@ -198,6 +199,44 @@ TEST_F(FieldEditTest, ABlankLogicalShowsNAndCharacterTextIsWrittenAsTyped) {
   KDCLOSEALL();
   ASSERT_EQ(KDUSEDBF(file("goods.dbf").c_str()), 1);
   EXPECT_EQ(field("NAME", 1), "Quince    ");  // on disk
+}
+
+// Another process holds the record being edited: the edit asks the write's retry question;
+// given up, nothing reaches the file; once the other process lets go, the next edit writes.
+TEST_F(FieldEditTest, ARecordAnotherProcessHoldsIsAskedAboutAndWrittenOnceFree) {
+  open_goods();
+  const std::string path = file("goods.dbf");
+  ChildProcess holder([=](const ChildSide& side) {
+    if (KDUSEDBF(path.c_str()) == 0 || KDGO(2) != -1) return 1;  // lock mode 1 locks the record read
+    side.ready();
+    side.wait_release();
+    return 0;
+  });
+  ASSERT_TRUE(holder.wait_ready());
+  KDLOCKRETRY(1, 0);
+  KDSETLOCKS(0);  // the browse reads without locking
+  const auto before = read_file(path);
+  auto type_name = [&](const char* name) {
+    return [&, name](WindowRecord&) {
+      SetWindowText(browse::field_edit_control(), name);
+      screen_->press(VK_RETURN);
+    };
+  };
+  {
+    RetryScript give_up({0});
+    edit(1, 0, {type_name("KIWI")});
+    EXPECT_EQ(give_up.asked(), std::vector<int>{engine::kRetryWrite});
+  }
+  EXPECT_FALSE(browse::field_edit_active());
+  EXPECT_EQ(read_file(path), before) << "nothing written over the other process's lock";
+  RetryScript retry({1});
+  retry.on_question([&] { holder.finish(); });
+  edit(1, 0, {type_name("FIG")});
+  EXPECT_EQ(retry.asked(), std::vector<int>{engine::kRetryWrite});
+  EXPECT_EQ(holder.code(), 0);
+  KDCLOSEALL();
+  ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
+  EXPECT_EQ(field("NAME", 2), "FIG       ");
 }
 
 TEST_F(FieldEditTest, MemoAndExpressionColumnsAndASecondEditAreRefused) {

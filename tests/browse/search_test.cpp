@@ -134,6 +134,22 @@ TEST_F(SearchTest, TheSearchDialogFindsTextIgnoringCaseAndFindNextGoesOn) {
   EXPECT_EQ(errors(), std::vector<int>{});
 }
 
+TEST_F(SearchTest, ASecondSearchDialogWhileOneIsUpIsRefusedWith420) {
+  codes(forty());
+  int32_t found = 0;
+  run_browse({[&](WindowRecord& record) { PostMessage(record.window, WM_COMMAND, 212, 0); },
+              [&](WindowRecord& record) {
+                SendMessage(record.window, WM_COMMAND, 212, 0);  // the first is still up
+                EXPECT_EQ(errors(), std::vector<int>{engine::kErrDialogInUse});
+                screen_->type("NOTE3");
+                screen_->press(VK_RETURN);
+              },
+              [&](WindowRecord& record) { found = bar(record); }},
+             0, 0, "People", {1});
+  EXPECT_EQ(found, 3);  // the first dialog went on as if nothing had happened
+  EXPECT_EQ(errors(), std::vector<int>{});
+}
+
 TEST_F(SearchTest, FindNextOnTheLastRecordReportsNotFoundAndKeepsTheBar) {
   codes(forty());
   int32_t before = 0, after = 0;
