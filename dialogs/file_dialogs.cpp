@@ -102,7 +102,8 @@ void save_ok(HWND dialog) {
   std::string text = item_text(dialog, kSaveName);
   g_state.name = text;
   OFSTRUCT parsed{};
-  if (text.empty() || OpenFile(text.c_str(), &parsed, OF_PARSE) == HFILE_ERROR) {
+  // A name with wildcards is no file a DOS program could create, though Linux would make one.
+  if (text.empty() || has_wildcards(text) || OpenFile(text.c_str(), &parsed, OF_PARSE) == HFILE_ERROR) {
     MessageBeep(0);
     return;
   }

@@ -176,18 +176,21 @@ TEST_F(FileDialogs, SaveAddsTheExtensionAndNeverTruncates) {
   std::string kept;
   std::getline(in, kept);
   EXPECT_EQ(kept, "precious");
-  // A name that cannot be made only beeps, and the dialog stays.
-  const int beeps = user::beep_count();
-  script("File Save", {[&](HWND d) {
-                         SetDlgItemText(d, 187, "nowhere/at/all");
-                         press(d, 1);
-                       },
-                       [&](HWND d) { press(d, 2); }});
-  char name[80] = "";
-  int16_t exists = 0;
-  OFSTRUCT info{};
-  EXPECT_EQ(DOFILESAVEDLG(0, 0, "*.TXT", ".TXT", &exists, name, &info), 0);
-  EXPECT_EQ(user::beep_count(), beeps + 1);
+  // A name that cannot be made, or one with wildcards, only beeps, and the dialog stays.
+  for (const char* unusable : {"nowhere/at/all", "out.txt*.TXT"}) {
+    const int beeps = user::beep_count();
+    script("File Save", {[&](HWND d) {
+                           SetDlgItemText(d, 187, unusable);
+                           press(d, 1);
+                         },
+                         [&](HWND d) { press(d, 2); }});
+    char name[80] = "";
+    int16_t exists = 0;
+    OFSTRUCT info{};
+    EXPECT_EQ(DOFILESAVEDLG(0, 0, "*.TXT", ".TXT", &exists, name, &info), 0) << unusable;
+    EXPECT_EQ(user::beep_count(), beeps + 1) << unusable;
+  }
+  EXPECT_FALSE(std::filesystem::exists(file("out.txt*.TXT")));
 }
 
 TEST_F(FileDialogs, TemplatesInSixLanguages) {
