@@ -54,7 +54,7 @@ void select_all(HWND dialog, int id) {
   SetFocus(GetDlgItem(dialog, id));
 }
 
-// Lists the files of the specification and shows it in the name box.
+// Lists the files matching the wildcard pattern and shows the pattern in the name box.
 void show_files(HWND dialog) {
   char spec[128];
   std::strcpy(spec, g_state.spec);
