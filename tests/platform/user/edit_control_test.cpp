@@ -66,15 +66,7 @@ class MultiLineEdit : public kordin::test::Desktop {
  protected:
   void SetUp() override {
     Desktop::SetUp();
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = parent_proc;
-      wc.lpszClassName = "EditHost";
-      wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-      RegisterClass(&wc);
-      registered = true;
-    }
+    register_class_once("EditHost", parent_proc);
     g_updates = g_changes = 0;
     host_ = keep(CreateWindow("EditHost", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 320, 200, 0, 0, 0, nullptr));
   }

@@ -31,15 +31,7 @@ class ListBoxes : public Desktop {
   void SetUp() override {
     Desktop::SetUp();
     g_notes.clear();
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = parent_proc;
-      wc.lpszClassName = "ListParent";
-      wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-      RegisterClass(&wc);
-      registered = true;
-    }
+    register_class_once("ListParent", parent_proc);
     parent_ = keep(CreateWindow("ListParent", "Lists", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400,
                                 300, 0, 0, 0, nullptr));
   }

@@ -53,14 +53,7 @@ class Menus : public Desktop {
  protected:
   void SetUp() override {
     Desktop::SetUp();
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = menu_window_proc;
-      wc.hbrBackground = COLOR_WINDOW + 1;
-      wc.lpszClassName = "MenuTest";
-      registered = RegisterClass(&wc) != 0;
-    }
+    register_class_once("MenuTest", menu_window_proc);
     g_seen.clear();
     file_ = CreatePopupMenu();
     AppendMenu(file_, MF_STRING, kOpen, "&Open...");

@@ -36,14 +36,7 @@ class ScrollAndFrame : public Desktop {
  protected:
   void SetUp() override {
     Desktop::SetUp();
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = frame_window_proc;
-      wc.hbrBackground = COLOR_WINDOW + 1;
-      wc.lpszClassName = "FrameTest";
-      registered = RegisterClass(&wc) != 0;
-    }
+    register_class_once("FrameTest", frame_window_proc);
     g_seen.clear();
     g_min_track = POINT{0, 0};
     window_ = keep(CreateWindow("FrameTest", "Frame",

@@ -25,6 +25,16 @@ class Desktop : public ::testing::Test {
     MSG m;
     while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {}
   }
+  // Registers a test window class once per process (white background, the given procedure).
+  static void register_class_once(const char* name, WNDPROC procedure) {
+    WNDCLASS existing{};
+    if (GetClassInfo(0, name, &existing)) return;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = procedure;
+    wc.hbrBackground = COLOR_WINDOW + 1;
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+  }
   HWND keep(HWND h) {
     windows_.push_back(h);
     return h;
