@@ -20,6 +20,11 @@ inline uint32_t get_u32_big(const uint8_t* at) {
   return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | uint32_t{at[3]};
 }
 
+// Eight bytes as one big-endian number: compared as numbers, they order as unsigned bytes.
+inline uint64_t get_u64_big(const uint8_t* at) {
+  return uint64_t{get_u32_big(at)} << 32 | get_u32_big(at + 4);
+}
+
 inline void put_u16(uint8_t* at, uint32_t value) {
   at[0] = static_cast<uint8_t>(value);
   at[1] = static_cast<uint8_t>(value >> 8);

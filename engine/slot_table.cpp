@@ -13,8 +13,6 @@ namespace {
 // Header words, as byte offsets from the start of the header.
 constexpr int kOwnHandle = 0;
 constexpr int kFirstFree = 2;
-constexpr int kCount = 4;
-constexpr int kSize = 6;
 constexpr int kGrowth = 8;
 
 constexpr int kPrevious = 0;  // link words, as byte offsets in a record
@@ -43,21 +41,10 @@ DWORD block_bytes(int count, int size) {
 
 uint8_t* SlotTable::header() const { return records_ - kSlotHeaderBytes; }
 
-int SlotTable::word(int offset) const {
-  return records_ == nullptr ? 0 : static_cast<uint16_t>(load16(header() + offset));
-}
-
 void SlotTable::set_word(int offset, int value) { store16(header() + offset, value); }
 
-int SlotTable::count() const { return word(kCount); }
-int SlotTable::size() const { return word(kSize); }
 int SlotTable::growth() const { return word(kGrowth); }
 int SlotTable::first_free() const { return word(kFirstFree); }
-
-uint8_t* SlotTable::record(int index) const {
-  if (!contains(index)) return nullptr;
-  return records_ + static_cast<ptrdiff_t>(index) * size();
-}
 
 int SlotTable::link(int index, int which) const { return load16(record(index) + which); }
 
@@ -89,8 +76,8 @@ bool SlotTable::allocate(int count, int size, int growth) {
 }
 
 void SlotTable::reset(int count, int size, int growth) {
-  set_word(kCount, count);
-  set_word(kSize, size);
+  set_word(kCountWord, count);
+  set_word(kSizeWord, size);
   set_word(kGrowth, growth);
   set_word(kFirstFree, 0);
   chain_free(0, count);
@@ -137,7 +124,7 @@ bool SlotTable::grow() {
   const HGLOBAL block =
       GlobalReAlloc(handle_, block_bytes(new_count, record_size), GMEM_MOVEABLE | GMEM_ZEROINIT);
   if (!relock() || block == 0) return false;
-  set_word(kCount, new_count);
+  set_word(kCountWord, new_count);
   chain_free(old_count, new_count);
   return true;
 }

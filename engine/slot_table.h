@@ -22,7 +22,9 @@
 // 10 + count × size <= 65536, else 1300 is reported.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "kordin_types.h"
@@ -71,11 +73,15 @@ class SlotTable {
   // all contents are given up. Returns -1, or 0 after 1300.
   int resize(int size, int count, int growth);
 
-  // The record at `index`, null outside the table.
-  uint8_t* record(int index) const;
+  // The record at `index`, null outside the table. Inline, as count() and size(): every
+  // chain walk and record lookup of the engine asks for them.
+  uint8_t* record(int index) const {
+    if (!contains(index)) return nullptr;
+    return records_ + static_cast<ptrdiff_t>(index) * size();
+  }
   uint8_t* first_record() const { return records_; }
-  int count() const;
-  int size() const;
+  int count() const { return word(kCountWord); }
+  int size() const { return word(kSizeWord); }
   int growth() const;
   int first_free() const;
   HGLOBAL handle() const { return handle_; }
@@ -95,8 +101,15 @@ class SlotTable {
   }
 
  private:
+  static constexpr int kCountWord = 4;  // header words, as byte offsets in the header
+  static constexpr int kSizeWord = 6;
   uint8_t* header() const;
-  int word(int offset) const;
+  int word(int offset) const {
+    if (records_ == nullptr) return 0;
+    uint16_t value;
+    std::memcpy(&value, records_ - kSlotHeaderBytes + offset, sizeof value);
+    return value;
+  }
   void set_word(int offset, int value);
   int link(int index, int which) const;
   void set_link(int index, int which, int value);

@@ -26,22 +26,43 @@ bool current_matches(int descriptor, const uint8_t* key, size_t compared,
   return item != nullptr && index_compare(item + kKeyOffset, key, compared, weights) == 0;
 }
 
+// Keeps the pages of the path that the seek passes again: from the root down, each page that
+// is the one its parent's landing item points to, with its position set as the seek sets it.
+// The pages below are returned to the cache, from which the descent would take the others
+// anyway; a run of seeks then moves only the pages where their paths part.
+void keep_shared_path(IndexDescriptor& entry, const uint8_t* key, size_t compared,
+                      const uint16_t* weights) {
+  int path[kDeepestPath];
+  const int depth = path_buffers(entry, path);
+  uint32_t address = header_root(entry.header);
+  int kept = 0;
+  while (kept < depth) {
+    PageBuffer& page = *buffer_at(path[kept]);
+    if (page.address != address) break;
+    page.position = static_cast<int16_t>(search_page(page.page, key, compared, weights));
+    ++kept;
+    if (page_is_leaf(page.page)) break;
+    address = item_child(page.page, page.position);
+  }
+  for (int below = depth - kept; below > 0; --below) pop_page(entry);
+}
+
 // The seek itself, from the root: a seek result, or kReadAgain.
 int seek_from_root(int descriptor, const uint8_t* key, size_t length) {
   IndexDescriptor& entry = *descriptor_at(descriptor);
   const int key_length = entry.geometry.key_length;
   const size_t compared = std::min(length, static_cast<size_t>(key_length));
   const uint16_t* weights = index_collation();
-  release_path(entry);
-  for (;;) {
+  keep_shared_path(entry, key, compared, weights);
+  for (PageBuffer* current = current_buffer(entry);
+       current == nullptr || !page_is_leaf(current->page);) {
     const int loaded = load_page(descriptor, Side::left);
     if (loaded != 0) {
       release_path(*descriptor_at(descriptor));
       return loaded == kReadAgain ? kReadAgain : kSeekFailed;
     }
-    PageBuffer& current = *current_buffer(entry);
-    current.position = static_cast<int16_t>(search_page(current.page, key, compared, weights));
-    if (page_is_leaf(current.page)) break;
+    current = current_buffer(entry);
+    current->position = static_cast<int16_t>(search_page(current->page, key, compared, weights));
   }
   const PageBuffer& leaf = *current_buffer(entry);
   if (leaf.position < page_count(leaf.page)) {

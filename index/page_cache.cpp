@@ -19,24 +19,6 @@ int g_victim = -1;
 
 engine::SlotTable& pool() { return engine::engine().page_buffers; }
 
-// The pool's records reached directly, for the chain walks every seek and release makes (the
-// checked accessors cost more than the walk). Valid until the pool grows.
-struct PoolView {
-  uint8_t* records;
-  int size;
-  int count;
-  PageBuffer* at(int buffer) const {
-    if (buffer < 0 || buffer >= count) return nullptr;
-    return reinterpret_cast<PageBuffer*>(records + static_cast<ptrdiff_t>(buffer) * size);
-  }
-};
-
-PoolView pool_view() {
-  const engine::SlotTable& table = pool();
-  if (!table.exists()) return {nullptr, 0, 0};
-  return {table.first_record(), table.size(), table.count()};
-}
-
 // No free record, and no room to grow within the slot table's 64 KB.
 bool pool_exhausted() {
   const engine::SlotTable& table = pool();
@@ -121,7 +103,7 @@ void unlink_cached(IndexDescriptor& descriptor, int buffer) {
   forget_cached(descriptor, entry.address);
   if (descriptor.cache_head == buffer) descriptor.cache_head = entry.next;
   if (descriptor.cache_tail == buffer) descriptor.cache_tail = entry.previous;
-  pool().unlink(buffer);
+  unlink_buffer(buffer);
   --descriptor.cache_count;
 }
 
@@ -167,11 +149,6 @@ int evict(int descriptor) {
 
 }  // namespace
 
-PageBuffer* buffer_at(int buffer) {
-  if (!pool().exists()) return nullptr;
-  return pool().at<PageBuffer>(buffer);
-}
-
 int take_buffer(int descriptor) {
   int buffer = -1;
   if (pool_exhausted()) {
@@ -191,9 +168,9 @@ int take_buffer(int descriptor) {
 void give_back_buffer(int buffer) { pool().give_back(buffer); }
 
 void cache_buffer(IndexDescriptor& descriptor, int buffer) {
-  pool().unlink(buffer);
+  unlink_buffer(buffer);
   if (descriptor.cache_head >= 0) {
-    pool().link_before(descriptor.cache_head, buffer);
+    link_buffer_before(descriptor.cache_head, buffer);
   } else {
     descriptor.cache_tail = static_cast<int16_t>(buffer);
   }
@@ -211,7 +188,7 @@ int take_cached(IndexDescriptor& descriptor, uint32_t address) {
 
 int write_dirty_pages(IndexDescriptor& descriptor) {
   // Every release walks the whole path and cache (writing a page does not move the pool).
-  const PoolView view = pool_view();
+  const BufferView view = buffer_view();
   int result = 0;
   for (int head : {static_cast<int>(descriptor.current_page), static_cast<int>(descriptor.cache_head)}) {
     int steps = view.count;

@@ -8,6 +8,7 @@
 // numbers, never references, across take_buffer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/engine_state.h"
@@ -27,8 +28,47 @@ struct PageBuffer {
 static_assert(sizeof(PageBuffer) == engine::kPageBufferRecordSize,
               "a page buffer is a page and its 12-byte header");
 
-// The buffer at a position of the pool, null outside it.
-PageBuffer* buffer_at(int buffer);
+// The pool's records reached directly, for the chain walks and moves of every seek (the slot
+// table's checked calls cost more than the work). Valid until the pool grows (take_buffer).
+struct BufferView {
+  uint8_t* records;
+  int size;
+  int count;
+  PageBuffer* at(int buffer) const {
+    if (buffer < 0 || buffer >= count) return nullptr;
+    return reinterpret_cast<PageBuffer*>(records + static_cast<ptrdiff_t>(buffer) * size);
+  }
+};
+
+inline BufferView buffer_view() {
+  const engine::SlotTable& pool = engine::engine().page_buffers;
+  return {pool.first_record(), pool.size(), pool.count()};
+}
+
+// The buffer at a position of the pool, null outside it (or before the pool is made).
+inline PageBuffer* buffer_at(int buffer) { return buffer_view().at(buffer); }
+
+// The pool's chain links of buffers, set on the buffers themselves: SlotTable::unlink and
+// link_before without their checks, for the dozen moves between path and cache of a seek.
+inline void unlink_buffer(int buffer) {
+  const BufferView view = buffer_view();
+  PageBuffer& entry = *view.at(buffer);
+  if (PageBuffer* before = view.at(entry.previous)) before->next = entry.next;
+  if (PageBuffer* after = view.at(entry.next)) after->previous = entry.previous;
+  entry.previous = -1;
+  entry.next = -1;
+}
+
+// Links the unlinked `buffer` into target's chain just before `target`.
+inline void link_buffer_before(int target, int buffer) {
+  const BufferView view = buffer_view();
+  PageBuffer& entry = *view.at(buffer);
+  PageBuffer& after = *view.at(target);
+  entry.previous = after.previous;
+  entry.next = static_cast<int16_t>(target);
+  if (PageBuffer* before = view.at(after.previous)) before->next = static_cast<int16_t>(buffer);
+  after.previous = static_cast<int16_t>(buffer);
+}
 
 // A buffer for `descriptor`: a free one of the pool, else the oldest cached page of a victim
 // index (written first when dirty). Returns its number (unlinked, zero-filled page), or -1

@@ -1,5 +1,7 @@
 #include "index/page_path.h"
 
+#include <algorithm>
+
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "index/index_lock.h"
@@ -9,11 +11,6 @@
 namespace kordin::index {
 
 namespace {
-
-// No sound tree is this deep: 2 keys a page still hold 2^32 keys in 32 levels.
-constexpr int kDeepestPath = 40;
-
-engine::SlotTable& pool() { return engine::engine().page_buffers; }
 
 // The address is already on the path (a page pointing back up), or the path is too deep.
 bool forms_cycle(const IndexDescriptor& descriptor, uint32_t address) {
@@ -33,19 +30,20 @@ uint32_t next_address(const IndexDescriptor& descriptor) {
 // The page from the cache, from the kept copies, or from the file, which a read without the
 // lock may only take under it. Returns the buffer, -1 after an error, or kReadAgain.
 int fetch_page(int descriptor, uint32_t address) {
-  int buffer = take_cached(*descriptor_at(descriptor), address);
+  IndexDescriptor& entry = *descriptor_at(descriptor);  // a descent opens no index: it stays
+  int buffer = take_cached(entry, address);
   if (buffer >= 0) return buffer;
   buffer = take_buffer(descriptor);
   if (buffer < 0) return -1;
-  if (read_kept_page(*descriptor_at(descriptor), address, *buffer_at(buffer))) return buffer;
-  if (reads_without_lock(*descriptor_at(descriptor))) {
+  if (read_kept_page(entry, address, *buffer_at(buffer))) return buffer;
+  if (reads_without_lock(entry)) {
     const int locked = lock_for_page_read(descriptor);
     if (locked != 0) {
       give_back_buffer(buffer);
       return locked;
     }
   }
-  if (read_page(*descriptor_at(descriptor), address, *buffer_at(buffer)) != 0) {
+  if (read_page(entry, address, *buffer_at(buffer)) != 0) {
     give_back_buffer(buffer);
     return -1;
   }
@@ -74,6 +72,16 @@ void release_path(IndexDescriptor& descriptor) {
   while (descriptor.current_page >= 0) pop_page(descriptor);
 }
 
+int path_buffers(const IndexDescriptor& descriptor, int* buffers) {
+  int depth = 0;
+  for (int buffer = descriptor.current_page; buffer >= 0 && depth < kDeepestPath;
+       buffer = parent_buffer(buffer)) {
+    buffers[depth++] = buffer;
+  }
+  std::reverse(buffers, buffers + depth);
+  return depth;
+}
+
 int load_page(int descriptor, Side side) {
   IndexDescriptor& entry = *descriptor_at(descriptor);
   const PageBuffer* current = current_buffer(entry);
@@ -86,7 +94,7 @@ int load_page(int descriptor, Side side) {
   }
   const int buffer = fetch_page(descriptor, address);
   if (buffer < 0) return buffer;
-  if (entry.current_page >= 0) pool().link_before(entry.current_page, buffer);
+  if (entry.current_page >= 0) link_buffer_before(entry.current_page, buffer);
   entry.current_page = static_cast<int16_t>(buffer);
   PageBuffer& page = *buffer_at(buffer);
   const int count = page_count(page.page);

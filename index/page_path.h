@@ -24,6 +24,12 @@ void pop_page(IndexDescriptor& descriptor);
 // Returns the whole path to the cache: the index has no position.
 void release_path(IndexDescriptor& descriptor);
 
+// No sound tree is this deep: 2 keys a page still hold 2^32 keys in 32 levels.
+constexpr int kDeepestPath = 40;
+
+// The path's buffers from the root down into `buffers` (room for kDeepestPath): their number.
+int path_buffers(const IndexDescriptor& descriptor, int* buffers);
+
 // Loads the next page of a descent: the root when the path is empty, else the child of the
 // current item. Its position is 0 from the left; from the right the count in a branch and the
 // last key in a leaf. Returns 0, 1 when the current page is a leaf, -1 after an error (908
