@@ -223,6 +223,30 @@ void BM_ReadAndSortKeysBaseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// The floor of the seeks: the system calls they make, done plainly (the record each key names
+// read with pread, and in shared mode a pread of the index header first); the best of three.
+double seek_floor_ns(const std::vector<const std::string*>& wanted, int64_t mode) {
+  std::vector<int32_t> records;
+  records.reserve(wanted.size());
+  for (const std::string* key : wanted) {
+    records.push_back(static_cast<int32_t>(key - table().keys.data()) + 1);
+  }
+  constexpr int kHeaderCheckBytes = 12;  // signature, version, root and free list
+  const int check = mode == kExclusive ? 0 : kHeaderCheckBytes;
+  double best = -1;
+  for (int round = 0; round < 3; ++round) {
+    Measure measure;
+    measure.start();
+    const int64_t done = kordin::bench::seek_reads_floor(
+        "codes.dbf", kHeaderLength, kRecordLength, records.data(),
+        static_cast<int64_t>(records.size()), "CODES.NTX", check);
+    measure.stop();
+    const double ns = measure.nanoseconds_per(static_cast<int64_t>(records.size()));
+    if (done == static_cast<int64_t>(records.size()) && (best < 0 || ns < best)) best = ns;
+  }
+  return best;
+}
+
 void seek_keys(benchmark::State& state, const std::vector<const std::string*>& wanted,
                const char* what, double call_target) {
   open(state, true);
@@ -238,7 +262,10 @@ void seek_keys(benchmark::State& state, const std::vector<const std::string*>& w
   const int64_t seeks = state.iterations() * static_cast<int64_t>(wanted.size());
   state.SetItemsProcessed(seeks);
   const int64_t mode = state.range(0);
-  record_figure(figure_name(what, mode, "ns/seek"), measure.nanoseconds_per(seeks), -1, -1, "ns");
+  const double floor = mode == kSharedLockMode1 ? -1 : seek_floor_ns(wanted, mode);
+  if (floor >= 0) state.counters["floor_ns"] = floor;
+  record_figure(figure_name(what, mode, "ns/seek"), measure.nanoseconds_per(seeks), floor, -1,
+                "ns");
   const double calls = measure.calls_per(seeks);
   if (calls >= 0) {
     state.counters["calls/seek"] = calls;
@@ -389,7 +416,15 @@ int main(int argc, char** argv) {
   const auto ratio = [](const char* what, const char* unit, double target) {
     const std::string exclusive = figure_name(what, kExclusive, unit);
     const std::string shared = figure_name(what, kSharedLockMode2, unit);
-    record_ratio(std::string(what) + ", exclusive / shared (ratio)", exclusive, shared, target);
+    const std::string name = std::string(what) + ", exclusive / shared (ratio)";
+    record_ratio(name, exclusive, shared, target);
+    // The ratio's floor: that of the plain work, where the floors are known.
+    const kordin::bench::Figure* over = kordin::bench::figure(exclusive);
+    const kordin::bench::Figure* under = kordin::bench::figure(shared);
+    const kordin::bench::Figure* ratio_figure = kordin::bench::figure(name);
+    if (ratio_figure && over->floor > 0 && under->floor > 0) {
+      record_figure(name, ratio_figure->value, over->floor / under->floor, target, "x");
+    }
   };
   ratio("seek, random keys", "ns/seek", 0.6);
   ratio("seek, warm cache", "ns/seek", 0.6);

@@ -99,4 +99,29 @@ int64_t locked_reads_floor(const char* path, int64_t first, int record_length, i
   return read;
 }
 
+int64_t seek_reads_floor(const char* table, int64_t first, int record_length,
+                         const int32_t* records, int64_t count, const char* index,
+                         int check_bytes) {
+  const int fd = ::open(table, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const int index_fd = check_bytes > 0 ? ::open(index, O_RDONLY | O_CLOEXEC) : -1;
+  std::vector<char> record(static_cast<size_t>(record_length));
+  std::vector<char> header(static_cast<size_t>(check_bytes > 0 ? check_bytes : 1));
+  int64_t done = 0;
+  if (check_bytes <= 0 || index_fd >= 0) {
+    for (; done < count; ++done) {
+      if (index_fd >= 0 &&
+          ::pread(index_fd, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size())) {
+        break;
+      }
+      const off_t at = static_cast<off_t>(first + int64_t{records[done] - 1} * record_length);
+      if (::pread(fd, record.data(), record.size(), at) != static_cast<ssize_t>(record.size())) break;
+      asm volatile("" : : "r"(record.data()) : "memory");
+    }
+  }
+  if (index_fd >= 0) ::close(index_fd);
+  ::close(fd);
+  return index_fd < 0 && check_bytes > 0 ? -1 : done;
+}
+
 }  // namespace kordin::bench
