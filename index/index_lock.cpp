@@ -78,7 +78,7 @@ bool reads_without_lock(const IndexDescriptor& descriptor) {
 int check_index(int descriptor, Reading reading, int retry_seconds) {
   IndexDescriptor* entry = descriptor_at(descriptor);
   if (entry == nullptr) return -1;
-  if (!reads_without_lock(*entry) || entry->alone) return 0;
+  if (entry->alone || !reads_without_lock(*entry)) return 0;
   if (!on_local_disk(*entry)) return lock_index(descriptor, retry_seconds);
   if (reading == Reading::walk && walk_may_go_on(*entry)) return 0;
   // Anything but the header we hold, even with the counter unmoved, is settled under the lock.
@@ -90,7 +90,7 @@ int check_index(int descriptor, Reading reading, int retry_seconds) {
 int lock_for_page_read(int descriptor) {
   IndexDescriptor* entry = descriptor_at(descriptor);
   if (entry == nullptr) return -1;
-  if (!reads_without_lock(*entry) || entry->alone) return 0;
+  if (entry->alone || !reads_without_lock(*entry)) return 0;
   bool moved;
   const int locked = lock_and_reload(*entry, 0, &moved);
   if (locked == engine::kLockBusy) return kReadAgain;
@@ -111,9 +111,10 @@ int report_index_busy(int descriptor) {
 int release_index(int descriptor) {
   IndexDescriptor* entry = descriptor_at(descriptor);
   if (entry == nullptr) return -1;
-  if (descriptor_read_only(*entry)) return 0;
   // Pages change only under the lock: without it only those a release failed to write remain.
+  // (A read-only table never locks nor writes.)
   if (!entry->lock_held && !entry->unwritten_pages) return 0;
+  if (descriptor_read_only(*entry)) return 0;
   // Every change moves the version first (key_insert.h), so a lock that moved nothing (a read
   // that needed a page from the file) has nothing for the writer either.
   const uint16_t version = header_version(entry->header);

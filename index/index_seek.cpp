@@ -94,7 +94,7 @@ bool standing_on(int descriptor, const uint8_t* key, size_t length, uint32_t rec
 
 const uint8_t* current_item(int descriptor) {
   const IndexDescriptor* entry = descriptor_at(descriptor);
-  const PageBuffer* current = entry ? current_buffer(*entry) : nullptr;
+  const PageBuffer* current = entry ? buffer_at(entry->current_page) : nullptr;
   if (current == nullptr) return nullptr;
   if (current->position < 0 || current->position >= page_count(current->page)) return nullptr;
   return page_item(current->page, current->position);
