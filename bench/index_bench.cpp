@@ -367,6 +367,42 @@ void BM_AppendWithIndex(benchmark::State& state) {
   }
 }
 
+// The records of a table in key order (the order of an index-order walk): record numbers.
+std::vector<int32_t> records_in_key_order(const std::vector<std::string>& keys) {
+  std::vector<int32_t> records(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) records[i] = static_cast<int32_t>(i) + 1;
+  std::stable_sort(records.begin(), records.end(), [&keys](int32_t a, int32_t b) {
+    return keys[static_cast<size_t>(a) - 1] < keys[static_cast<size_t>(b) - 1];
+  });
+  return records;
+}
+
+// The floor of the growth: the records of each table read plainly with pread in key order,
+// five million against one million (the reads land all over the file, and a bigger file costs
+// the file system more per read).
+double walk_growth_floor() {
+  static const double ratio = [] {
+    const auto plain_ms = [](const char* name, const std::vector<int32_t>& records) {
+      double best = -1;
+      for (int round = 0; round < 2; ++round) {
+        Measure measure;
+        measure.start();
+        const int64_t done = kordin::bench::seek_reads_floor(
+            name, kHeaderLength, kRecordLength, records.data(),
+            static_cast<int64_t>(records.size()), nullptr, 0);
+        measure.stop();
+        const double ms = measure.nanoseconds_per(1) / 1e6;
+        if (done == static_cast<int64_t>(records.size()) && (best < 0 || ms < best)) best = ms;
+      }
+      return best;
+    };
+    const double small = plain_ms("codes.dbf", records_in_key_order(table().keys));
+    const double large = plain_ms("growth.dbf", records_in_key_order(generate_keys(kGrowthRecords)));
+    return small > 0 && large > 0 ? large / small : -1.0;
+  }();
+  return ratio;
+}
+
 // An index-order walk of five million records against one of a million: the cost per record
 // should not grow with the table.
 void BM_IndexOrderWalkGrowth(benchmark::State& state) {
@@ -392,8 +428,10 @@ void BM_IndexOrderWalkGrowth(benchmark::State& state) {
     const double large = walk_ms("growth.dbf", "GROWTH.NTX", kGrowthRecords);
     ratio = large / small;
   }
+  const double floor = walk_growth_floor();
   state.counters["5M/1M"] = ratio;
-  record_figure(figure_name("index-order walk 5M / 1M", mode, "ratio"), ratio, -1, 5.2, "x");
+  if (floor > 0) state.counters["floor_5M/1M"] = floor;
+  record_figure(figure_name("index-order walk 5M / 1M", mode, "ratio"), ratio, floor, 5.2, "x");
 }
 
 }  // namespace
