@@ -4,7 +4,9 @@
 // the frames fall back to plain black lines or nothing.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
+#include "kordin_win_gdi.h"
+#include "kordin_win_kernel.h"
 
 // The brush a dialog returns from WM_CTLCOLOR: the button face (with the context's
 // background and brush origin set for it), or white without three-dimensional mode.

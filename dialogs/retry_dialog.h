@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "kordin_win.h"
-
+#include "kordin_types.h"
 // The dialog procedure of the retry dialog (templates 297, 407, 447, 467, 477, 427).
 KORDIN_API BOOL KDRETRYDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 

@@ -13,6 +13,7 @@
 #include "engine/string_result.h"
 #include "engine/task_settings.h"
 #include "kordin.h"
+#include "kordin_win_print.h"
 #include "platform/kernel/modules.h"
 #include "print/printer_list.h"
 

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
+#include "kordin_win_gdi.h"
+#include "kordin_win_kernel.h"
+#include "kordin_win_menus.h"
 #include "platform/user/window_table.h"
 
 namespace kordin::user {

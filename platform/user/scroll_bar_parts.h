@@ -4,7 +4,7 @@
 // ends of its travel. Used to draw a bar and to tell which part a press hit.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_common.h"
 #include "platform/user/window_table.h"
 
 namespace kordin::user {

@@ -3,7 +3,9 @@
 
 #include <string>
 
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
+#include "kordin_win_gdi.h"
+#include "kordin_win_kernel.h"
 #include "platform/user/control_support.h"
 #include "platform/user/window_table.h"
 

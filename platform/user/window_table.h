@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "kordin_win.h"
+#include "kordin_win_windows.h"
 #include "platform/gdi/draw_log.h"
 
 typedef struct _cairo_surface cairo_surface_t;
