@@ -152,6 +152,20 @@ KORDIN_API BOOL IsCharLower(char c);
 /* Compares two strings without regard to case (Windows-1252 letters): <0, 0 or >0. */
 KORDIN_API int lstrcmpi(LPCSTR a, LPCSTR b);
 
+/* ---- code pages ----
+ * The single-byte code pages the platform knows, by number: Windows 874 and 1250 to 1258; DOS
+ * 437, 620 (Mazovia), 737, 850, 852, 857, 860, 861, 863, 865 and 866; Macintosh 10000, 10006,
+ * 10007 and 10029; ISO 8859-1, -2, -5, -7 and -15 as 28591, 28592, 28595, 28597 and 28605.
+ * Bytes below 0x80 are ASCII in each. Both calls convert `length` bytes (no terminator needed)
+ * into `out`, which has room for `size` bytes, add no terminator, and return the length of the
+ * whole result: when it exceeds `size` only `size` bytes were written (a size of 0 measures).
+ * They return -1 for a code page the platform does not know. */
+/* Text of `code_page` as UTF-8. */
+KORDIN_API LONG CodePageToUtf8(UINT code_page, LPCSTR bytes, LONG length, LPSTR out, LONG size);
+/* UTF-8 text in `code_page`, a byte for each character: a character the page lacks, or a byte
+ * that is no UTF-8, becomes '?'. */
+KORDIN_API LONG Utf8ToCodePage(UINT code_page, LPCSTR utf8, LONG length, LPSTR out, LONG size);
+
 /* ---- dos services ---- */
 /* Asks for at least `count` file handles for the calling task; returns the count granted. */
 KORDIN_API UINT SetHandleCount(UINT count);
