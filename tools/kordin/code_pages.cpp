@@ -29,24 +29,6 @@ const std::map<uint8_t, int>& drivers() {
   return map;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The length of the UTF-8 sequence at `at`, 0 when the bytes are no valid sequence.
 size_t utf8_sequence(std::string_view text, size_t at) {
   const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -182,7 +164,7 @@ std::string decode(std::string_view bytes, const CodePage* page) {
     for (size_t i = 0; i < bytes.size();) {
       const size_t length = utf8_sequence(bytes, i);
       if (length == 0) {
-        append_utf8(out, 0xFFFD);
+        out += "\xEF\xBF\xBD";  // U+FFFD
         ++i;
       } else {
         out.append(bytes.substr(i, length));
