@@ -3,9 +3,11 @@
 // WM_VSCROLL, its handle in lParam's high word; SetScrollRange and SetScrollPos reach it as
 // SB_CTL. With the focus the arrow keys, Page Up and Down, Home and End scroll it too. Its
 // range starts empty, and an empty range shows no thumb.
+#include "kordin_win_dialogs.h"
+#include "platform/user/control_support.h"
 #include "platform/user/scroll_bar_parts.h"
-#include "platform/user/scroll_tracking_state.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/scroll_bar_tracking.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::controls {
 using namespace kordin::user;

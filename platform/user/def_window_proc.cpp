@@ -2,8 +2,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kordin_win_dialogs.h"
+#include "kordin_win_gdi.h"
+#include "platform/user/control_support.h"
 #include "platform/user/menus.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/frame_sizing.h"
+#include "platform/user/input.h"
+#include "platform/user/nonclient.h"
+#include "platform/user/scroll_bar_tracking.h"
+#include "platform/user/window_table.h"
 
 using namespace kordin::user;
 

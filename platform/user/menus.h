@@ -81,4 +81,7 @@ void prepare_system_menu(Window& w, HMENU menu);
 // caller destroys: `made` tells).
 HMENU system_menu_of(Window& w, bool& made);
 
+// The system menu's commands for a top-level window, shown under its system-menu box.
+void show_system_menu(Window& w);
+
 }  // namespace kordin::user

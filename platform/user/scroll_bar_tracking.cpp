@@ -6,9 +6,13 @@
 // new position and SB_THUMBPOSITION where it is let go. SB_ENDSCROLL ends every press.
 #include <algorithm>
 
+#include "kordin_win_dialogs.h"
 #include "platform/display/display.h"
-#include "platform/user/scroll_tracking_state.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/input.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/scroll_bar_tracking.h"
+#include "platform/user/window_scroll_bars.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

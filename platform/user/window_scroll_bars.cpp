@@ -3,9 +3,13 @@
 // client area then grows by it.
 #include <algorithm>
 
+#include "kordin_win_gdi.h"
+#include "kordin_win_windows.h"
 #include "platform/user/scroll_bar_parts.h"
-#include "platform/user/scroll_tracking_state.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/scroll_bar_tracking.h"
+#include "platform/user/window_scroll_bars.h"
+#include "platform/user/window_states.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

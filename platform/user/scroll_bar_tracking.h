@@ -1,5 +1,6 @@
-// What a scroll bar press in progress shows: the pressed part, and the thumb where the mouse
-// drags it (the window's own position moves only when its procedure sets it).
+// Tracking a press on a scroll bar, shared by a window's own bars and the SCROLLBAR control:
+// what a press in progress shows (the pressed part, and the thumb where the mouse drags it; the
+// bar's own position moves only when its owner sets it) and the loop that runs it.
 #pragma once
 
 #include "platform/user/scroll_bar_parts.h"
@@ -16,5 +17,8 @@ struct ScrollTracking {
 ScrollTracking& scroll_tracking();
 // Draws one of the window's bars again now.
 void redraw_scroll_bar(Window& w, int bar);
+
+// Runs a press on a scroll bar: its part sends WM_VSCROLL or WM_HSCROLL codes until let go.
+void track_scroll_bar(Window& w, int bar, POINT screen);
 
 }  // namespace kordin::user
