@@ -55,7 +55,7 @@ LRESULT sys_command(HWND h, WPARAM command, LPARAM lparam) {
       break;
     case SC_VSCROLL:
     case SC_HSCROLL:
-      if (w) track_scroll_bar(*w, (command & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ, at);
+      if (w) track_scroll_bar(h, (command & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ, at);
       break;
     case SC_MOUSEMENU:
       if (w) track_menu_bar_with_mouse(*w, at);

@@ -30,7 +30,7 @@ WPARAM code_of(ScrollPart part) {
 
 class ScrollPress {
  public:
-  ScrollPress(Window& w, int bar) : h_(w.handle), bar_(bar) {}
+  ScrollPress(HWND window, int bar) : h_(window), bar_(bar) {}
 
   void run(POINT screen);
 
@@ -162,9 +162,9 @@ ScrollTracking& scroll_tracking() {
   return t;
 }
 
-void track_scroll_bar(Window& w, int bar, POINT screen) {
-  if (scroll_tracking().window) return;
-  ScrollPress(w, bar).run(screen);
+void track_scroll_bar(HWND window, int bar, POINT screen) {
+  if (scroll_tracking().window || !find_window(window)) return;
+  ScrollPress(window, bar).run(screen);
 }
 
 }  // namespace kordin::user

@@ -15,10 +15,8 @@ struct ScrollTracking {
 };
 
 ScrollTracking& scroll_tracking();
-// Draws one of the window's bars again now.
-void redraw_scroll_bar(Window& w, int bar);
 
 // Runs a press on a scroll bar: its part sends WM_VSCROLL or WM_HSCROLL codes until let go.
-void track_scroll_bar(Window& w, int bar, POINT screen);
+void track_scroll_bar(HWND window, int bar, POINT screen);
 
 }  // namespace kordin::user

@@ -10,5 +10,7 @@ namespace kordin::user {
 RECT scroll_bar_rect(const Window& w, int bar);
 // Draws the window's scroll bars (and the corner between them).
 void paint_scroll_bars(Window& w, HDC window_dc);
+// Draws one of the window's bars again now.
+void redraw_scroll_bar(Window& w, int bar);
 
 }  // namespace kordin::user
