@@ -16,6 +16,7 @@ void pop_stall_handler(StallHandler* handler);
 // Acts on a stall of the calling task: the innermost modal loop's handler, else closes the
 // task's top window; false when the task has no window (the loop should end).
 bool handle_stall();
+// Tells on standard error what an unattended run did in a person's place.
 void report_unattended(const std::string& what);
 
 }  // namespace kordin::user
