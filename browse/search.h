@@ -14,7 +14,6 @@ namespace kordin::browse {
 
 constexpr int kSearchLabel = 128;
 constexpr int kSearchEdit = 129;
-constexpr UINT kSearchRepaint = 1124;  // posted by WM_PAINT: the dialog's frames are drawn
 
 // The Search dialog's template for a language index (0, 3..7; others English).
 UINT search_template(int language);

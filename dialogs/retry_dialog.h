@@ -9,9 +9,6 @@ KORDIN_API BOOL KDRETRYDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
 
 namespace kordin::dialogs {
 
-// The private message an engine dialog posts itself from WM_PAINT to draw its decoration.
-constexpr UINT kDrawDecoration = 1124;
-
 // The retry dialog's template for a language index (0, 3..7; others English).
 UINT retry_template(int language);
 // The caption the dialog shows: the task's error caption, or "Kordin" for "Kordin Error"
