@@ -52,6 +52,12 @@ int read_stored_record(WorkArea& area, int32_t n, bool fresh = false);
 // and this process has written nothing since.
 bool record_read_ahead(const WorkArea& area, int32_t n);
 
+// Makes record n, which the window holds (record_read_ahead said so a moment ago), current as
+// read_record(area, n, true) would, when that takes nothing but the window: no record lock to
+// take, no index lock to give up, no related table to move. False, with nothing changed, when
+// read_record must do it. The common step of a walk.
+bool serve_from_window(WorkArea& area, int32_t n);
+
 // Drops the records read ahead: another program's change was seen, and what was read before
 // it must not be shown as current.
 void forget_read_ahead(WorkArea& area);
