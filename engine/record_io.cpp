@@ -172,6 +172,29 @@ int lock_for_read(WorkArea& area, int32_t n) {
 
 void forget_read_ahead(WorkArea& area) { area.read_ahead_count = 0; }
 
+void keep_current_record(const WorkArea& area, KeptRecord& kept) {
+  kept.number = area.record_number;
+  // The record came from the window (or went into it when read from the file); a copy read
+  // without it was read just now.
+  kept.stamp = record_read_ahead(area, area.record_number) ? area.read_ahead_stamp : stamp_now();
+  kept.bytes.assign(area.record, static_cast<size_t>(area.record_length));
+}
+
+bool go_to_kept_record(WorkArea& area, const KeptRecord& kept) {
+  if (kept.number <= 0 || kept.bytes.size() != static_cast<size_t>(area.record_length) ||
+      area.record_changed || area.unwritten_append != 0 || area.relation_count > 0 ||
+      !stamp_fresh(area, kept.stamp) || (area.first_index >= 0 && holds_index_lock(area))) {
+    return false;
+  }
+  area.bof = 0;
+  area.eof = 0;
+  area.stored_as_written = 0;
+  std::memcpy(stored_copy(area), kept.bytes.data(), kept.bytes.size());
+  std::memcpy(area.record, kept.bytes.data(), kept.bytes.size());
+  area.record_number = kept.number;
+  return true;
+}
+
 bool serve_from_window(WorkArea& area, int32_t n) {
   // In lock mode 1 the record is locked and read from the file; a held index lock is given up
   // by read_record; related tables follow there too.
