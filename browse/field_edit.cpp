@@ -244,16 +244,6 @@ engine::FieldRef field_of_column(WindowRecord& record, int column, int32_t& reco
   return descriptor != nullptr ? field : engine::FieldRef{};
 }
 
-// "FieldEdit" may have been registered before the layer gave it its procedure.
-void ensure_field_edit_class() {
-  WNDCLASS wc{};
-  const HINSTANCE instance = engine::engine().instance;
-  if (GetClassInfo(instance, "FieldEdit", &wc) && wc.lpfnWndProc == KDEDITFIELDPROC) return;
-  UnregisterClass("FieldEdit", instance);
-  install_field_edit();
-  engine::register_window_classes(engine::current_task_settings().language);
-}
-
 void begin_field_edit(WindowRecord& record, int x) {
   engine::WorkArea& area = make_current(record);
   const dialogs::FontMetrics font = measure_browse_font(area.browse);
@@ -280,7 +270,7 @@ void begin_field_edit(WindowRecord& record, int x) {
   const int left = record.column_positions[static_cast<size_t>(column)] - scrolled;
   const int width = (record.column_widths[static_cast<size_t>(column)] - 2) * font.char_width;
   const int height = 2 * font.external_leading + font.char_height;
-  ensure_field_edit_class();
+  engine::register_window_classes(engine::current_task_settings().language);
   state.window = CreateWindow("FieldEdit", "", WS_CHILD | WS_BORDER, left, row.top, width, height,
                               record.window, 0, engine::engine().instance, nullptr);
   engine::release_locks(area, -1);

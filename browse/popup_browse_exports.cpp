@@ -173,11 +173,6 @@ void create_and_run(engine::WorkArea& area, HWND owner, const char* title, int32
 namespace kordin::browse {
 
 void register_browse_class() {
-  WNDCLASS wc{};
-  const HINSTANCE instance = engine::engine().instance;
-  if (GetClassInfo(instance, "BrowseWindow", &wc) && wc.lpfnWndProc == KDPOPUPPROC) return;
-  UnregisterClass("BrowseWindow", instance);
-  engine::set_window_class_procedure(engine::kBrowseWindowClass, KDPOPUPPROC);
   engine::register_window_classes(engine::current_task_settings().language);
 }
 

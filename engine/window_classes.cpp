@@ -26,14 +26,25 @@ const char* memo_menu(int language) {
   }
 }
 
-WNDPROC procedure_of(EngineWindowClass which) {
-  return g_procedures[which] ? g_procedures[which] : DefWindowProc;
+// Each class is registered with a procedure that hands its messages to the one its layer
+// installed, looked up per message: a class registered before its layer was installed (a
+// program's first task starting early, a test binary installing layers late) still reaches the
+// right procedure, and nothing has to register it again.
+template <EngineWindowClass which>
+LRESULT class_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const WNDPROC installed = g_procedures[which];
+  return installed ? installed(window, message, wparam, lparam)
+                   : DefWindowProc(window, message, wparam, lparam);
 }
+
+constexpr WNDPROC kClassProcedures[] = {class_procedure<kBrowseWindowClass>,
+                                        class_procedure<kFieldEditClass>,
+                                        class_procedure<kMemoEditClass>};
 
 WNDCLASS class_of(EngineWindowClass which, int language) {
   const HINSTANCE instance = engine().instance;
   WNDCLASS wc{};
-  wc.lpfnWndProc = procedure_of(which);
+  wc.lpfnWndProc = kClassProcedures[which];
   wc.hInstance = instance;
   wc.lpszClassName = kClassNames[which];
   switch (which) {
