@@ -183,8 +183,7 @@ int hand_over_record_lock(WorkArea& area, int32_t record, int retry_seconds) {
 }
 
 int release_locks(WorkArea& area, int32_t target) {
-  // After most moves in lock mode 2 nothing is held.
-  if (area.lock_state == kNoLock && area.locked_record == 0 && area.first_index < 0) return 0;
+  if (!may_hold_locks(area)) return 0;
   int result = 0;
   if (target == kReleaseEverything && area.lock_state == kFileLock) {
     result = unlock_whole_file(area);

@@ -212,8 +212,10 @@ int skip_natural(WorkArea& area, int32_t k) {
 }
 
 int skip_records(WorkArea& area, int32_t k) {
-  const int flushed = flush_changed_record(area);
-  if (flushed != 0) return flushed;
+  if (area.record_changed || area.unwritten_append != 0) {
+    const int flushed = flush_changed_record(area);
+    if (flushed != 0) return flushed;
+  }
   return index_order(area) ? skip_indexed(area, k) : skip_natural(area, k);
 }
 
