@@ -3,7 +3,8 @@
 
 #include "dialogs/draw3d.h"
 #include "engine/browse_definition.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
+#include "kordin_win_windows.h"
 
 namespace kordin::browse {
 

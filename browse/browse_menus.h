@@ -3,7 +3,7 @@
 #pragma once
 
 #include "browse/window_record.h"
-#include "kordin_win.h"
+#include "kordin_win_menus.h"
 
 namespace kordin::browse {
 

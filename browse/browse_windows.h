@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "browse/window_record.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::browse {
 

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "browse/window_record.h"
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
+#include "kordin_win_menus.h"
 
 namespace kordin::browse {
 

@@ -7,7 +7,7 @@
 
 #include "browse/window_record.h"
 #include "engine/fields.h"
-#include "kordin_win.h"
+#include "kordin_win_common.h"
 
 namespace kordin::browse {
 

@@ -1,8 +1,6 @@
 // KDBROWSE's window: where it goes, its style, and the loop that runs it.
 #pragma once
 
-#include "kordin_win.h"
-
 #include "engine/work_area.h"
 #include "kordin.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "browse/window_record.h"
-#include "kordin_win.h"
+#include "kordin_types.h"
 
 namespace kordin::browse {
 

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "browse/window_record.h"
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
+#include "kordin_win_kernel.h"
 
 // The dialog procedure of the Search dialog (templates 127, 403, 443, 463, 473, 423).
 KORDIN_API BOOL KDSEARCHDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
@@ -13,7 +14,6 @@ namespace kordin::browse {
 
 constexpr int kSearchLabel = 128;
 constexpr int kSearchEdit = 129;
-constexpr UINT kSearchRepaint = 1124;  // posted by WM_PAINT: the dialog's frames are drawn
 
 // The Search dialog's template for a language index (0, 3..7; others English).
 UINT search_template(int language);

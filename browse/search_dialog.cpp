@@ -4,6 +4,7 @@
 
 #include "browse/search.h"
 #include "browse/search_buffer.h"
+#include "dialogs/draw3d.h"
 #include "kordin.h"
 
 using namespace kordin::browse;
@@ -29,6 +30,7 @@ SearchBuffer& search_buffer() {
 }  // namespace kordin::browse
 
 KORDIN_API BOOL KDSEARCHDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM /*lparam*/) {
+  if (BOOL answer; kordin::dialogs::three_d_dialog_message(dialog, message, wparam, answer)) return answer;
   SearchBuffer& buffer = search_buffer();
   switch (message) {
     case WM_INITDIALOG:
@@ -48,12 +50,7 @@ KORDIN_API BOOL KDSEARCHDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM 
         return TRUE;
       }
       return FALSE;
-    case WM_CTLCOLOR:
-      return static_cast<BOOL>(CONTROL3DCOLOR(dialog, static_cast<HDC>(wparam)));
-    case WM_PAINT:
-      PostMessage(dialog, kSearchRepaint, 0, 0);
-      return FALSE;
-    case kSearchRepaint:
+    case kordin::dialogs::kDrawDecoration:
       DRAW3DFRAME(dialog, 1);
       for (int control : {kSearchEdit, IDOK, IDCANCEL}) DRAW3DBORDER(dialog, static_cast<int16_t>(control), 1, 2);
       return TRUE;

@@ -9,7 +9,7 @@
 #include "dialogs/draw3d.h"
 #include "engine/browse_definition.h"
 #include "engine/record_io.h"
-#include "kordin_win.h"
+#include "kordin_win_windows.h"
 
 namespace kordin::browse {
 

@@ -2,10 +2,20 @@
 # the CMake package (find_package(Kordin) gives Kordin::kordin) and the kordin tool.
 include(CMakePackageConfigHelpers)
 
+# kordin_win.h gathers the platform's topic headers (kordin_win_*.h): a host includes it.
 set(KORDIN_PUBLIC_HEADERS
   ${PROJECT_SOURCE_DIR}/include/kordin.h
+  ${PROJECT_SOURCE_DIR}/include/kordin_types.h
   ${PROJECT_SOURCE_DIR}/include/kordin_win.h
-  ${PROJECT_SOURCE_DIR}/include/kordin_types.h)
+  ${PROJECT_SOURCE_DIR}/include/kordin_win_common.h
+  ${PROJECT_SOURCE_DIR}/include/kordin_win_desktop.h
+  ${PROJECT_SOURCE_DIR}/include/kordin_win_dialogs.h
+  ${PROJECT_SOURCE_DIR}/include/kordin_win_gdi.h
+  ${PROJECT_SOURCE_DIR}/include/kordin_win_kernel.h
+  ${PROJECT_SOURCE_DIR}/include/kordin_win_keys.h
+  ${PROJECT_SOURCE_DIR}/include/kordin_win_menus.h
+  ${PROJECT_SOURCE_DIR}/include/kordin_win_print.h
+  ${PROJECT_SOURCE_DIR}/include/kordin_win_windows.h)
 set(kordin_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Kordin)
 
 install(TARGETS kordin EXPORT KordinTargets

@@ -19,6 +19,8 @@ function(kordin_layer name)
   add_library(${name} STATIC ${L_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
   target_link_libraries(${name} PUBLIC ${L_DEPENDS} PRIVATE ${L_SYSTEM})
+  # kordin.h declares the exports alone here: a layer includes the platform topics it uses.
+  target_compile_definitions(${name} PRIVATE KORDIN_EXPORTS_ONLY)
   kordin_warnings(${name})
   set(KORDIN_LAYER_TARGETS ${KORDIN_LAYER_TARGETS} ${name} CACHE INTERNAL "")
 endfunction()

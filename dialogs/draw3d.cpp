@@ -43,6 +43,20 @@ std::string class_of(HWND control) {
 }
 
 }  // namespace
+
+bool three_d_dialog_message(HWND dialog, UINT message, WPARAM wparam, BOOL& answer) {
+  if (message == WM_CTLCOLOR) {
+    answer = static_cast<BOOL>(CONTROL3DCOLOR(dialog, static_cast<HDC>(wparam)));
+    return true;
+  }
+  if (message == WM_PAINT) {
+    PostMessage(dialog, kDrawDecoration, 0, 0);
+    answer = FALSE;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace kordin::dialogs
 
 using namespace kordin::dialogs;

@@ -4,7 +4,9 @@
 // the frames fall back to plain black lines or nothing.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
+#include "kordin_win_gdi.h"
+#include "kordin_win_kernel.h"
 
 // The brush a dialog returns from WM_CTLCOLOR: the button face (with the context's
 // background and brush origin set for it), or white without three-dimensional mode.
@@ -56,5 +58,13 @@ int measured_char_width(int average_char_width);
 
 // Draws a line frame: `lines` lines, top-left pen then bottom-right pen, growing outwards.
 void line_frame(HDC dc, RECT r, HPEN top_left, HPEN bottom_right, int lines);
+
+// The private message a dialog with the three-dimensional look posts itself from WM_PAINT:
+// its frames are drawn once its controls have painted, over them.
+constexpr UINT kDrawDecoration = 1124;
+// Answers the two messages such a dialog handles alike: WM_CTLCOLOR (its controls on the
+// dialog's face colour) and WM_PAINT (which posts kDrawDecoration). True, with the dialog
+// procedure's `answer`, for those two; false for any other message.
+bool three_d_dialog_message(HWND dialog, UINT message, WPARAM wparam, BOOL& answer);
 
 }  // namespace kordin::dialogs

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
 
 namespace kordin::dialogs {
 namespace {

@@ -5,7 +5,6 @@
 
 #include "dialogs/draw3d.h"
 #include "dialogs/engine_services.h"
-#include "dialogs/retry_dialog.h"
 #include "platform/kernel/charset.h"
 
 namespace kordin::dialogs {
@@ -167,6 +166,7 @@ int16_t DOFILESAVEDLG(HINSTANCE instance, HWND owner, const char* spec, const ch
 }
 
 BOOL FILEOPENDLGPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (BOOL answer; three_d_dialog_message(dialog, message, wparam, answer)) return answer;
   switch (message) {
     case WM_INITDIALOG: {
       char all[] = "*.*";
@@ -177,8 +177,6 @@ BOOL FILEOPENDLGPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
       SendDlgItemMessage(dialog, kOpenName, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
       return TRUE;
     }
-    case WM_CTLCOLOR: return static_cast<BOOL>(CONTROL3DCOLOR(dialog, static_cast<HDC>(wparam)));
-    case WM_PAINT: PostMessage(dialog, kDrawDecoration, 0, 0); return FALSE;
     case kDrawDecoration: decorate(dialog, true); return TRUE;
     case WM_COMMAND: {
       const int code = HIWORD(lparam);
@@ -218,6 +216,7 @@ BOOL FILEOPENDLGPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 BOOL FILESAVEDLGPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (BOOL answer; three_d_dialog_message(dialog, message, wparam, answer)) return answer;
   switch (message) {
     case WM_INITDIALOG: {
       SendDlgItemMessage(dialog, kSaveName, EM_LIMITTEXT, 80, 0);
@@ -225,8 +224,6 @@ BOOL FILESAVEDLGPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
       SetDlgItemText(dialog, kSaveName, g_state.spec);
       return TRUE;
     }
-    case WM_CTLCOLOR: return static_cast<BOOL>(CONTROL3DCOLOR(dialog, static_cast<HDC>(wparam)));
-    case WM_PAINT: PostMessage(dialog, kDrawDecoration, 0, 0); return FALSE;
     case kDrawDecoration: decorate(dialog, false); return TRUE;
     case WM_COMMAND:
       if (wparam == kSaveName && HIWORD(lparam) == EN_CHANGE) {

@@ -2,7 +2,7 @@
 // directory, and its folders and drives (the mounted disks), in six languages.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 
 KORDIN_API int16_t DOFILEOPENDLG(HINSTANCE instance, HWND owner, const char* spec, const char* extension,
                                  uint16_t attributes, char* name, OFSTRUCT* info);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "dialogs/draw3d.h"
-#include "dialogs/retry_dialog.h"
 
 namespace kordin::dialogs {
 namespace {
@@ -38,14 +37,11 @@ bool run_filter_dialog(HWND owner, int language, std::string& text) {
 using namespace kordin::dialogs;
 
 KORDIN_API BOOL KDFILTERDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM /*lparam*/) {
+  if (BOOL answer; three_d_dialog_message(dialog, message, wparam, answer)) return answer;
   switch (message) {
     case WM_INITDIALOG:
       SetDlgItemText(dialog, kFilterEdit, g_filter_text);
       return TRUE;
-    case WM_CTLCOLOR: return static_cast<BOOL>(CONTROL3DCOLOR(dialog, static_cast<HDC>(wparam)));
-    case WM_PAINT:
-      PostMessage(dialog, kDrawDecoration, 0, 0);
-      return FALSE;
     case kDrawDecoration:
       DRAW3DFRAME(dialog, 1);
       for (int control : {kFilterEdit, kSetFilter, IDCANCEL}) DRAW3DBORDER(dialog, static_cast<int16_t>(control), 1, 2);

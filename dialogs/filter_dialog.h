@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "kordin_win.h"
-
+#include "kordin_types.h"
 // The dialog procedure of the Filter dialog (templates 201, 404, 444, 464, 474, 424).
 KORDIN_API BOOL KDFILTERDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "dialogs/draw3d.h"
-#include "dialogs/retry_dialog.h"
 
 namespace kordin::dialogs {
 namespace {
@@ -65,16 +64,13 @@ int result() { return g_running.result; }
 
 BOOL handle(HWND dialog, UINT message, WPARAM wparam, int success_result, int success_end,
             int failure_end) {
+  if (BOOL answer; three_d_dialog_message(dialog, message, wparam, answer)) return answer;
   switch (message) {
     case WM_INITDIALOG:
       centre(dialog);
       SetDlgItemText(dialog, kProgressName, g_running.name.c_str());
       SetDlgItemText(dialog, kProgressPercent, "0%");
       return TRUE;
-    case WM_CTLCOLOR: return static_cast<BOOL>(CONTROL3DCOLOR(dialog, static_cast<HDC>(wparam)));
-    case WM_PAINT:
-      PostMessage(dialog, kDrawDecoration, 0, 0);
-      return FALSE;
     case kDrawDecoration:
       DRAW3DFRAME(dialog, 1);
       DRAW3DBORDER(dialog, kProgressBar, 0, 1);

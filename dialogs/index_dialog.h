@@ -6,8 +6,7 @@
 
 #include <string>
 
-#include "kordin_win.h"
-
+#include "kordin_types.h"
 // The dialog procedure of the index-build progress dialog. It ends with 0 after a job that
 // succeeded, -1 otherwise.
 KORDIN_API BOOL KDINDEXDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

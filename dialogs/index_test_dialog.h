@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dialogs/index_dialog.h"
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
 
 KORDIN_API BOOL KDINDEXTESTDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 

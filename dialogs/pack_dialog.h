@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dialogs/index_dialog.h"
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
 
 // The dialog procedure of the pack progress dialog: it runs the pack on its first paint and
 // ends with 0 after a pack that succeeded.

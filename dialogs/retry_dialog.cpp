@@ -45,6 +45,7 @@ int show_retry_dialog(int language, const std::string& error_caption, int messag
 using namespace kordin::dialogs;
 
 BOOL KDRETRYDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  if (BOOL answer; three_d_dialog_message(dialog, message, wparam, answer)) return answer;
   switch (message) {
     case WM_INITDIALOG: {
       RECT r;
@@ -61,10 +62,6 @@ BOOL KDRETRYDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       kordin::user::set_unattended_answer(dialog, 2);
       return TRUE;
     }
-    case WM_CTLCOLOR: return static_cast<BOOL>(CONTROL3DCOLOR(dialog, static_cast<HDC>(wparam)));
-    case WM_PAINT:
-      PostMessage(dialog, kDrawDecoration, 0, 0);
-      return FALSE;
     case kDrawDecoration:
       DRAW3DFRAME(dialog, 1);
       DRAW3DBORDER(dialog, 1, 1, 2);

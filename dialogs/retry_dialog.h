@@ -3,15 +3,11 @@
 
 #include <string>
 
-#include "kordin_win.h"
-
+#include "kordin_types.h"
 // The dialog procedure of the retry dialog (templates 297, 407, 447, 467, 477, 427).
 KORDIN_API BOOL KDRETRYDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 namespace kordin::dialogs {
-
-// The private message an engine dialog posts itself from WM_PAINT to draw its decoration.
-constexpr UINT kDrawDecoration = 1124;
 
 // The retry dialog's template for a language index (0, 3..7; others English).
 UINT retry_template(int language);

@@ -5,7 +5,6 @@
 
 #include "dialogs/draw3d.h"
 #include "dialogs/engine_services.h"
-#include "dialogs/retry_dialog.h"
 
 namespace kordin::dialogs {
 namespace {
@@ -50,9 +49,9 @@ void fill_statistics(HWND dialog) {
 }
 
 BOOL common(HWND dialog, UINT message, WPARAM wparam) {
-  if (message == WM_CTLCOLOR) return static_cast<BOOL>(CONTROL3DCOLOR(dialog, static_cast<HDC>(wparam)));
-  if (message == WM_PAINT) PostMessage(dialog, kDrawDecoration, 0, 0);
-  return FALSE;
+  BOOL answer = FALSE;
+  three_d_dialog_message(dialog, message, wparam, answer);
+  return answer;
 }
 
 }  // namespace

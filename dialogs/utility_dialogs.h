@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "kordin_win.h"
-
+#include "kordin_types.h"
 KORDIN_API BOOL KDFILESTATSDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 KORDIN_API BOOL KDABOUTDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 

@@ -1,7 +1,8 @@
 // What the editors set up when the library is loaded.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
+#include "kordin_win_gdi.h"
 
 namespace kordin::editors {
 

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
+#include "kordin_win_gdi.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::editors {
 

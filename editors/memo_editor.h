@@ -6,7 +6,8 @@
 #include <string>
 
 #include "engine/work_area.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
+#include "kordin_win_menus.h"
 
 namespace kordin::editors {
 

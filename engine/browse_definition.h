@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "kordin_win.h"
+#include "kordin_win_common.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::engine {
 

@@ -12,7 +12,8 @@
 #include "engine/slot_table.h"
 #include "engine/work_area.h"
 #include "kordin_types.h"
-#include "kordin_win.h"
+#include "kordin_win_common.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::engine {
 

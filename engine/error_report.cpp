@@ -14,7 +14,7 @@
 #include "engine/seams.h"
 #include "engine/task_settings.h"
 #include "kordin.h"
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
 #include "platform/vbrun/host_services.h"
 
 namespace kordin::engine {

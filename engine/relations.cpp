@@ -11,7 +11,7 @@
 #include "engine/record_io.h"
 #include "engine/seams.h"
 #include "engine/tables.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::engine {
 

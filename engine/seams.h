@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "engine/work_area.h"
-#include "kordin_win.h"
+#include "kordin_win_common.h"
 
 namespace kordin::engine {
 

@@ -8,7 +8,8 @@
 #include "engine/subclass_table.h"
 #include "kordin.h"
 #include "platform/kernel/tasks.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
+#include "kordin_win_windows.h"
 
 namespace kordin::engine {
 

@@ -7,7 +7,8 @@
 #include "engine/task_settings.h"
 #include "kordin.h"
 #include "platform/kernel/dos_services.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
+#include "kordin_win_windows.h"
 
 using namespace kordin::engine;
 

@@ -2,7 +2,7 @@
 // editors), so that forgetting the owner puts every saved window procedure back.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_windows.h"
 
 namespace kordin::engine {
 

@@ -13,7 +13,7 @@
 #include "engine/maintenance_hooks.h"
 #include "engine/seams.h"
 #include "engine/tables.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 #include "platform/kernel/dos_services.h"
 
 namespace kordin::engine {

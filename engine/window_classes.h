@@ -3,7 +3,8 @@
 // answers with DefWindowProc.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_gdi.h"
+#include "kordin_win_menus.h"
 
 namespace kordin::engine {
 

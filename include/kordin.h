@@ -12,7 +12,14 @@
 #define KORDIN_H
 
 #include "kordin_types.h"
+#include "kordin_win_common.h"
+#include "kordin_win_kernel.h"
+
+/* A host gets the platform calls with the exports. The library's own files are built with
+ * KORDIN_EXPORTS_ONLY and include the topic headers they use (see kordin_win.h). */
+#ifndef KORDIN_EXPORTS_ONLY
 #include "kordin_win.h"
+#endif
 
 /* ---- Library and settings ---- */
 KORDIN_API void KDINIT(void);

@@ -26,7 +26,7 @@
 #include "index/page_cache.h"
 #include "index/page_io.h"
 #include "index/sort_keys.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::index {
 

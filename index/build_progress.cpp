@@ -2,7 +2,7 @@
 
 #include "dialogs/index_test_dialog.h"
 #include "engine/task_settings.h"
-#include "kordin_win.h"
+#include "kordin_win_windows.h"
 
 namespace kordin::index {
 

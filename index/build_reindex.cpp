@@ -25,7 +25,7 @@
 #include "index/index_lock.h"
 #include "index/open_index.h"
 #include "index/page_cache.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 #include "platform/kernel/file_commit.h"
 
 namespace kordin::index {

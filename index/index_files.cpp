@@ -12,7 +12,7 @@
 #include "index/index_lock.h"
 #include "index/page_cache.h"
 #include "index/page_io.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::index {
 

@@ -16,7 +16,7 @@
 #include "expr/index_key.h"
 #include "base/number_format.h"
 #include "index/descriptor.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::index {
 

@@ -9,7 +9,7 @@
 #include "index/index_files.h"
 #include "index/index_keys.h"
 #include "index/index_lock.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::index {
 

@@ -9,7 +9,7 @@
 #include "engine/errors.h"
 #include "index/page_copies.h"
 #include "index/ntx_page.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 #include "platform/kernel/files.h"
 
 namespace kordin::index {

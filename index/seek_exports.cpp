@@ -18,7 +18,7 @@
 #include "index/index_seek.h"
 #include "index/open_index.h"
 #include "index/tree_walk.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 #include "platform/kernel/files.h"
 
 using namespace kordin;

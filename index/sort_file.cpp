@@ -4,7 +4,7 @@
 #include "engine/errors.h"
 #include "engine/file_names.h"
 #include "engine/large_io.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::index {
 

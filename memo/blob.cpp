@@ -8,7 +8,7 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/large_io.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 #include "memo/dbt_layout.h"
 #include "memo/memo_file.h"
 #include "memo/memo_reference.h"

@@ -6,7 +6,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/record_write.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 #include "memo/blob.h"
 #include "memo/memo_maintenance.h"
 #include "memo/memo_reference.h"

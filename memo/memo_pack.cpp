@@ -13,7 +13,7 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/file_names.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 #include "memo/blob.h"
 #include "memo/dbt_layout.h"
 #include "memo/memo_file.h"

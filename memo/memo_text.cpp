@@ -7,7 +7,7 @@
 #include "engine/errors.h"
 #include "engine/record_io.h"
 #include "engine/task_settings.h"
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 #include "memo/area_selection.h"
 #include "memo/dbt_layout.h"
 #include "memo/fpt_memo.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "kordin_win.h"
+#include "kordin_types.h"
 #include "platform/kernel/dos_services.h"
 
 namespace kordin::print {

@@ -2,7 +2,8 @@
 // printer's font allows, each cut at the printable width; no header, footer or margin.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
+#include "kordin_win_gdi.h"
 
 namespace kordin::print {
 

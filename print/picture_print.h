@@ -2,7 +2,8 @@
 // keeping its proportions.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_print.h"
+#include "kordin_win_windows.h"
 
 namespace kordin::print {
 

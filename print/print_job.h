@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
+#include "kordin_win_menus.h"
+#include "kordin_win_print.h"
 
 namespace kordin::print {
 

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
+#include "kordin_win_print.h"
 #include "platform/kernel/charset.h"
 
 namespace kordin::print {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "dialogs/draw3d.h"
-#include "dialogs/retry_dialog.h"
 #include "engine/errors.h"
 #include "engine/library.h"
 #include "engine/string_result.h"
 #include "engine/task_settings.h"
 #include "kordin.h"
+#include "kordin_win_print.h"
 #include "platform/kernel/modules.h"
 #include "print/printer_list.h"
 
@@ -169,15 +169,12 @@ void KDSETUPPRINTER(HWND owner) {
 }
 
 BOOL KDPRSETUPDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  if (BOOL answer; dialogs::three_d_dialog_message(dialog, message, wparam, answer)) return answer;
   switch (message) {
     case WM_INITDIALOG:
       print::ensure_default_printer();
       print::fill_printer_list(dialog);
       return TRUE;
-    case WM_CTLCOLOR: return static_cast<BOOL>(CONTROL3DCOLOR(dialog, static_cast<HDC>(wparam)));
-    case WM_PAINT:
-      PostMessage(dialog, dialogs::kDrawDecoration, 0, 0);
-      return FALSE;
     case dialogs::kDrawDecoration:
       DRAW3DFRAME(dialog, 1);
       DRAW3DBORDER(dialog, print::kPrinterListBox, 1, 3);

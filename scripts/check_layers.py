@@ -5,10 +5,13 @@ Usage: check_layers.py [ROOT]   (ROOT: the source tree, by default the one holdi
 
 A file belongs to the folder it sits in (the first two path parts under platform/ and tools/,
 the first part elsewhere). A quoted include names a file from the root ("engine/tables.h"),
-or, with no folder in it, a public header of include/. Each folder may include its own files,
-the public headers and the folders listed for it in ALLOWED below; anything else is reported
-with the file, the line and the edge, and the script exits 1. Folders that are not in the
-table yet (a new layer) are reported too, so that a new layer is placed before it is built on.
+a file beside it ("session.h" in tools/kordin), or a public header of include/. Each folder
+may include its own files, the folders listed for it in LAYERS below and the public headers
+that PUBLIC_HEADERS places at or below it (the kernel sees kordin_win_kernel.h, not the window
+manager's kordin_win_windows.h); the umbrella kordin_win.h is for the hosts alone. Anything
+else is reported with the file, the line and the edge, and the script exits 1. Folders and
+public headers that are not in the tables yet (a new layer, a new header) are reported too,
+so that each is placed before it is built on.
 
 Only platform/ may include system headers (POSIX, cairo, fontconfig, SDL): outside it an
 angle-bracket include with a ".h" name is reported, except the C headers the public headers
@@ -43,6 +46,26 @@ LAYERS = [
     ("loader", []),
 ]
 
+# Each public header of include/ -> the layer that implements what it declares: a folder may
+# include it when that layer is the folder itself or below it. None: every layer may.
+# HOSTS_ONLY: only the host programs and the folders outside the layers.
+HOSTS_ONLY = "hosts"
+PUBLIC_HEADERS = {
+    "kordin_types.h": None,
+    "kordin_win_kernel.h": "platform/kernel",
+    "kordin_win_keys.h": "platform/display",
+    "kordin_win_desktop.h": "platform/display",
+    "kordin_win_common.h": "platform/gdi",
+    "kordin_win_gdi.h": "platform/gdi",
+    "kordin_win_print.h": "platform/gdi",
+    "kordin_win_windows.h": "platform/user",
+    "kordin_win_menus.h": "platform/user",
+    "kordin_win_dialogs.h": "platform/user",
+    "kordin.h": "dialogs",  # the exports, the engine's own dialogs the lowest of them
+    "kordin_win.h": HOSTS_ONLY,
+}
+HOSTS = {"tools/kordin", "loader"}
+
 # Folders that may include anything (they test, measure or show the layers from outside, they
 # are not part of one).
 UNCHECKED = {"tests", "bench", "fuzz", "cmake", "scripts", "doc", "samples", "include", "examples"}
@@ -64,6 +87,19 @@ def allowed_edges():
             targets.add("base")
         reach[folder] = targets
     return reach
+
+
+def public_header_problem(source, name, reach):
+    """Why `source` may not include the public header `name`, or None when it may."""
+    if name not in PUBLIC_HEADERS:
+        return f"public header \"{name}\" has no place in the header table"
+    owner = PUBLIC_HEADERS[name]
+    if owner is None or source in HOSTS:
+        return None
+    if owner != HOSTS_ONLY and (owner == source or owner in reach[source]):
+        return None
+    why = "for the hosts alone" if owner == HOSTS_ONLY else f"declares {owner}"
+    return f"{source} -> \"{name}\" ({why}) is not allowed by the header table"
 
 
 def folder_of(path):
@@ -108,7 +144,12 @@ def check(root):
                         problems.append(f"{path}:{number}: system header <{name}> outside platform/")
                     continue
                 if "/" not in name:
-                    continue  # a public header of include/
+                    if os.path.exists(os.path.join(root, os.path.dirname(path), name)):
+                        continue  # a file beside it
+                    problem = public_header_problem(source, name, reach)
+                    if problem:
+                        problems.append(f"{path}:{number}: {problem}")
+                    continue
                 target = folder_of(name)
                 if target == source or target in reach[source]:
                     continue

@@ -2,7 +2,8 @@
 // changes, registering its class with the window manager.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
+#include "kordin_win_gdi.h"
 
 namespace kordin::controls {
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
+#include "kordin_win_gdi.h"
 
 namespace kordin::controls {
 

@@ -3,22 +3,26 @@
 // WM_VSCROLL, its handle in lParam's high word; SetScrollRange and SetScrollPos reach it as
 // SB_CTL. With the focus the arrow keys, Page Up and Down, Home and End scroll it too. Its
 // range starts empty, and an empty range shows no thumb.
+#include "kordin_win_dialogs.h"
+#include "platform/user/control_support.h"
 #include "platform/user/scroll_bar_parts.h"
-#include "platform/user/scroll_tracking_state.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/scroll_bar_tracking.h"
 
 namespace kordin::controls {
 using namespace kordin::user;
 namespace {
 
-bool vertical(const Window& w) { return (w.style & SBS_VERT) != 0; }
+bool vertical(HWND h) { return (GetWindowLong(h, GWL_STYLE) & SBS_VERT) != 0; }
 
 void paint(HWND h) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
-  if (Window* w = find_window(h)) {
-    ScrollLayout layout = scroll_layout(RECT{0, 0, w->width(), w->height()}, vertical(*w));
-    const ScrollBarState& s = w->scroll[SB_CTL];
+  if (const ScrollBarState* state = scroll_bar_state(h, SB_CTL)) {
+    RECT area;
+    GetWindowRect(h, &area);
+    ScrollLayout layout =
+        scroll_layout(RECT{0, 0, area.right - area.left, area.bottom - area.top}, vertical(h));
+    const ScrollBarState& s = *state;
     if (s.minimum == s.maximum) layout.thumb = 0;
     const ScrollTracking& t = scroll_tracking();
     const bool tracked = t.window == h && t.bar == SB_CTL;
@@ -42,25 +46,25 @@ int code_for_key(WPARAM vk) {
 }
 
 LRESULT scroll_bar_proc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
-  Window* w = find_window(h);
-  if (!w) return 0;
+  ScrollBarState* state = scroll_bar_state(h, SB_CTL);
+  if (!state) return 0;
   switch (message) {
-    case WM_CREATE: w->scroll[SB_CTL] = ScrollBarState{0, 0, 0}; return 0;
+    case WM_CREATE: *state = ScrollBarState{0, 0, 0}; return 0;
     case WM_PAINT: paint(h); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-      if (w->style & WS_TABSTOP) SetFocus(h);
+      if (GetWindowLong(h, GWL_STYLE) & WS_TABSTOP) SetFocus(h);
       POINT p{static_cast<int16_t>(LOWORD(lparam)), static_cast<int16_t>(HIWORD(lparam))};
       ClientToScreen(h, &p);
-      if ((w = find_window(h))) track_scroll_bar(*w, SB_CTL, p);
+      track_scroll_bar(h, SB_CTL, p);
       return 0;
     }
     case WM_KEYDOWN: {
       const int code = code_for_key(wparam);
       if (code < 0) return 0;
-      const UINT notify = vertical(*w) ? WM_VSCROLL : WM_HSCROLL;
+      const UINT notify = vertical(h) ? WM_VSCROLL : WM_HSCROLL;
       SendMessage(GetParent(h), notify, static_cast<WPARAM>(code), MAKELPARAM(0, h));
       SendMessage(GetParent(h), notify, SB_ENDSCROLL, MAKELPARAM(0, h));
       return 0;

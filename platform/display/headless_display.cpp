@@ -1,7 +1,7 @@
 // The headless display's input script.
 #include "platform/display/headless_display.h"
 
-#include "kordin_win.h"
+#include "kordin_win_keys.h"
 #include "platform/display/keyboard_layout.h"
 
 namespace kordin::display {

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <cairo.h>
 
-#include "kordin_win.h"
+#include "kordin_win_keys.h"
 #include "platform/kernel/charset.h"
 
 namespace kordin::display {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kordin_win.h"
+#include "kordin_win_common.h"
 #include "platform/gdi/draw_log.h"
 
 typedef struct _cairo_surface cairo_surface_t;

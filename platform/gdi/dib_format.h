@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kordin_win.h"
+#include "kordin_win_gdi.h"
 
 namespace kordin::gdi {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "kordin_win.h"
+#include "kordin_win_gdi.h"
 
 typedef struct _cairo_scaled_font cairo_scaled_font_t;
 

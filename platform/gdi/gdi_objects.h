@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "kordin_win.h"
+#include "kordin_win_gdi.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 

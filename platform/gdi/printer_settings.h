@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
+#include "kordin_win_print.h"
 
 namespace kordin::gdi {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "kordin_win.h"
+#include "kordin_win_common.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 

@@ -100,59 +100,6 @@ constexpr unsigned char to_lower(unsigned char c) {
 // low byte, which the case calls convert and return in the same form.
 bool carries_character(const char* text) { return reinterpret_cast<uintptr_t>(text) < 0x10000; }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Decodes one UTF-8 character at `at`, moving past it; a malformed sequence gives U+FFFD and
-// moves one byte on.
-char32_t next_utf8(std::string_view text, size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  int extra = 0;
-  char32_t c = 0;
-  if (lead < 0x80) {
-    ++at;
-    return lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1, c = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2, c = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3, c = lead & 0x07;
-  } else {
-    ++at;
-    return 0xFFFD;
-  }
-  if (text.size() - at <= static_cast<size_t>(extra)) {
-    ++at;
-    return 0xFFFD;
-  }
-  for (int i = 1; i <= extra; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) {
-      ++at;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
-  if (c < kSmallest[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-    ++at;
-    return 0xFFFD;
-  }
-  at += extra + 1;
-  return c;
-}
-
 unsigned char ansi_byte_of(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
   for (size_t i = 0; i < 0x20; ++i) {

@@ -8,7 +8,7 @@
 // in every page and never changes.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 #include <string>
 #include <string_view>
 

@@ -2,7 +2,7 @@
 // Windows version.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -5,8 +5,7 @@
 
 #include <string>
 
-#include "kordin_win.h"
-
+#include "kordin_types.h"
 namespace kordin::kernel {
 
 // Puts everything written to the open file on the disk: false when the disk refused.

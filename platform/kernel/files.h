@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::kernel {
 // The POSIX descriptor behind a handle, -1 when it is not open (for the lock primitives).

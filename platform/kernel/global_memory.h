@@ -11,7 +11,7 @@
 // though handles go round the whole table first.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::kernel {
 // The number of blocks in use, for tests that look for leaks.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::kernel {
 

@@ -6,7 +6,7 @@
 // crash never leaves half a profile. Sections and keys are matched without regard to case.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 #include <string>
 
 namespace kordin::kernel {

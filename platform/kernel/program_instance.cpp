@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 #include "platform/kernel/profile.h"
 
 namespace {

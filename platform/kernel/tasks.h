@@ -6,7 +6,7 @@
 // (message loops, lock retries, sleeps) releases it through WaitScope so other tasks run.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::kernel {
 

@@ -2,8 +2,7 @@
 // accelerator tables and icons, as the resource scripts describe them. Texts are UTF-8.
 #pragma once
 
-#include "kordin_win.h"
-
+#include "kordin_types.h"
 #include <compare>
 #include <cstdint>
 #include <map>

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "kordin_win_kernel.h"
+#include "kordin_win_menus.h"
 #include "platform/user/menus.h"
 #include "platform/user/resources.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/window_class.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

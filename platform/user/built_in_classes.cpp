@@ -2,7 +2,9 @@
 // controls of platform/controls, which sit above the window manager and hand it their
 // registration through set_control_classes.
 #include "platform/display/display.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/control_support.h"
+#include "platform/user/paint.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 

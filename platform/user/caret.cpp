@@ -1,9 +1,12 @@
 // The caret: one for the desktop, owned by a window, drawn over the composed frame so that
 // showing and hiding it never disturbs what the window painted. It blinks on a screen and
 // stays lit on the headless display, so snapshots are stable.
+#include "kordin_win_windows.h"
 #include "platform/display/display.h"
 #include "platform/gdi/surfaces.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/paint.h"
+#include "platform/user/window_lifetime.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

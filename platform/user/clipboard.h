@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "kordin_win.h"
+#include "kordin_win_windows.h"
 
 namespace kordin::user {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "kordin_win.h"
+#include "kordin_win_windows.h"
 
 namespace kordin::user {
 

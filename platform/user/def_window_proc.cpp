@@ -2,8 +2,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kordin_win_dialogs.h"
+#include "kordin_win_gdi.h"
+#include "platform/user/control_support.h"
 #include "platform/user/menus.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/frame_sizing.h"
+#include "platform/user/input.h"
+#include "platform/user/nonclient.h"
+#include "platform/user/scroll_bar_tracking.h"
+#include "platform/user/window_table.h"
 
 using namespace kordin::user;
 
@@ -48,7 +55,7 @@ LRESULT sys_command(HWND h, WPARAM command, LPARAM lparam) {
       break;
     case SC_VSCROLL:
     case SC_HSCROLL:
-      if (w) track_scroll_bar(*w, (command & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ, at);
+      if (w) track_scroll_bar(h, (command & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ, at);
       break;
     case SC_MOUSEMENU:
       if (w) track_menu_bar_with_mouse(*w, at);

@@ -3,9 +3,13 @@
 // caption colour while it is the active window.
 #include <string>
 
+#include "kordin_win_gdi.h"
+#include "kordin_win_windows.h"
 #include "platform/display/display.h"
 #include "platform/gdi/device_context.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/desktop_icons.h"
+#include "platform/user/window_states.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 

@@ -5,10 +5,15 @@
 #include <map>
 #include <memory>
 
+#include "kordin_win_dialogs.h"
+#include "kordin_win_gdi.h"
 #include "platform/display/display.h"
+#include "platform/user/control_support.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/dialog_template.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/unattended.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

@@ -1,7 +1,8 @@
 // The dialog manager's per-dialog record.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::user {
 

@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "kordin_win_dialogs.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/system.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

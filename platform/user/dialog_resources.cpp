@@ -1,8 +1,8 @@
 // Dialog templates from the library's resource scripts, their texts turned to ANSI.
+#include "kordin_win_common.h"
 #include "platform/kernel/charset.h"
 #include "platform/user/dialog_template.h"
 #include "platform/user/resources.h"
-#include "platform/user/user_internal.h"
 
 namespace kordin::user {
 

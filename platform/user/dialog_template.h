@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
 
 namespace kordin::user {
 

@@ -1,7 +1,9 @@
 // Focus, activation, capture and enabling. One focus, one active window and one capture
 // serve the whole desktop, as on the system the engine was written for.
+#include "kordin_win_windows.h"
 #include "platform/user/dialog_internal.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/window_lifetime.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

@@ -6,9 +6,15 @@
 // The size is kept within the window's WM_GETMINMAXINFO tracking sizes.
 #include <algorithm>
 
+#include "kordin_win_windows.h"
 #include "platform/display/display.h"
 #include "platform/gdi/surfaces.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/frame_sizing.h"
+#include "platform/user/input.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/nonclient.h"
+#include "platform/user/window_states.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

@@ -5,9 +5,10 @@
 #include <map>
 #include <vector>
 
+#include "kordin_win_windows.h"
 #include "platform/gdi/device_context.h"
 #include "platform/user/resources.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

@@ -3,9 +3,12 @@
 // task reads them (GetKeyState) and the raw input as it arrives (GetAsyncKeyState).
 #include <cstdlib>
 
+#include "kordin_win_windows.h"
 #include "platform/display/display.h"
 #include "platform/display/keyboard_layout.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/input.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

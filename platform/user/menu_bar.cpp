@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <string>
 
+#include "kordin_win_gdi.h"
+#include "kordin_win_menus.h"
 #include "platform/user/menu_metrics.h"
 #include "platform/user/menus.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/nonclient.h"
+#include "platform/user/window_states.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/user/menu_metrics.h"
+#include "kordin_win_gdi.h"
+#include "platform/user/window_table.h"
 
-#include "platform/user/user_internal.h"
 
 namespace kordin::user {
 namespace {

@@ -5,8 +5,11 @@
 #include <map>
 #include <memory>
 
+#include "kordin_win_kernel.h"
+#include "kordin_win_menus.h"
 #include "platform/user/menus.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/window_states.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

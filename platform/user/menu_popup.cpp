@@ -4,9 +4,12 @@
 // its two extra words.
 #include <algorithm>
 
+#include "kordin_win_gdi.h"
+#include "kordin_win_menus.h"
+#include "platform/user/control_support.h"
 #include "platform/user/menu_metrics.h"
 #include "platform/user/menus.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

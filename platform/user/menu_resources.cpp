@@ -1,8 +1,8 @@
 // LoadMenu: a menu made from the library's MENU resource of that name (texts in ANSI).
+#include "kordin_win_menus.h"
 #include "platform/kernel/charset.h"
 #include "platform/user/menus.h"
 #include "platform/user/resources.h"
-#include "platform/user/user_internal.h"
 
 namespace kordin::user {
 namespace {

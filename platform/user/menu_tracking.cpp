@@ -9,9 +9,16 @@
 // '&' mnemonic it is (WM_MENUCHAR asks the owner when none is), Alt or F10 ends the menu.
 #include <algorithm>
 
+#include "kordin_win_kernel.h"
+#include "kordin_win_menus.h"
 #include "platform/display/display.h"
+#include "platform/user/input.h"
 #include "platform/user/menus.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/nonclient.h"
+#include "platform/user/unattended.h"
+#include "platform/user/window_states.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "kordin_win.h"
+#include "kordin_win_dialogs.h"
+#include "kordin_win_gdi.h"
+#include "kordin_win_kernel.h"
+#include "kordin_win_menus.h"
 #include "platform/user/window_table.h"
 
 namespace kordin::user {
@@ -77,5 +80,8 @@ void prepare_system_menu(Window& w, HMENU menu);
 // The menu of the window's system-menu box (its own copy, else a fresh standard one that the
 // caller destroys: `made` tells).
 HMENU system_menu_of(Window& w, bool& made);
+
+// The system menu's commands for a top-level window, shown under its system-menu box.
+void show_system_menu(Window& w);
 
 }  // namespace kordin::user

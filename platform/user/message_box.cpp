@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "kordin_win_dialogs.h"
+#include "kordin_win_gdi.h"
+#include "kordin_win_kernel.h"
 #include "platform/display/display.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/dialog_template.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

@@ -9,9 +9,17 @@
 #include <map>
 #include <mutex>
 
+#include "kordin_win_kernel.h"
+#include "kordin_win_windows.h"
 #include "platform/display/display.h"
 #include "platform/kernel/tasks.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/input.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/paint.h"
+#include "platform/user/timers.h"
+#include "platform/user/unattended.h"
+#include "platform/user/window_lifetime.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

@@ -3,9 +3,15 @@
 // what a press on each part starts.
 #include <algorithm>
 
+#include "kordin_win_gdi.h"
+#include "kordin_win_windows.h"
 #include "platform/display/display.h"
+#include "platform/user/frame_sizing.h"
 #include "platform/user/menus.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/nonclient.h"
+#include "platform/user/window_scroll_bars.h"
+#include "platform/user/window_states.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

@@ -5,10 +5,16 @@
 // message loop synthesises one WM_PAINT for it when nothing else is queued, so several
 // invalidations make one paint. A window's contexts draw into its top-level window's image,
 // clipped to the window, its ancestors' client areas and away from its visible children.
+#include "kordin_win_gdi.h"
+#include "kordin_win_windows.h"
 #include "platform/display/display.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/surfaces.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/control_support.h"
+#include "platform/user/desktop_icons.h"
+#include "platform/user/frame_sizing.h"
+#include "platform/user/paint.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

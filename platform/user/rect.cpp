@@ -1,7 +1,7 @@
 // Rectangle helpers.
 #include <algorithm>
 
-#include "kordin_win.h"
+#include "kordin_win_common.h"
 
 void SetRect(RECT* rect, int left, int top, int right, int bottom) {
   if (rect) *rect = RECT{left, top, right, bottom};

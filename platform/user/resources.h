@@ -4,7 +4,7 @@
 // throws.
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_win_menus.h"
 #include "platform/rc/resource_types.h"
 
 #include <span>

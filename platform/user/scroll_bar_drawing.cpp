@@ -3,8 +3,10 @@
 // scroll-bar colour (black under a pressed page part) and a raised square thumb.
 #include <algorithm>
 
+#include "kordin_win_gdi.h"
+#include "kordin_win_windows.h"
 #include "platform/user/scroll_bar_parts.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

@@ -4,10 +4,18 @@
 // ends of its travel. Used to draw a bar and to tell which part a press hit.
 #pragma once
 
-#include "kordin_win.h"
-#include "platform/user/window_table.h"
+#include "kordin_win_common.h"
 
 namespace kordin::user {
+
+// A scroll bar's range and position: a window's own bars (WS_VSCROLL, WS_HSCROLL) and the
+// SCROLLBAR control's (SB_CTL).
+struct ScrollBarState {
+  int minimum = 0, maximum = 100, position = 0;
+};
+
+// The state of a window's bar (SB_HORZ, SB_VERT or SB_CTL); null for no such window or bar.
+ScrollBarState* scroll_bar_state(HWND window, int bar);
 
 enum class ScrollPart { kNone, kLineUp, kPageUp, kThumb, kPageDown, kLineDown };
 

@@ -6,9 +6,13 @@
 // new position and SB_THUMBPOSITION where it is let go. SB_ENDSCROLL ends every press.
 #include <algorithm>
 
+#include "kordin_win_dialogs.h"
 #include "platform/display/display.h"
-#include "platform/user/scroll_tracking_state.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/input.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/scroll_bar_tracking.h"
+#include "platform/user/window_scroll_bars.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {
@@ -26,7 +30,7 @@ WPARAM code_of(ScrollPart part) {
 
 class ScrollPress {
  public:
-  ScrollPress(Window& w, int bar) : h_(w.handle), bar_(bar) {}
+  ScrollPress(HWND window, int bar) : h_(window), bar_(bar) {}
 
   void run(POINT screen);
 
@@ -158,9 +162,9 @@ ScrollTracking& scroll_tracking() {
   return t;
 }
 
-void track_scroll_bar(Window& w, int bar, POINT screen) {
-  if (scroll_tracking().window) return;
-  ScrollPress(w, bar).run(screen);
+void track_scroll_bar(HWND window, int bar, POINT screen) {
+  if (scroll_tracking().window || !find_window(window)) return;
+  ScrollPress(window, bar).run(screen);
 }
 
 }  // namespace kordin::user

@@ -1,9 +1,10 @@
 // System metrics, system colours, the beep and the cursors.
 #include <atomic>
 
+#include "kordin_win_windows.h"
 #include "platform/display/display.h"
 #include "platform/user/system.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

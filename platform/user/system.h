@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kordin_win.h"
+#include "kordin_types.h"
 #include "platform/gdi/draw_log.h"
 
 namespace kordin::user {

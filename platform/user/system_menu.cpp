@@ -2,8 +2,9 @@
 // (a window without a sizing frame or caption boxes has Move and Close only), each greyed
 // while it cannot apply. A window may take its own copy with GetSystemMenu and change it; its
 // commands reach the window as WM_SYSCOMMAND.
+#include "kordin_win_menus.h"
 #include "platform/user/menus.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

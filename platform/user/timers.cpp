@@ -3,8 +3,12 @@
 #include <mutex>
 #include <vector>
 
+#include "kordin_win_kernel.h"
+#include "kordin_win_windows.h"
 #include "platform/display/display.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/input.h"
+#include "platform/user/timers.h"
+#include "platform/user/window_lifetime.h"
 
 namespace kordin::user {
 namespace {

@@ -6,9 +6,12 @@
 #include <set>
 #include <vector>
 
+#include "kordin_win_kernel.h"
+#include "kordin_win_windows.h"
 #include "platform/display/display.h"
 #include "platform/user/system.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/unattended.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

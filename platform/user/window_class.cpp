@@ -5,7 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/user/user_internal.h"
+#include "platform/user/window_class.h"
+#include "kordin_win_windows.h"
+#include "platform/user/control_support.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

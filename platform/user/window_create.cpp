@@ -1,9 +1,14 @@
 // CreateWindow and DestroyWindow.
 #include <algorithm>
 
+#include "kordin_win_kernel.h"
+#include "kordin_win_menus.h"
 #include "platform/display/display.h"
 #include "platform/user/menus.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/paint.h"
+#include "platform/user/window_class.h"
+#include "platform/user/window_lifetime.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

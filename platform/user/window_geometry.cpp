@@ -1,8 +1,12 @@
 // Window and client rectangles, moving, sizing, showing and the z-order.
 #include <algorithm>
 
+#include "kordin_win_windows.h"
 #include "platform/display/display.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/nonclient.h"
+#include "platform/user/paint.h"
+#include "platform/user/window_states.h"
+#include "platform/user/window_table.h"
 
 using namespace kordin::user;
 

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kordin_win_windows.h"
 #include "platform/user/dialog_internal.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/window_class.h"
+#include "platform/user/window_table.h"
 
 using namespace kordin::user;
 

@@ -3,20 +3,18 @@
 // client area then grows by it.
 #include <algorithm>
 
+#include "kordin_win_gdi.h"
+#include "kordin_win_windows.h"
 #include "platform/user/scroll_bar_parts.h"
-#include "platform/user/scroll_tracking_state.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/scroll_bar_tracking.h"
+#include "platform/user/window_scroll_bars.h"
+#include "platform/user/window_states.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {
 
 DWORD style_bit(int bar) { return bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL; }
-
-ScrollBarState* state_of(HWND window, int bar) {
-  Window* w = find_window(window);
-  if (!w || (bar != SB_VERT && bar != SB_HORZ && bar != SB_CTL)) return nullptr;
-  return &w->scroll[bar];
-}
 
 void redraw_bar(Window& w, int bar) {
   if (!shown(w.handle) || w.minimized || !(w.style & style_bit(bar))) return;
@@ -67,6 +65,12 @@ void paint_scroll_bars(Window& w, HDC dc) {
   }
 }
 
+ScrollBarState* scroll_bar_state(HWND window, int bar) {
+  Window* w = find_window(window);
+  if (!w || (bar != SB_VERT && bar != SB_HORZ && bar != SB_CTL)) return nullptr;
+  return &w->scroll[bar];
+}
+
 void redraw_scroll_bar(Window& w, int bar) {
   if (bar != SB_CTL) return redraw_bar(w, bar);
   InvalidateRect(w.handle, nullptr, FALSE);  // a control draws itself
@@ -83,7 +87,7 @@ void SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw)
     SetScrollRange(window, SB_HORZ, minimum, maximum, redraw);
     return;
   }
-  ScrollBarState* s = state_of(window, bar);
+  ScrollBarState* s = scroll_bar_state(window, bar);
   if (!s) return;
   s->minimum = minimum;
   s->maximum = maximum;
@@ -99,13 +103,13 @@ void SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw)
 }
 
 void GetScrollRange(HWND window, int bar, int* minimum, int* maximum) {
-  const ScrollBarState* s = state_of(window, bar);
+  const ScrollBarState* s = scroll_bar_state(window, bar);
   if (minimum) *minimum = s ? s->minimum : 0;
   if (maximum) *maximum = s ? s->maximum : 0;
 }
 
 int SetScrollPos(HWND window, int bar, int position, BOOL redraw) {
-  ScrollBarState* s = state_of(window, bar);
+  ScrollBarState* s = scroll_bar_state(window, bar);
   if (!s) return 0;
   const int old = s->position;
   s->position = std::clamp(position, std::min(s->minimum, s->maximum), std::max(s->minimum, s->maximum));
@@ -114,7 +118,7 @@ int SetScrollPos(HWND window, int bar, int position, BOOL redraw) {
 }
 
 int GetScrollPos(HWND window, int bar) {
-  const ScrollBarState* s = state_of(window, bar);
+  const ScrollBarState* s = scroll_bar_state(window, bar);
   return s ? s->position : 0;
 }
 

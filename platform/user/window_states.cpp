@@ -3,9 +3,13 @@
 // bar came or went).
 #include <algorithm>
 
+#include "kordin_win_windows.h"
 #include "platform/display/display.h"
 #include "platform/user/menus.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/nonclient.h"
+#include "platform/user/paint.h"
+#include "platform/user/window_states.h"
+#include "platform/user/window_table.h"
 
 namespace kordin::user {
 namespace {

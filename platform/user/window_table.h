@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "kordin_win.h"
+#include "kordin_win_windows.h"
 #include "platform/gdi/draw_log.h"
+#include "platform/user/scroll_bar_parts.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -35,11 +36,6 @@ struct WindowClass {
   std::string menu_name;
   std::vector<uint8_t> class_extra;
   bool built_in = false;
-};
-
-// A window's own scroll bar: its range and position (WS_VSCROLL, WS_HSCROLL).
-struct ScrollBarState {
-  int minimum = 0, maximum = 100, position = 0;
 };
 
 struct Window {

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
-#include "platform/user/user_internal.h"
+#include "kordin_win_windows.h"
+#include "platform/user/window_class.h"
+#include "platform/user/window_table.h"
 
 using namespace kordin::user;
 

@@ -3,5 +3,5 @@
 // additions for tests and for the unattended rule (platform/user/system.h).
 #pragma once
 
-#include "kordin_win.h"
+#include "kordin_types.h"
 #include "platform/user/system.h"

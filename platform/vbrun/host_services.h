@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kordin_win.h"
+#include "kordin_win_kernel.h"
 
 namespace kordin::vbrun {
 

@@ -172,6 +172,7 @@ TEST_P(RetryLanguages, ShowsTheQuestionCentredAndAnswers) {
   const RetryCase c = GetParam();
   std::string caption, yes, question;
   RECT where{};
+  COLORREF raised_corner = 0;
   kordin::display::set_idle_hook([&] {
     HWND dlg = GetActiveWindow();
     char text[128];
@@ -185,12 +186,19 @@ TEST_P(RetryLanguages, ShowsTheQuestionCentredAndAnswers) {
     display::save_png(std::string(KORDIN_TEST_BINARY_DIR) + "/" + c.file);
     RECT b;
     GetWindowRect(GetDlgItem(dlg, 1), &b);
+    // Once painted, the dialog has drawn its frames over its controls: Yes is raised.
+    POINT corner{b.left - 1, b.top - 1};
+    ScreenToClient(dlg, &corner);
+    HDC dc = GetDC(dlg);
+    raised_corner = GetPixel(dc, corner.x, corner.y);
+    ReleaseDC(dlg, dc);
     display_->click((b.left + b.right) / 2, (b.top + b.bottom) / 2);
     kordin::display::set_idle_hook(nullptr);
   });
   EXPECT_EQ(dialogs::show_retry_dialog(c.language, "Kordin Error", 2907), 1);
   EXPECT_EQ(caption, "Kordin");
   EXPECT_EQ(yes, c.yes);
+  EXPECT_EQ(raised_corner, RGB(255, 255, 255));
   char expected[101];
   LoadString(0, 2907 + user::language_offset(c.language), expected, sizeof expected);
   EXPECT_EQ(question, expected);

@@ -4,11 +4,13 @@
 #include <cctype>
 #include <map>
 
+#include "kordin_win.h"
+
 namespace kordin_tool {
 
 namespace {
 
-constexpr CodePage kUtf8Page = {kUtf8, "UTF-8", nullptr};
+constexpr CodePage kUtf8Page = {kUtf8, "UTF-8"};
 constexpr int kWindows1252 = 1252;
 
 // Language-driver bytes and the code pages they name.
@@ -25,24 +27,6 @@ const std::map<uint8_t, int>& drivers() {
       {0xCB, 1253}, {0xCC, 1257},
   };
   return map;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // The length of the UTF-8 sequence at `at`, 0 when the bytes are no valid sequence.
@@ -70,10 +54,14 @@ bool valid_utf8(std::string_view text) {
   return true;
 }
 
-std::string decode_single_byte(std::string_view bytes, const UpperHalf& upper) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (const unsigned char c : bytes) append_utf8(out, c < 0x80 ? c : upper[c - 0x80]);
+// Runs one of the library's code-page conversions; a character takes at most three bytes of
+// UTF-8 and one of a single-byte code page, so `most` bytes always hold the result.
+template <typename Convert>
+std::string convert(Convert call, const CodePage& page, std::string_view text, size_t most) {
+  std::string out(most, '\0');
+  const LONG length = call(static_cast<UINT>(page.number), text.data(), static_cast<LONG>(text.size()),
+                           out.data(), static_cast<LONG>(out.size()));
+  out.resize(length < 0 ? 0 : std::min(out.size(), static_cast<size_t>(length)));
   return out;
 }
 
@@ -101,6 +89,42 @@ int number_after_prefix(const std::string& name) {
 }
 
 }  // namespace
+
+const std::vector<CodePage>& single_byte_code_pages() {
+  static const std::vector<CodePage> pages = {
+      {437, "IBM PC (DOS Latin US)"},
+      {620, "Mazovia (Polish DOS)"},
+      {737, "DOS Greek"},
+      {850, "DOS Latin 1"},
+      {852, "DOS Latin 2"},
+      {857, "DOS Turkish"},
+      {860, "DOS Portuguese"},
+      {861, "DOS Icelandic"},
+      {863, "DOS Canadian French"},
+      {865, "DOS Nordic"},
+      {866, "DOS Cyrillic"},
+      {874, "Windows Thai"},
+      {1250, "Windows Central European"},
+      {1251, "Windows Cyrillic"},
+      {1252, "Windows Western"},
+      {1253, "Windows Greek"},
+      {1254, "Windows Turkish"},
+      {1255, "Windows Hebrew"},
+      {1256, "Windows Arabic"},
+      {1257, "Windows Baltic"},
+      {1258, "Windows Vietnamese"},
+      {10000, "Macintosh Roman"},
+      {10006, "Macintosh Greek"},
+      {10007, "Macintosh Cyrillic"},
+      {10029, "Macintosh Central European"},
+      {28591, "ISO 8859-1"},
+      {28592, "ISO 8859-2"},
+      {28595, "ISO 8859-5"},
+      {28597, "ISO 8859-7"},
+      {28605, "ISO 8859-15"},
+  };
+  return pages;
+}
 
 const CodePage* code_page_by_number(int number) {
   if (number == kUtf8) return &kUtf8Page;
@@ -134,13 +158,13 @@ std::string decode(std::string_view bytes, const CodePage* page) {
     if (valid_utf8(bytes)) return std::string(bytes);
     page = code_page_by_number(kWindows1252);
   }
-  if (page->upper == nullptr) {
+  if (page->number == kUtf8) {
     // UTF-8 as it is; a byte that belongs to no sequence shows as U+FFFD.
     std::string out;
     for (size_t i = 0; i < bytes.size();) {
       const size_t length = utf8_sequence(bytes, i);
       if (length == 0) {
-        append_utf8(out, 0xFFFD);
+        out += "\xEF\xBF\xBD";  // U+FFFD
         ++i;
       } else {
         out.append(bytes.substr(i, length));
@@ -149,33 +173,13 @@ std::string decode(std::string_view bytes, const CodePage* page) {
     }
     return out;
   }
-  return decode_single_byte(bytes, *page->upper);
+  return convert(CodePageToUtf8, *page, bytes, 3 * bytes.size());
 }
 
 std::string encode(std::string_view utf8, const CodePage* page) {
   if (page == nullptr) page = code_page_by_number(kWindows1252);
-  if (page->upper == nullptr) return std::string(utf8);
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const size_t length = std::max<size_t>(utf8_sequence(utf8, i), 1);
-    const std::string_view character = utf8.substr(i, length);
-    i += length;
-    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
-      out += character[0];
-      continue;
-    }
-    char byte = '?';
-    for (int b = 0; b < 128; ++b) {
-      std::string candidate;
-      append_utf8(candidate, (*page->upper)[static_cast<size_t>(b)]);
-      if (candidate == character) {
-        byte = static_cast<char>(0x80 + b);
-        break;
-      }
-    }
-    out += byte;
-  }
-  return out;
+  if (page->number == kUtf8) return std::string(utf8);
+  return convert(Utf8ToCodePage, *page, utf8, utf8.size());
 }
 
 }  // namespace kordin_tool

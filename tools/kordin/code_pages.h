@@ -1,8 +1,8 @@
 // The code pages of table text: which one a table names (its language-driver byte, or a .cpg
-// file beside it), and text decoded from it to UTF-8 and encoded back.
+// file beside it), and text decoded from it to UTF-8 and encoded back (the library's
+// CodePageToUtf8 and Utf8ToCodePage hold the tables).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,17 +10,14 @@
 
 namespace kordin_tool {
 
-using UpperHalf = std::array<char16_t, 128>;
-
 struct CodePage {
-  int number;              // 437, 1252 ... ; kUtf8 for UTF-8
-  const char* name;        // "DOS Cyrillic"
-  const UpperHalf* upper;  // bytes 0x80-0xFF; null for UTF-8
+  int number;        // 437, 1252 ... ; kUtf8 for UTF-8
+  const char* name;  // "DOS Cyrillic"
 };
 
 constexpr int kUtf8 = 65001;
 
-// The single-byte code pages, by number (code_page_tables.cpp).
+// The single-byte code pages, by number.
 const std::vector<CodePage>& single_byte_code_pages();
 
 // The code page of a number (UTF-8 included); null when the tool does not know it.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -191,6 +192,46 @@ TEST(Utf8, WhatAnsiCannotHoldBecomesAQuestionMark) {
       {"\xC3\xA9\xC3\xA9", "\xE9\xE9"},
   };
   for (const auto& c : cases) EXPECT_EQ(utf8_to_ansi(c.utf8), c.ansi) << c.utf8;
+}
+
+// The exported code-page calls: each page's characters come back through UTF-8 (a page that
+// has a character twice gives its first byte), and the buffer and page checks answer as
+// documented.
+TEST(CodePages, EveryCharacterOfEachPageComesBackThroughUtf8) {
+  std::string all;
+  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+  for (const UINT page : {437, 620, 737, 850, 852, 857, 860, 861, 863, 865, 866, 874, 1250, 1251,
+                          1252, 1253, 1254, 1255, 1256, 1257, 1258, 10000, 10006, 10007, 10029,
+                          28591, 28592, 28595, 28597, 28605}) {
+    char utf8[1024];
+    const LONG length = CodePageToUtf8(page, all.data(), 255, utf8, sizeof utf8);
+    ASSERT_GT(length, 255) << page;
+    char back[256];
+    ASSERT_EQ(Utf8ToCodePage(page, utf8, length, back, sizeof back), 255) << page;
+    char again[1024];
+    ASSERT_EQ(CodePageToUtf8(page, back, 255, again, sizeof again), length) << page;
+    EXPECT_EQ(std::string(again, length), std::string(utf8, length)) << page;
+    if (page == 1252 || page == 866) {
+      EXPECT_EQ(std::string(back, 255), all) << page;
+    }
+  }
+}
+
+TEST(CodePages, CharactersBuffersAndUnknownPages) {
+  char out[16];
+  EXPECT_EQ(CodePageToUtf8(866, "\x80\xE0", 2, out, sizeof out), 4);  // А р
+  EXPECT_EQ(std::string(out, 4), "\xD0\x90\xD1\x80");
+  EXPECT_EQ(Utf8ToCodePage(1251, "\xD0\x90\xE4\xB8\xADz", 6, out, sizeof out), 3);
+  EXPECT_EQ(std::string(out, 3), "\xC0?z");  // А, a CJK character the page lacks, z
+  // The length of the whole result comes back; only `size` bytes are written.
+  std::memset(out, '#', sizeof out);
+  EXPECT_EQ(CodePageToUtf8(1252, "\xE9\xE9", 2, out, 3), 4);
+  EXPECT_EQ(std::string(out, 4), "\xC3\xA9\xC3#");
+  EXPECT_EQ(CodePageToUtf8(1252, "\xE9", 1, nullptr, 0), 2);
+  EXPECT_EQ(CodePageToUtf8(65001, "a", 1, out, sizeof out), -1);  // UTF-8 is no single-byte page
+  EXPECT_EQ(Utf8ToCodePage(1234, "a", 1, out, sizeof out), -1);
+  EXPECT_EQ(CodePageToUtf8(1252, "a", -1, out, sizeof out), -1);
+  EXPECT_EQ(CodePageToUtf8(1252, "a", 1, nullptr, 4), -1);
 }
 
 }  // namespace

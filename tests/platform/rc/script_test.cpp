@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "kordin_win.h"
+
 namespace kordin::rc {
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "kordin_win.h"
 #include "platform/display/display.h"
 #include "platform/display/headless_display.h"
 #include "platform/user/windows.h"
