@@ -226,10 +226,13 @@ void fill_from_current(WindowRecord& record) {
   engine::WorkArea& area = area_of(record);
   const int32_t start = area.record_number;
   record.rows_filled = 0;
+  record.kept_rows.resize(record.rows.size());
+  for (engine::KeptRecord& kept : record.kept_rows) kept.number = 0;
   size_t row = 0;
   while (row < record.rows.size()) {
     if (area.eof || beyond_bottom(record)) break;
     if (accepted(record)) {
+      engine::keep_current_record(area, record.kept_rows[row]);
       record.rows[row++].record = area.record_number;
       ++record.rows_filled;
     }

@@ -160,6 +160,17 @@ void invert_rows_area(const WindowRecord& record, HDC dc, int y) {
   InvertRect(dc, &bar);
 }
 
+// Makes the row's record current: the copy the fill kept while it may still be shown (a record
+// changed since, or one another program may have changed, is read again), else from the file.
+void go_to_row_record(const WindowRecord& record, engine::WorkArea& area, int32_t n) {
+  for (const engine::KeptRecord& kept : record.kept_rows) {
+    if (kept.number != n) continue;
+    if (engine::go_to_kept_record(area, kept)) return;
+    break;
+  }
+  engine::go_to_record(area, n);
+}
+
 void paint_rows(WindowRecord& record, HDC dc, const RECT& client, PaintObjects& objects) {
   engine::WorkArea& area = area_of(record);
   const int32_t remembered = area.record_number;
@@ -173,7 +184,7 @@ void paint_rows(WindowRecord& record, HDC dc, const RECT& client, PaintObjects& 
     if (row.record == 0) break;
     const bool visible = fully_visible(record, y, client.bottom);
     if (!row.painted && y < client.bottom) {
-      engine::go_to_record(area, row.record);
+      go_to_row_record(record, area, row.record);
       if (visible) row.painted = 1;
       draw_row(record, dc, y);
       if (!look_3d) {

@@ -8,6 +8,7 @@
 
 #include "dialogs/draw3d.h"
 #include "engine/browse_definition.h"
+#include "engine/record_io.h"
 #include "kordin_win_windows.h"
 
 namespace kordin::browse {
@@ -41,6 +42,8 @@ struct WindowRecord {
   int16_t work_area = 0;          // 0-based
   int16_t index = -1;             // 0-based descriptor followed, -1 record-number order
   std::vector<RowEntry> rows;
+  // The records the last fill read, kept so that the paint after it need not read them again.
+  std::vector<engine::KeptRecord> kept_rows;
   std::vector<int16_t> column_widths;     // characters
   std::vector<int16_t> column_positions;  // pixels: left of each column's text
   // The declared columns shown, copied when the window is made (a new declaration while it is

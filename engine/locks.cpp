@@ -91,7 +91,9 @@ int lock_record(WorkArea& area, int32_t record, int retry_seconds) {
 }  // namespace
 
 int try_lock(HFILE file, LockRange range, int retry_seconds) {
-  const auto start = std::chrono::steady_clock::now();
+  // The retry time runs from the first refusal: a lock granted at once reads no clock.
+  std::chrono::steady_clock::time_point start;
+  bool refused = false;
   // Most locks are held for a moment (an update of another program): ask again soon, then
   // less and less often.
   int pause = kFirstRetryPauseMilliseconds;
@@ -107,7 +109,10 @@ int try_lock(HFILE file, LockRange range, int retry_seconds) {
         break;
     }
     if (retry_seconds <= 0) return kLockBusy;
-    if (std::chrono::steady_clock::now() - start >= std::chrono::seconds(retry_seconds)) {
+    if (!refused) {
+      refused = true;
+      start = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - start >= std::chrono::seconds(retry_seconds)) {
       return kLockBusy;
     }
     kernel::sleep_released(pause);
@@ -178,6 +183,7 @@ int hand_over_record_lock(WorkArea& area, int32_t record, int retry_seconds) {
 }
 
 int release_locks(WorkArea& area, int32_t target) {
+  if (!may_hold_locks(area)) return 0;
   int result = 0;
   if (target == kReleaseEverything && area.lock_state == kFileLock) {
     result = unlock_whole_file(area);

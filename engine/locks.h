@@ -81,6 +81,11 @@ int lock_target(WorkArea& area, int32_t target, int retry_seconds);
 int hand_over_record_lock(WorkArea& area, int32_t record, int retry_seconds);
 // Releases `target` of the work area (writing a changed record first). 0, or -1.
 int release_locks(WorkArea& area, int32_t target);
+// False when the work area holds no lock of its table and has no index that could hold one:
+// most moves in lock mode 2 leave nothing to release.
+inline bool may_hold_locks(const WorkArea& area) {
+  return area.lock_state != kNoLock || area.locked_record != 0 || area.first_index >= 0;
+}
 // 1 when `target` is locked by this work area or by another program, 0 when free.
 int lock_test(WorkArea& area, int32_t target);
 // True when this work area itself holds `target` (the whole-file lock holds everything).

@@ -182,6 +182,7 @@ int skip_natural(WorkArea& area, int32_t k) {
   if (k > 0 && ahead <= INT32_MAX && record_read_ahead(area, static_cast<int32_t>(ahead))) {
     area.bof = 0;
     area.eof = 0;
+    if (serve_from_window(area, static_cast<int32_t>(ahead))) return kMoved;
     return read_record(area, static_cast<int32_t>(ahead), true);
   }
   const int32_t count = record_count(area);
@@ -211,8 +212,10 @@ int skip_natural(WorkArea& area, int32_t k) {
 }
 
 int skip_records(WorkArea& area, int32_t k) {
-  const int flushed = flush_changed_record(area);
-  if (flushed != 0) return flushed;
+  if (area.record_changed || area.unwritten_append != 0) {
+    const int flushed = flush_changed_record(area);
+    if (flushed != 0) return flushed;
+  }
   return index_order(area) ? skip_indexed(area, k) : skip_natural(area, k);
 }
 

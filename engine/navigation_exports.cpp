@@ -20,7 +20,7 @@ namespace {
 // the table or its index busy for the whole retry time says so (busy is never an empty table).
 void release_after_move(WorkArea& area, int moved) {
   if (moved == kMoveBusy) report_error(kErrFileLock, area.file_name);
-  if (engine().lock_mode == 2) release_locks(area, kReleaseEverything);
+  if (engine().lock_mode == 2 && may_hold_locks(area)) release_locks(area, kReleaseEverything);
 }
 
 int16_t invalid_record(int32_t n) {

@@ -82,7 +82,7 @@ bool read_from_file(WorkArea& area, int32_t n) {
     return kernel::read_at(area.table_file, record_position(area, n), stored_copy(area), length) == length;
   }
   read_window(area, n, std::min<int32_t>(2, records_per_window(area)));
-  if (!record_read_ahead(area, n)) return false;
+  if (area.read_ahead_count < 1) return false;  // the window, just read, begins at n
   copy_from_window(area, n);
   return true;
 }
@@ -171,6 +171,46 @@ int lock_for_read(WorkArea& area, int32_t n) {
 }  // namespace
 
 void forget_read_ahead(WorkArea& area) { area.read_ahead_count = 0; }
+
+void keep_current_record(const WorkArea& area, KeptRecord& kept) {
+  kept.number = area.record_number;
+  // The record came from the window (or went into it when read from the file); a copy read
+  // without it was read just now.
+  kept.stamp = record_read_ahead(area, area.record_number) ? area.read_ahead_stamp : stamp_now();
+  kept.bytes.assign(area.record, static_cast<size_t>(area.record_length));
+}
+
+bool go_to_kept_record(WorkArea& area, const KeptRecord& kept) {
+  if (kept.number <= 0 || kept.bytes.size() != static_cast<size_t>(area.record_length) ||
+      area.record_changed || area.unwritten_append != 0 || area.relation_count > 0 ||
+      !stamp_fresh(area, kept.stamp) || (area.first_index >= 0 && holds_index_lock(area))) {
+    return false;
+  }
+  area.bof = 0;
+  area.eof = 0;
+  area.stored_as_written = 0;
+  std::memcpy(stored_copy(area), kept.bytes.data(), kept.bytes.size());
+  std::memcpy(area.record, kept.bytes.data(), kept.bytes.size());
+  area.record_number = kept.number;
+  return true;
+}
+
+bool serve_from_window(WorkArea& area, int32_t n) {
+  // In lock mode 1 the record is locked and read from the file; a held index lock is given up
+  // by read_record; related tables follow there too.
+  if (engine().lock_mode == 1 || area.relation_count > 0 || !reuse_allowed(area) ||
+      (area.first_index >= 0 && holds_index_lock(area)) || record_position(area, n) > INT32_MAX) {
+    return false;
+  }
+  area.stored_as_written = 0;
+  copy_from_window(area, n);
+  if (quiet_task_settings().ansi == 0) {
+    OemToAnsiBuff(stored_copy(area), stored_copy(area), static_cast<UINT>(area.record_length));
+  }
+  std::memcpy(area.record, stored_copy(area), static_cast<size_t>(area.record_length));
+  area.record_number = n;
+  return true;
+}
 
 int read_record(WorkArea& area, int32_t n, bool relations) {
   if (engine().lock_mode == 1) {

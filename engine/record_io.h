@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "engine/read_stamp.h"
 #include "engine/work_area.h"
 
 namespace kordin::engine {
@@ -51,6 +53,34 @@ int read_stored_record(WorkArea& area, int32_t n, bool fresh = false);
 // True when record n is known to exist without asking the file: it was read ahead moments ago
 // and this process has written nothing since.
 bool record_read_ahead(const WorkArea& area, int32_t n);
+
+// Makes record n, which the window holds (record_read_ahead said so a moment ago), current as
+// read_record(area, n, true) would, when that takes nothing but the window: no record lock to
+// take, no index lock to give up, no related table to move. False, with nothing changed, when
+// read_record must do it. The common step of a walk.
+bool serve_from_window(WorkArea& area, int32_t n);
+
+// A copy of a record as it was read, for a caller that shows the record again a moment later
+// (a browse paints the rows it has just filled): its number, its bytes as in the record buffer
+// and when they were read.
+struct KeptRecord {
+  int32_t number = 0;
+  ReadStamp stamp;
+  std::string bytes;
+};
+
+// Keeps the current record, read just now, in `kept`.
+void keep_current_record(const WorkArea& area, KeptRecord& kept);
+
+// Makes the kept record current for showing it, as go_to_record(area, kept.number) would,
+// when the copy is still good (read_stamp.h: nothing written by this process since, and for a
+// shared table younger than 50 ms) and the move needs nothing more: the buffer unchanged, no
+// related table to move, no index lock to give up. In lock mode 1 the copy was read under its
+// record lock; the lock is not taken again, and the lock held stays as it is. The selected
+// index is not moved to the record. For a caller that shows records it has just read and then
+// goes back to a record of its own with go_to_record (a browse's repaint). False, with nothing
+// changed, when go_to_record must do it.
+bool go_to_kept_record(WorkArea& area, const KeptRecord& kept);
 
 // Drops the records read ahead: another program's change was seen, and what was read before
 // it must not be shown as current.

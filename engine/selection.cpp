@@ -85,6 +85,18 @@ int automatic_selection(bool reread) {
 }
 
 WorkArea* require_current_area(bool reread) {
+  // Most calls come from the task whose entry was found last, for the same window, naming an
+  // open work area: what the full selection would choose, without its steps.
+  EngineState& state = engine();
+  const WindowSelection& hinted = state.selections[g_found_hint];
+  if (state.automatic_selection && !reread && hinted.area_number > 0 &&
+      hinted.task == kernel::current_task() && hinted.task != 0 &&
+      hinted.window == focus_top_level_window()) [[likely]] {
+    if (WorkArea* area = work_area_at(hinted.area_number - 1)) [[likely]] {
+      state.current_area = static_cast<int16_t>(hinted.area_number - 1);
+      return area;
+    }
+  }
   if (!automatic_selection(reread)) return nullptr;
   WorkArea* area = current_work_area();
   if (!area) report_error(kErrNoDatabase);

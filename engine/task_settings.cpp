@@ -15,6 +15,9 @@ namespace {
 // The settings table lives in one movable global block, locked for as long as it exists.
 HGLOBAL g_settings_block = 0;
 TaskSettings* g_settings = nullptr;
+// A task has one record (it is taken only when none is found), so the record where the last
+// search ended is the calling task's whenever it names that task: the common case.
+int g_found_hint = 0;
 
 }  // namespace
 
@@ -64,14 +67,11 @@ TaskSettings* find_task_settings(bool* overflow) {
   // A call after the table was released (KDDEALLOCATE in the design environment) builds it
   // again rather than reach freed memory.
   if (!g_settings && !allocate_task_settings()) return nullptr;
-  // A task has one record (it is taken only when none is found), so the record where the last
-  // search ended is the calling task's whenever it names that task: the common case.
-  static int found_hint = 0;
   const HTASK task = GetCurrentTask();
-  if (g_settings[found_hint].task == task && task != 0) return &g_settings[found_hint];
+  if (g_settings[g_found_hint].task == task && task != 0) return &g_settings[g_found_hint];
   for (int i = 0; i < kTaskCount; ++i) {
     if (g_settings[i].task == task) {
-      found_hint = i;
+      g_found_hint = i;
       return &g_settings[i];
     }
   }
@@ -88,6 +88,10 @@ TaskSettings* find_task_settings(bool* overflow) {
 }  // namespace
 
 TaskSettings& quiet_task_settings() {
+  if (g_settings) [[likely]] {
+    TaskSettings& hinted = g_settings[g_found_hint];
+    if (hinted.task == kernel::current_task() && hinted.task != 0) [[likely]] return hinted;
+  }
   static TaskSettings fallback{};
   bool overflow;
   TaskSettings* settings = find_task_settings(&overflow);

@@ -83,7 +83,29 @@ struct Entry {
 struct Table {
   std::mutex mutex;
   std::vector<Entry> entries;  // entries[i] is handle kFirstHandle + i
+  // Bumped under the mutex whenever a handle's descriptors change (a handle entered or closed,
+  // its lock descriptor made), so that a thread may use the last look-up it made while the
+  // version stands: a read or lock call then takes no mutex.
+  std::atomic<uint64_t> version{1};
 };
+
+// A thread's last look-up of a handle's descriptor (trivially destructible: usable in any
+// thread_local destructor).
+struct LastLookUp {
+  uint64_t version = 0;
+  HFILE file = 0;
+  int fd = -1;
+  bool exclusive_ok = false;
+};
+__attribute__((tls_model("initial-exec"))) thread_local LastLookUp t_last_fd;
+__attribute__((tls_model("initial-exec"))) thread_local LastLookUp t_last_lock_fd;
+
+// The look-up is still good: same handle, and no handle changed since.
+bool still_good(const LastLookUp& last, const Table& t, HFILE file) {
+  return last.file == file && last.version == t.version.load(std::memory_order_acquire);
+}
+
+void note_table_change(Table& t) { t.version.fetch_add(1, std::memory_order_release); }
 
 Table& table() {
   static Table* t = new Table;  // never destroyed: handles may be closed from exit handlers
@@ -106,6 +128,7 @@ HFILE add_handle(int fd, bool writable) {
   if (i + kFirstHandle > static_cast<size_t>(kLastHandle)) return HFILE_ERROR;
   if (i == t.entries.size()) t.entries.emplace_back();
   t.entries[i] = Entry{fd, -1, writable, false, false};
+  note_table_change(t);
   return static_cast<HFILE>(i + kFirstHandle);
 }
 
@@ -224,9 +247,12 @@ int open_path(const std::string& path, UINT style, bool create, bool share_lock,
 
 int file_descriptor(HFILE file) {
   Table& t = table();
+  if (still_good(t_last_fd, t, file)) [[likely]] return t_last_fd.fd;
   std::lock_guard<std::mutex> guard(t.mutex);
   Entry* e = find_locked(t, file);
-  return e ? e->fd : -1;
+  if (e == nullptr) return -1;
+  t_last_fd = LastLookUp{t.version.load(std::memory_order_relaxed), file, e->fd, false};
+  return e->fd;
 }
 
 bool file_written(HFILE file) {
@@ -244,9 +270,9 @@ int open_file_count() {
   return count;
 }
 
-int lock_descriptor(HFILE file, bool* exclusive_ok) {
-  Table& t = table();
-  std::lock_guard<std::mutex> guard(t.mutex);
+namespace {
+
+int lock_descriptor_locked(Table& t, HFILE file, bool* exclusive_ok) {
   Entry* e = find_locked(t, file);
   if (e == nullptr) return -1;
   if (e->writable) {
@@ -262,6 +288,7 @@ int lock_descriptor(HFILE file, bool* exclusive_ok) {
     char name[64];
     std::snprintf(name, sizeof name, "/proc/self/fd/%d", e->fd);
     e->lock_fd = retry_on_eintr([&] { return ::open(name, O_RDWR | O_CLOEXEC | O_NOCTTY); });
+    note_table_change(t);
   }
   if (e->lock_fd >= 0) {
     if (exclusive_ok) *exclusive_ok = true;
@@ -269,6 +296,23 @@ int lock_descriptor(HFILE file, bool* exclusive_ok) {
   }
   if (exclusive_ok) *exclusive_ok = false;
   return e->fd;
+}
+
+}  // namespace
+
+int lock_descriptor(HFILE file, bool* exclusive_ok) {
+  Table& t = table();
+  if (still_good(t_last_lock_fd, t, file)) [[likely]] {
+    if (exclusive_ok) *exclusive_ok = t_last_lock_fd.exclusive_ok;
+    return t_last_lock_fd.fd;
+  }
+  std::lock_guard<std::mutex> guard(t.mutex);
+  bool exclusive = false;
+  const int fd = lock_descriptor_locked(t, file, &exclusive);
+  if (fd < 0) return -1;
+  t_last_lock_fd = LastLookUp{t.version.load(std::memory_order_relaxed), file, fd, exclusive};
+  if (exclusive_ok) *exclusive_ok = exclusive;
+  return fd;
 }
 
 UINT read_at(HFILE file, int64_t offset, void* buffer, UINT bytes) {
@@ -409,6 +453,7 @@ HFILE _lclose(HFILE file) {
     fd = e->fd;
     lock_fd = e->lock_fd;
     *e = Entry{};
+    note_table_change(t);
   }
   if (lock_fd >= 0) close_fd(lock_fd);
   close_fd(fd);

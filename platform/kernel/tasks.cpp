@@ -1,6 +1,10 @@
 // Tasks and the engine lock.
 #include "platform/kernel/tasks.h"
 
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -95,14 +99,105 @@ Waiting& waiting() {
   return *shared;
 }
 
+// The bias: while one thread alone has called into the library, it takes and gives back the
+// lock without an atomic read-modify-write (two of them cost about as much as the rest of a
+// call that does no work). The first thread to take the lock keeps it held for good and only
+// marks whether it is inside (g_bias_inside, written by that thread alone). Another thread
+// that finds the lock held ends the bias once and for all: it announces the end, makes every
+// thread of the process pass a memory barrier (membarrier), so that the owner either is seen
+// inside or sees the end before it goes in, waits until the owner is outside, and takes over
+// the lock the bias held. From then on every thread takes the lock as above.
+constexpr int kBiasNotYet = 0;
+constexpr int kBiased = 1;
+constexpr int kBiasEnding = 2;
+constexpr int kBiasEnded = 3;
+
+constinit std::atomic<int> g_bias{kBiasNotYet};
+constinit std::atomic<const void*> g_bias_owner{nullptr};
+constinit std::atomic<int> g_bias_inside{0};
+// The calling thread holds the lock through the bias.
+__attribute__((tls_model("initial-exec"))) thread_local bool t_biased = false;
+
+const void* this_thread() { return &t_depth; }
+
+// A memory barrier in every running thread of the process; false when the system has none.
+bool barrier_in_every_thread() {
+  if (::syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0) return true;
+  // A child process after fork must register again.
+  return ::syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0 &&
+         ::syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
+}
+
+[[gnu::noinline]] void wake_waiters() {
+  Waiting& w = waiting();
+  std::lock_guard<std::mutex> hold(w.mutex);
+  w.free.notify_all();
+}
+
+void leave_biased() {
+  g_bias_inside.store(0, std::memory_order_release);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (g_bias.load(std::memory_order_relaxed) == kBiasEnding) [[unlikely]] wake_waiters();
+}
+
+// The owner's way in: true when it is inside through the bias.
+bool enter_biased() {
+  if (g_bias.load(std::memory_order_relaxed) != kBiased ||
+      g_bias_owner.load(std::memory_order_relaxed) != this_thread()) {
+    return false;
+  }
+  g_bias_inside.store(1, std::memory_order_relaxed);
+  // The ender's barrier orders the store above before the load below.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (g_bias.load(std::memory_order_relaxed) == kBiased) [[likely]] return true;
+  leave_biased();  // the bias is ending: go the ordinary way
+  return false;
+}
+
+// Called by the first thread to take the lock, holding it: the lock stays held by the bias.
+[[gnu::cold, gnu::noinline]] void start_bias() {
+  const bool registered =
+      ::syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+  if (!registered) {
+    g_bias.store(kBiasEnded, std::memory_order_relaxed);
+    return;
+  }
+  g_bias_owner.store(this_thread(), std::memory_order_relaxed);
+  g_bias_inside.store(1, std::memory_order_relaxed);
+  g_bias.store(kBiased, std::memory_order_release);
+  t_biased = true;
+}
+
+// Ends the bias when it stands (under the waiting mutex); true when the lock it held is now the
+// caller's.
+bool end_bias(std::unique_lock<std::mutex>& hold) {
+  int biased = kBiased;
+  if (!g_bias.compare_exchange_strong(biased, kBiasEnding, std::memory_order_acq_rel)) {
+    return false;
+  }
+  barrier_in_every_thread();
+  // The owner wakes the waiters when it leaves; the timeout covers a wake-up it missed.
+  while (g_bias_inside.load(std::memory_order_acquire) != 0) {
+    waiting().free.wait_for(hold, std::chrono::milliseconds(1));
+  }
+  g_bias.store(kBiasEnded, std::memory_order_release);
+  return true;
+}
+
 // A waiter marks the lock as waited for before it sleeps, under the mutex, so the holder that
 // lets go after the mark takes the mutex and wakes it; a lock taken from the waiting state
-// keeps the mark, which costs at most one spare wake-up.
+// keeps the mark, which costs at most one spare wake-up. A lock held by the bias is taken over.
 [[gnu::noinline]] void wait_for_lock() {
   Waiting& w = waiting();
   std::unique_lock<std::mutex> hold(w.mutex);
   while (g_lock_state.exchange(kHeldWithWaiters, std::memory_order_acquire) != kFree) {
-    w.free.wait(hold);
+    if (end_bias(hold)) return;
+    if (g_bias.load(std::memory_order_acquire) == kBiasEnded) {
+      w.free.wait(hold);
+    } else {
+      // The bias is starting or ending: its owner wakes nobody, so look again soon.
+      w.free.wait_for(hold, std::chrono::milliseconds(1));
+    }
   }
 }
 
@@ -117,15 +212,26 @@ void take_lock(int depth) {
     t_depth += depth;
     return;
   }
+  if (enter_biased()) [[likely]] {
+    t_biased = true;
+    t_depth = depth;
+    return;
+  }
+  t_biased = false;
   int expected = kFree;
   if (!g_lock_state.compare_exchange_strong(expected, kHeld, std::memory_order_acquire))
       [[unlikely]] {
     wait_for_lock();
   }
   t_depth = depth;
+  if (g_bias.load(std::memory_order_relaxed) == kBiasNotYet) [[unlikely]] start_bias();
 }
 
 void let_go() {
+  if (t_biased) [[likely]] {
+    leave_biased();
+    return;
+  }
   if (g_lock_state.exchange(kFree, std::memory_order_release) == kHeldWithWaiters) [[unlikely]] {
     wake_a_waiter();
   }

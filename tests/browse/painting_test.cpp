@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/browse_range.h"
 #include "browse/column_layout.h"
 #include "browse/commands.h"
 #include "tests/browse/browse_fixture.h"
@@ -67,6 +68,26 @@ TEST_F(PaintingTest, ANumericFieldOfWidthEightEndsNineCharactersRightOfItsColumn
   EXPECT_EQ(record.column_widths, (std::vector<int16_t>{13, 11, 11, 6}));
   EXPECT_EQ(record.column_positions[2], cw + 24 * cw);
   EXPECT_EQ(texts(drawn, "01/02/99").size(), 30u);  // the task's date format
+}
+
+// The paint after a fill shows the records the fill read; a record written since is read again.
+TEST_F(PaintingTest, ARepaintShowsARecordWrittenSinceTheFill) {
+  std::vector<DrawRecord> drawn;
+  run_browse({[&](browse::WindowRecord& record) {
+    const int16_t writer = KDUSEDBFAGAIN(file("people.dbf").c_str());
+    ASSERT_NE(writer, 0);
+    KDGO(2);
+    KDREPLSTRING("NAME", "CHANGED");
+    ASSERT_EQ(KDWRITE(), -1);
+    KDCLOSE();
+    browse::clear_painted(record);
+    InvalidateRect(record.window, nullptr, TRUE);  // a full repaint: the log starts again
+    UpdateWindow(record.window);
+    drawn = user::draw_log(record.window)->records();
+  }});
+  EXPECT_EQ(texts(drawn, "CHANGED   ").size(), 1u);
+  EXPECT_TRUE(texts(drawn, "NAME02    ").empty());
+  EXPECT_EQ(texts(drawn, "NAME03    ").size(), 1u);
 }
 
 TEST_F(PaintingTest, HeadingsAreEtchedAndABlueBandGetsADarkBlueShadow) {

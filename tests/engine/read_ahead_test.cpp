@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/engine_state.h"
 #include "engine/read_stamp.h"
+#include "engine/record_io.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
@@ -65,6 +67,41 @@ TEST_F(ReadAheadTest, AnotherProgramsWriteShowsOnceTheWindowIsOld) {
   g_now += 50000;
   KDGO(50);
   EXPECT_EQ(name(), "OTHER") << "the copy is 50 ms old";
+}
+
+// A walk's step and a kept copy (a browse's rows) follow the same rule as a read.
+TEST_F(ReadAheadTest, AStepAndAKeptRecordShowAnotherProgramsWriteOnceOld) {
+  ASSERT_NE(KDUSEDBF(file("t").c_str()), 0);
+  KDGO(50);
+  engine::KeptRecord kept;
+  engine::keep_current_record(*engine::current_work_area(), kept);
+  KDGO(49);
+  const pid_t child = fork();
+  if (child == 0) {
+    engine::reset_engine_for_tests();
+    KDSETERRORMETHOD(1);
+    KDUSEDBF(file("t").c_str());
+    KDGO(50);
+    KDREPLSTRING("NAME", "OTHER");
+    _exit(KDWRITE() == -1 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  engine::WorkArea& area = *engine::current_work_area();
+  KDSKIP(1);
+  EXPECT_EQ(name(), "R50") << "read a moment ago: the window serves the step";
+  KDGO(1);
+  ASSERT_TRUE(engine::go_to_kept_record(area, kept));
+  EXPECT_EQ(KDRECNO(), 50);
+  EXPECT_EQ(name(), "R50");
+  g_now += 50000;
+  KDGO(1);
+  EXPECT_FALSE(engine::go_to_kept_record(area, kept)) << "the copy is 50 ms old";
+  EXPECT_EQ(KDRECNO(), 1);
+  KDGO(49);
+  KDSKIP(1);
+  EXPECT_EQ(name(), "OTHER") << "the window is read again";
 }
 
 TEST_F(ReadAheadTest, WalksBothWaysAndSeesAppends) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -87,6 +88,29 @@ TEST(EngineLock, AdmitsOneThreadAtATimeAndIsReentrant) {
   EXPECT_EQ(most_inside.load(), 1);
   EXPECT_FALSE(lost_lock.load());
   EXPECT_FALSE(holds_engine_lock());
+}
+
+// The first thread to take the lock holds it alone, without atomic operations, until another
+// thread comes: that one must still wait until the first has left.
+TEST(EngineLock, TheFirstThreadsLockKeepsAnotherOutUntilItLeaves) {
+  std::atomic<bool> started{false};
+  std::atomic<bool> other_inside{false};
+  std::thread other;
+  {
+    LibraryCall first;
+    other = std::thread([&] {
+      started = true;
+      LibraryCall call;
+      other_inside = true;
+    });
+    while (!started) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // inside, not waiting
+    EXPECT_FALSE(other_inside.load());
+  }
+  other.join();
+  EXPECT_TRUE(other_inside.load());
+  LibraryCall again;  // the first thread comes back the ordinary way
+  EXPECT_TRUE(holds_engine_lock());
 }
 
 TEST(EngineLock, WaitScopeLetsAnotherThreadInAndRestoresTheDepth) {
