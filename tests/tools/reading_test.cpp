@@ -234,7 +234,7 @@ TEST_F(ReadingTest, HelpForEveryCommandAndUsageErrors) {
   std::string line;
   std::getline(lines, line);
   int commands = 0;
-  while (std::getline(lines, line)) {
+  while (std::getline(lines, line) && !line.empty()) {  // the command list ends at a blank line
     const std::string name = line.substr(2, line.find(' ', 2) - 2);
     const ToolRun command = run(name + " --help");
     EXPECT_EQ(command.code, 0) << name << ": " << command.out;
@@ -242,6 +242,7 @@ TEST_F(ReadingTest, HelpForEveryCommandAndUsageErrors) {
     ++commands;
   }
   EXPECT_GE(commands, 19);
+  EXPECT_NE(help.out.find("kordin --version"), std::string::npos);
   EXPECT_EQ(run("list people.dbf --help").code, 0) << "never a file called --help";
   for (const char* wrong :
        {"list --bogus people.dbf", "list people.dbf --format xml", "info", "info a.dbf b.dbf",

@@ -96,6 +96,7 @@ void print_usage(FILE* out) {
   for (const Command& c : kordin_tool::commands()) {
     std::fprintf(out, "  %-14s %-31s %s\n", c.name, c.usage, c.summary);
   }
+  std::fprintf(out, "\n  kordin --version                               the version of the library the tool runs on\n");
 }
 
 void print_command_usage(const Command& command) {
