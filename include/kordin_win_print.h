@@ -58,4 +58,13 @@ typedef BOOL (*ABORTPROC)(HDC dc, int code);
  * positive number on success, SP_ERROR or SP_APPABORT on failure. */
 KORDIN_API int Escape(HDC dc, int code, int count, const void *in, void *out);
 
+/* Where the last document this process delivered (ENDDOC) went. PRINT_TO_FILE: `buffer` gets
+ * the path of the PDF file written; PRINT_TO_SPOOLER: the print queue it was handed to (empty
+ * for the system's default queue). Copies cut to size - 1 characters (nothing with a null
+ * buffer or a size of 0); returns PRINT_NOTHING while no document was delivered. */
+#define PRINT_NOTHING 0
+#define PRINT_TO_FILE 1
+#define PRINT_TO_SPOOLER 2
+KORDIN_API int GetLastPrintDestination(char *buffer, int size);
+
 #endif

@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -31,6 +32,16 @@ struct PrintJob {
   ABORTPROC abort = nullptr;
   RECT bounds{};
 };
+
+// Where the last delivered document went, for GetLastPrintDestination.
+struct Destination {
+  int kind = PRINT_NOTHING;
+  std::string where;
+};
+Destination& last_destination() {
+  static auto* d = new Destination;
+  return *d;
+}
 
 std::map<HDC, std::unique_ptr<PrintJob>>& jobs() {
   static auto* m = new std::map<HDC, std::unique_ptr<PrintJob>>;
@@ -80,8 +91,12 @@ bool close_document(PrintJob& job, bool deliver) {
   }
   if (job.driver == Driver::kSpooler) {
     const bool queue_named = !job.port.empty() && job.port.find(':') == std::string::npos;
-    ok = send_to_lp(queue_named ? job.port : std::string(), job.title, job.path);
+    const std::string queue = queue_named ? job.port : std::string();
+    ok = send_to_lp(queue, job.title, job.path);
     ::unlink(job.path.c_str());
+    if (ok) last_destination() = {PRINT_TO_SPOOLER, queue};
+  } else {
+    last_destination() = {PRINT_TO_FILE, job.path};
   }
   return ok;
 }
@@ -197,4 +212,14 @@ int Escape(HDC dc, int code, int count, const void* in, void*) {
       return 1;
     default: return 0;  // not supported
   }
+}
+
+int GetLastPrintDestination(char* buffer, int size) {
+  const Destination& last = last_destination();
+  if (buffer && size > 0) {
+    const size_t length = std::min(last.where.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(buffer, last.where.data(), length);
+    buffer[length] = '\0';
+  }
+  return last.kind;
 }

@@ -77,7 +77,8 @@ const std::vector<Command>& commands() {
        "  --index NTX      in the order of the index NTX\n"
        "The default printer is the profile's device entry: at first a PDF printer that writes\n"
        "into the spool folder ($KORDIN_SPOOL, else $XDG_DATA_HOME/kordin/spool, else\n"
-       "~/.local/share/kordin/spool); the path of the document is printed at the end.\n",
+       "~/.local/share/kordin/spool); the path of the document (or the print queue it went\n"
+       "to) is printed at the end.\n",
        run_print},
       {"demo", "[FOLDER]", "a tour of the engine on the embedded sample table", {}, 0, 1, "", run_demo},
   };

@@ -1,6 +1,5 @@
 // kordin print: a table printed the way its browse window prints it (the browse's own Print
 // command, run on a browse nobody sees), to the default printer, with a progress line.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,38 +44,6 @@ LRESULT host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
   return DefWindowProc(window, message, wparam, lparam);
 }
 
-// Where the default printer puts its document: the port when it names a file, else the spool
-// folder (KORDIN_SPOOL, else $XDG_DATA_HOME/kordin/spool, else ~/.local/share/kordin/spool).
-std::filesystem::path output_folder_or_file(const std::string& device) {
-  const size_t last = device.rfind(',');
-  const std::string port = last == std::string::npos ? "" : device.substr(last + 1);
-  if (port.find('/') != std::string::npos) return port;
-  if (const char* s = std::getenv("KORDIN_SPOOL"); s && *s) return s;
-  if (const char* d = std::getenv("XDG_DATA_HOME"); d && *d) return std::filesystem::path(d) / "kordin/spool";
-  return std::filesystem::path(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") / ".local/share/kordin/spool";
-}
-
-// The newest PDF document in `where` written since `since` (or `where` itself, a file).
-std::string written_document(const std::filesystem::path& where, std::filesystem::file_time_type since) {
-  std::error_code ignored;
-  if (!std::filesystem::is_directory(where, ignored)) {
-    return std::filesystem::exists(where, ignored) && std::filesystem::last_write_time(where, ignored) >= since
-               ? where.string()
-               : "";
-  }
-  std::string newest;
-  std::filesystem::file_time_type newest_time = since;
-  for (const auto& entry : std::filesystem::directory_iterator(where, ignored)) {
-    if (entry.path().extension() != ".pdf") continue;
-    const auto t = entry.last_write_time(ignored);
-    if (t >= newest_time) {
-      newest_time = t;
-      newest = entry.path().string();
-    }
-  }
-  return newest;
-}
-
 }  // namespace
 
 int run_print(const Invocation& invocation) {
@@ -92,8 +59,6 @@ int run_print(const Invocation& invocation) {
     return 1;
   }
   const std::string device = text_of(KDPRINTERDEFAULT());
-  const std::filesystem::path where = output_folder_or_file(device);
-  const auto started = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1);
   g_records = KDNUMRECS();
   g_idle_calls = 0;
   g_progress_shown = false;
@@ -116,13 +81,14 @@ int run_print(const Invocation& invocation) {
   KDCLOSEALL();
   if (g_progress_shown) std::printf("\n");  // the progress line stays, with its last figure
   if (print_engine_error()) return 1;
-  const std::string document = written_document(where, started);
-  if (document.empty()) {
-    std::fprintf(stderr, "kordin: nothing was printed (printer %s)\n", device.c_str());
-    return 1;
+  char where[4096];
+  switch (GetLastPrintDestination(where, sizeof where)) {
+    case PRINT_TO_FILE: std::printf("printed %d records to %s\n", g_records, where); return 0;
+    case PRINT_TO_SPOOLER:
+      std::printf("printed %d records to the print queue %s\n", g_records, *where ? where : "(the default)");
+      return 0;
+    default: std::fprintf(stderr, "kordin: nothing was printed (printer %s)\n", device.c_str()); return 1;
   }
-  std::printf("printed %d records to %s\n", g_records, document.c_str());
-  return 0;
 }
 
 }  // namespace kordin_tool

@@ -140,6 +140,12 @@ TEST_F(Printers, PaperFromTheSettingsAndTheSpoolFolder) {
   Escape(again, ENDDOC, 0, nullptr, nullptr);
   DeleteDC(again);
   EXPECT_TRUE(std::filesystem::exists(folder_.file("spool/Kordin Print 2.pdf")));
+  char where[512];
+  EXPECT_EQ(GetLastPrintDestination(where, sizeof where), PRINT_TO_FILE);
+  EXPECT_EQ(std::string(where), folder_.file("spool/Kordin Print 2.pdf"));
+  char cut[6];
+  GetLastPrintDestination(cut, sizeof cut);
+  EXPECT_EQ(std::string(cut), folder_.file("spool/Kordin Print 2.pdf").substr(0, 5));
   EXPECT_EQ(CreateDC("NOSUCH", "PDF Printer", "FILE:", nullptr), 0);
 }
 
@@ -160,6 +166,10 @@ TEST_F(Printers, ACancelledOrUnfinishedJobPrintsNothing) {
   Escape(left, NEWFRAME, 0, nullptr, nullptr);
   DeleteDC(left);
   EXPECT_FALSE(std::filesystem::exists(pdf)) << "a document never ended is thrown away";
+  char where[512];
+  if (GetLastPrintDestination(where, sizeof where) == PRINT_TO_FILE) {
+    EXPECT_NE(std::string(where), pdf) << "a document thrown away is not where the last one went";
+  }
 }
 
 TEST_F(Printers, DriverModulesAndTheirSetupDialog) {
@@ -219,6 +229,9 @@ TEST_F(Printers, SpoolerHandsThePdfToTheServer) {
   EXPECT_GT(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 0);
   EXPECT_GT(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0) << "lp accepted the document";
   DeleteDC(dc);
+  char where[256];
+  EXPECT_EQ(GetLastPrintDestination(where, sizeof where), PRINT_TO_SPOOLER);
+  EXPECT_EQ(std::string(where), queue);
   EXPECT_TRUE(std::filesystem::is_empty(folder_.file("spool"))) << "the spooled copy is removed";
   // The server converts and writes the document: wait for it (up to 30 s).
   std::string found;
