@@ -1,7 +1,7 @@
 // The LISTBOX class: lines of text in one or several columns, sorted or in insertion order,
 // one selected line, tab stops, the arrow, page and home/end keys, a typed letter jumping to
-// the next line that starts with it, mouse selection and double click, and a vertical scroll
-// bar of its own drawn inside the box when the lines overflow it.
+// the next line that starts with it, mouse selection and double click. A single-column box
+// shows the window's own vertical scroll bar while its lines overflow it.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -78,13 +78,6 @@ int columns_shown(HWND h, const ListState& s) {
 
 int lines_shown(HWND h, const ListState& s) { return rows_shown(h) * columns_shown(h, s); }
 
-// A single-column box shows its own scroll bar down the right edge while the lines overflow.
-bool has_scroll_bar(HWND h, const ListState& s) {
-  return !multi_column(h) && static_cast<int>(s.lines.size()) > rows_shown(h);
-}
-
-int scroll_bar_width() { return GetSystemMetrics(SM_CXVSCROLL); }
-
 int max_top(HWND h, const ListState& s) {
   const int n = static_cast<int>(s.lines.size());
   if (!multi_column(h)) return std::max(0, n - rows_shown(h));
@@ -93,12 +86,43 @@ int max_top(HWND h, const ListState& s) {
   return std::max(0, columns - columns_shown(h, s)) * rows;
 }
 
+// The window's vertical bar (single-column boxes) ranges over the lines that can come to the
+// top: shown while the lines overflow the box, hidden (an empty range) while they fit.
+void sync_scroll_bar(HWND h, const ListState& s) {
+  if (multi_column(h)) return;
+  const int range = max_top(h, s);
+  const bool redraw = !(style_of(h) & LBS_NOREDRAW);
+  int minimum = 0, maximum = 0;
+  GetScrollRange(h, SB_VERT, &minimum, &maximum);
+  const bool shown = (style_of(h) & WS_VSCROLL) != 0;
+  if (minimum != 0 || maximum != range || shown != (range > 0)) SetScrollRange(h, SB_VERT, 0, range, redraw);
+  if (range > 0) SetScrollPos(h, SB_VERT, s.top, redraw);
+}
+
 void set_top(HWND h, ListState& s, int top) {
   top = std::clamp(top, 0, max_top(h, s));
   if (multi_column(h)) top -= top % rows_shown(h);
   if (top != s.top) {
     s.top = top;
     InvalidateRect(h, nullptr, TRUE);
+  }
+  sync_scroll_bar(h, s);
+}
+
+// WM_VSCROLL from the window's bar: a line, a page (the lines shown less one) or where the
+// thumb was taken.
+void scroll(HWND h, ListState& s, int code, int position) {
+  const int page = std::max(1, rows_shown(h) - 1);
+  switch (code) {
+    case SB_LINEUP: set_top(h, s, s.top - 1); break;
+    case SB_LINEDOWN: set_top(h, s, s.top + 1); break;
+    case SB_PAGEUP: set_top(h, s, s.top - page); break;
+    case SB_PAGEDOWN: set_top(h, s, s.top + page); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: set_top(h, s, position); break;
+    case SB_TOP: set_top(h, s, 0); break;
+    case SB_BOTTOM: set_top(h, s, max_top(h, s)); break;
+    default: break;
   }
 }
 
@@ -115,8 +139,7 @@ RECT item_rect(HWND h, const ListState& s, int index) {
   const Metrics m = metrics_of(h);
   const int rows = rows_shown(h);
   const int at = index - s.top;
-  RECT r = client(h);
-  if (has_scroll_bar(h, s)) r.right -= scroll_bar_width();
+  const RECT r = client(h);
   if (multi_column(h)) {
     const int width = s.column_width > 0 ? s.column_width : 15 * m.ave_char;
     const int column = at >= 0 ? at / rows : -1 - (-at - 1) / rows;
@@ -163,33 +186,6 @@ void draw_line(HDC dc, HWND h, const ListState& s, const std::string& text, int 
   }
 }
 
-void paint_scroll_bar(HDC dc, HWND h, const ListState& s) {
-  RECT r = client(h);
-  r.left = r.right - scroll_bar_width();
-  HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-  HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
-  FillRect(dc, &r, face);
-  FrameRect(dc, &r, frame);
-  const int arrow = scroll_bar_width();
-  RECT up{r.left, r.top, r.right, r.top + arrow}, down{r.left, r.bottom - arrow, r.right, r.bottom};
-  FrameRect(dc, &up, frame);
-  FrameRect(dc, &down, frame);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  DrawText(dc, "^", 1, &up, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  DrawText(dc, "v", 1, &down, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  const int track = r.bottom - r.top - 3 * arrow;
-  const int range = max_top(h, s);
-  if (track > 0 && range > 0) {
-    const int y = r.top + arrow + track * s.top / range;
-    RECT thumb{r.left, y, r.right, y + arrow};
-    FillRect(dc, &thumb, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    FrameRect(dc, &thumb, frame);
-  }
-  DeleteObject(face);
-  DeleteObject(frame);
-}
-
 void paint(HWND h) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
@@ -215,7 +211,6 @@ void paint(HWND h) {
     draw_line(dc, h, s, s.lines[i].text, item.left + kTextMargin, item.top);
     if (i == s.selected && GetFocus() == h) DrawFocusRect(dc, &item);
   }
-  if (has_scroll_bar(h, s)) paint_scroll_bar(dc, h, s);
   EndPaint(h, &ps);
 }
 
@@ -296,29 +291,11 @@ void key_down(HWND h, ListState& s, WPARAM key) {
   select(h, s, std::min(at, n - 1), true);
 }
 
-void mouse_on_scroll_bar(HWND h, ListState& s, int y) {
-  const RECT r = client(h);
-  const int arrow = scroll_bar_width();
-  const int page = std::max(1, rows_shown(h) - 1);
-  if (y < arrow) set_top(h, s, s.top - 1);
-  else if (y >= r.bottom - arrow) set_top(h, s, s.top + 1);
-  else {
-    const int range = max_top(h, s);
-    const int track = r.bottom - 3 * arrow;
-    const int thumb = arrow + (range > 0 ? track * s.top / range : 0);
-    set_top(h, s, y < thumb ? s.top - page : s.top + page);
-  }
-}
-
 LRESULT mouse(HWND h, UINT message, LPARAM lparam) {
   ListState& s = states()[h];
   const POINT p{static_cast<int16_t>(LOWORD(lparam)), static_cast<int16_t>(HIWORD(lparam))};
   if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
     if (GetFocus() != h) SetFocus(h);
-    if (has_scroll_bar(h, s) && p.x >= client(h).right - scroll_bar_width()) {
-      mouse_on_scroll_bar(h, s, p.y);
-      return 0;
-    }
     const int at = index_at(h, s, p);
     if (at >= 0) select(h, s, at, true);
     if (message == WM_LBUTTONDBLCLK) {
@@ -428,6 +405,7 @@ LRESULT list_proc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SETFONT:
       states()[h].font = static_cast<HFONT>(wparam);
       if (lparam) InvalidateRect(h, nullptr, TRUE);
+      set_top(h, states()[h], states()[h].top);  // the lines shown follow the font
       return 0;
     case WM_GETFONT: return states()[h].font;
     case WM_SETFOCUS:
@@ -438,8 +416,14 @@ LRESULT list_proc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
       InvalidateRect(h, nullptr, TRUE);
       notify(h, LBN_KILLFOCUS);
       return 0;
-    case WM_ENABLE:
-    case WM_SIZE: InvalidateRect(h, nullptr, TRUE); return 0;
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+    case WM_SIZE:
+      InvalidateRect(h, nullptr, TRUE);
+      set_top(h, states()[h], states()[h].top);
+      return 0;
+    case WM_VSCROLL:
+      scroll(h, states()[h], static_cast<int>(wparam), static_cast<int16_t>(LOWORD(lparam)));
+      return 0;
     case WM_KEYDOWN: key_down(h, states()[h], wparam); return 0;
     case WM_CHAR: {
       ListState& s = states()[h];
@@ -453,7 +437,15 @@ LRESULT list_proc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP: return mouse(h, message, lparam);
-    default: return list_messages(h, states()[h], message, wparam, lparam);
+    default: {
+      ListState& s = states()[h];
+      const LRESULT result = list_messages(h, s, message, wparam, lparam);
+      if (message == LB_ADDSTRING || message == LB_INSERTSTRING || message == LB_DIR ||
+          message == LB_RESETCONTENT) {
+        sync_scroll_bar(h, s);  // lines came or went
+      }
+      return result;
+    }
   }
 }
 

@@ -111,7 +111,7 @@ TEST_F(ListBoxes, KeysAndMouseSelectAndNotify) {
   for (const auto& n : g_notes)
     if (n.second == LBN_SELCHANGE || n.second == LBN_DBLCLK) seen.push_back(n);
   EXPECT_EQ(seen, wanted);
-  // A click on the lower arrow of the box's own scroll bar scrolls one line.
+  // A click on the lower arrow of the box's scroll bar scrolls one line.
   RECT r;
   GetWindowRect(l, &r);
   display_->click(r.right - 5, r.bottom - 5);
@@ -122,6 +122,40 @@ TEST_F(ListBoxes, KeysAndMouseSelectAndNotify) {
   display_->type("z");
   kordin::user::pump_messages();
   EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 20);
+}
+
+// The box scrolls with the window's own vertical bar: hidden while the lines fit, shown with a
+// range of the lines that can come to the top once they overflow, its thumb dragged to the end.
+TEST_F(ListBoxes, TheWindowsScrollBarShowsWhileTheLinesOverflow) {
+  HWND l = list(LBS_NOTIFY, 60);
+  add(l, "one");
+  add(l, "two");
+  EXPECT_EQ(GetWindowLong(l, GWL_STYLE) & WS_VSCROLL, 0) << "two lines fit";
+  for (int i = 0; i < 20; ++i) add(l, ("line " + std::to_string(i)).c_str());
+  ASSERT_NE(GetWindowLong(l, GWL_STYLE) & WS_VSCROLL, 0);
+  const int shown = 60 / static_cast<int>(SendMessage(l, LB_GETITEMHEIGHT, 0, 0));
+  int minimum = -1, maximum = -1;
+  GetScrollRange(l, SB_VERT, &minimum, &maximum);
+  EXPECT_EQ(minimum, 0);
+  EXPECT_GE(maximum, 22 - shown);  // the border takes a little of the height
+  RECT window, client;
+  GetWindowRect(l, &window);
+  GetClientRect(l, &client);
+  EXPECT_LE(client.right, window.right - window.left - GetSystemMetrics(SM_CXVSCROLL) + 1)
+      << "the lines leave the bar its width";
+  UpdateWindow(parent_);
+  kordin::user::pump_messages();
+  SaveDesktopImage(KORDIN_TEST_BINARY_DIR "/list_box_scroll_bar.png");
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  const int x = window.right - GetSystemMetrics(SM_CXVSCROLL) / 2 - 1;
+  display_->mouse_down(x, window.top + arrow + arrow / 2);
+  display_->move_mouse(x, window.bottom - arrow - 1);
+  display_->mouse_up(x, window.bottom - arrow - 1);
+  kordin::user::pump_messages();
+  EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), maximum) << "the thumb dragged to the end";
+  EXPECT_EQ(GetScrollPos(l, SB_VERT), maximum);
+  SendMessage(l, LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(GetWindowLong(l, GWL_STYLE) & WS_VSCROLL, 0) << "an empty box hides its bar";
 }
 
 TEST_F(ListBoxes, TabStopsAlignColumns) {
