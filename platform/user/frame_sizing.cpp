@@ -13,6 +13,7 @@
 #include "platform/user/input.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/nonclient.h"
+#include "platform/user/tracking_loop.h"
 #include "platform/user/window_states.h"
 #include "platform/user/window_table.h"
 
@@ -114,50 +115,36 @@ void track_move_size(Window& w, WPARAM command, POINT screen) {
     cursor = to;
     g_outline.rect = pushed(start, move, edges, cursor.x - anchor.x, cursor.y - anchor.y, mm);
   };
-  for (bool done = false; !done && IsWindow(h);) {
-    MSG msg;
-    if (!PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-      if (!wait_for_input(-1)) break;  // nothing can arrive: what is there is accepted
-      continue;
-    }
+  track_input(h, [&](const MSG& msg) {
     switch (msg.message) {
-      case WM_QUIT:
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        done = true;
-        break;
-      case WM_MOUSEMOVE: follow(mouse_position()); break;
+      case WM_MOUSEMOVE: follow(mouse_position()); return false;
       case WM_LBUTTONUP:
         if (!keyboard) follow(mouse_position());
-        done = true;
-        break;
+        return true;
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN: {
         const WPARAM vk = msg.wParam;
-        if (vk == VK_RETURN) done = true;
-        if (vk == VK_ESCAPE) done = !(accept = false);
-        if (vk < VK_LEFT || vk > VK_DOWN) break;
+        if (vk == VK_RETURN) return true;
+        if (vk == VK_ESCAPE) return !(accept = false);
+        if (vk < VK_LEFT || vk > VK_DOWN) return false;
         const bool across = vk == VK_LEFT || vk == VK_RIGHT;
         // Sizing from the keyboard: the first arrow on an axis picks that edge.
         if (!move && across && !edges.left && !edges.right) {
           (vk == VK_LEFT ? edges.left : edges.right) = true;
-          break;
+          return false;
         }
         if (!move && !across && !edges.top && !edges.bottom) {
           (vk == VK_UP ? edges.top : edges.bottom) = true;
-          break;
+          return false;
         }
         const int step = vk == VK_LEFT || vk == VK_UP ? -kKeyStep : kKeyStep;
         follow(across ? POINT{cursor.x + step, cursor.y} : POINT{cursor.x, cursor.y + step});
         SetCursorPos(cursor.x, cursor.y);
-        break;
+        return false;
       }
-      default:
-        if ((msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) ||
-            (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST))
-          break;
-        DispatchMessage(&msg);
+      default: return false;
     }
-  }
+  });
   const RECT to = g_outline.rect;
   g_outline = Outline{};
   if (GetCapture() == h) ReleaseCapture();

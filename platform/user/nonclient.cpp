@@ -6,6 +6,7 @@
 #include "kordin_win_gdi.h"
 #include "kordin_win_windows.h"
 #include "platform/display/display.h"
+#include "platform/user/desktop_icons.h"
 #include "platform/user/frame_sizing.h"
 #include "platform/user/menus.h"
 #include "platform/user/nonclient.h"
@@ -197,8 +198,8 @@ void nc_button_down(Window& w, int hit, POINT screen) {
     case HTVSCROLL: SendMessage(h, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, at); return;
     case HTHSCROLL: SendMessage(h, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, at); return;
     case HTCAPTION:
-      // A press on an icon opens its system menu; a caption drags the window.
-      if (w.minimized) show_system_menu(w);
+      // A press on an icon drags it or opens its system menu; a caption drags the window.
+      if (w.minimized) press_on_icon(w, screen);
       else if (!(w.style & WS_MAXIMIZE)) SendMessage(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, at);
       return;
     default:

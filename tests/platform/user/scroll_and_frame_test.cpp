@@ -296,8 +296,25 @@ TEST_F(ScrollAndFrame, MaximiseMinimiseAndRestore) {
   ASSERT_TRUE(kordin::display::save_png(KORDIN_TEST_BINARY_DIR "/desktop_icon.png"));
   EXPECT_NE(pixel(icon_x + 16, foot + 16), pixel(icon_x + 16, foot - 10));
   EXPECT_EQ(WindowFromPoint(POINT{icon_x + 16, foot + 16}), window_);
-  display_->click(icon_x + 16, foot + 16);
-  display_->click(icon_x + 16, foot + 16);
+  // Dragged, the icon stays where it is let go; Escape during a drag puts it back.
+  display_->mouse_down(icon_x + 16, foot + 16);
+  display_->move_mouse(icon_x + 60, foot - 100);
+  display_->move_mouse(icon_x + 216, foot - 184);
+  display_->mouse_up(icon_x + 216, foot - 184);
+  kordin::user::pump_messages();
+  EXPECT_TRUE(IsIconic(window_));
+  EXPECT_EQ(WindowFromPoint(POINT{icon_x + 216, foot - 184}), window_);
+  EXPECT_NE(WindowFromPoint(POINT{icon_x + 16, foot + 16}), window_);
+  EXPECT_EQ(pixel(icon_x + 16, foot + 16), desktop) << "the old place is the desktop again";
+  ASSERT_TRUE(kordin::display::save_png(KORDIN_TEST_BINARY_DIR "/desktop_icon_dragged.png"));
+  display_->mouse_down(icon_x + 216, foot - 184);
+  display_->move_mouse(icon_x + 400, foot - 300);
+  display_->press(VK_ESCAPE);
+  display_->mouse_up(icon_x + 400, foot - 300);
+  kordin::user::pump_messages();
+  EXPECT_EQ(WindowFromPoint(POINT{icon_x + 216, foot - 184}), window_);
+  display_->click(icon_x + 216, foot - 184);
+  display_->click(icon_x + 216, foot - 184);
   kordin::user::pump_messages();
   EXPECT_FALSE(IsIconic(window_));
   GetWindowRect(window_, &r);
