@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kordin::gdi {
 
@@ -102,11 +103,36 @@ void invert_rect(cairo_surface_t* frame, const RECT& clip, const RECT& r) {
   cairo_destroy(cr);
 }
 
+namespace {
+
+// Every other pixel white, the rest clear, as a checkerboard repeated from the frame's corner:
+// inverting through it turns half the pixels, so the band shows over any picture.
+cairo_pattern_t* halftone() {
+  cairo_surface_t* cell = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2);
+  cairo_surface_flush(cell);
+  unsigned char* data = cairo_image_surface_get_data(cell);
+  const int stride = cairo_image_surface_get_stride(cell);
+  for (int y = 0; y < 2; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+    for (int x = 0; x < 2; ++x) row[x] = (x + y) % 2 == 0 ? 0xFFFFFFFFu : 0u;
+  }
+  cairo_surface_mark_dirty(cell);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(cell);
+  cairo_surface_destroy(cell);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  return pattern;
+}
+
+}  // namespace
+
 void invert_outline(cairo_surface_t* frame, const RECT& r, int thickness) {
   const int t = thickness;
   cairo_t* cr = cairo_create(frame);
   cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_pattern_t* pattern = halftone();
+  cairo_set_source(cr, pattern);
+  cairo_pattern_destroy(pattern);
   cairo_rectangle(cr, r.left, r.top, r.right - r.left, t);
   cairo_rectangle(cr, r.left, r.bottom - t, r.right - r.left, t);
   cairo_rectangle(cr, r.left, r.top + t, t, r.bottom - r.top - 2 * t);

@@ -30,8 +30,8 @@ void paint_image(cairo_surface_t* frame, cairo_surface_t* image, int x, int y);
 void draw_minimised_box(cairo_surface_t* frame, int x, int y);
 // The pixels of `r` inverted, within `clip` (the caret over the composed frame).
 void invert_rect(cairo_surface_t* frame, const RECT& clip, const RECT& r);
-// The band `thickness` pixels wide inside the edges of `r` inverted (a frame being moved or
-// sized).
+// The band `thickness` pixels wide inside the edges of `r` inverted in a halftone, every other
+// pixel (a frame being moved or sized).
 void invert_outline(cairo_surface_t* frame, const RECT& r, int thickness);
 
 }  // namespace kordin::gdi

@@ -321,6 +321,34 @@ TEST_F(ScrollAndFrame, MaximiseMinimiseAndRestore) {
   EXPECT_TRUE(EqualRect(&r, &normal));
 }
 
+// While the caption is dragged, an outline in a halftone (every other pixel inverted) shows
+// where the window will go; the window itself moves once, when the button is let go.
+TEST_F(ScrollAndFrame, ACaptionDragShowsAHalftoneOutline) {
+  const COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
+  COLORREF band[3] = {0, 0, 0};
+  RECT during{};
+  kordin::display::set_idle_hook([&] {
+    band[0] = pixel(697, 450);  // the outline's right edge, over the desktop
+    band[1] = pixel(698, 450);
+    band[2] = pixel(698, 451);
+    GetWindowRect(window_, &during);
+    EXPECT_TRUE(kordin::display::save_png(KORDIN_TEST_BINARY_DIR "/move_outline.png"));
+    display_->mouse_up(500, 290);
+    kordin::display::set_idle_hook(nullptr);
+  });
+  display_->mouse_down(300, 90);
+  display_->move_mouse(500, 290);
+  kordin::user::pump_messages();
+  EXPECT_NE(band[0], band[1]);
+  EXPECT_TRUE(band[0] == desktop || band[1] == desktop) << "half the pixels keep their colour";
+  EXPECT_EQ(band[0], band[2]) << "a checkerboard";
+  EXPECT_EQ(during.left, 100) << "the window waits for the button to be let go";
+  RECT after;
+  GetWindowRect(window_, &after);
+  EXPECT_EQ(after.left, 300);
+  EXPECT_EQ(after.top, 280);
+}
+
 TEST_F(ScrollAndFrame, MoveAndSizeFromTheKeyboard) {
   RECT start;
   GetWindowRect(window_, &start);
