@@ -30,6 +30,20 @@ class ReadAheadTest : public EngineTest {
     EngineTest::TearDown();
   }
   static std::string name() { return reinterpret_cast<const char*>(KDFIELDTRIM("NAME")); }
+  // Another program (a child process with an engine of its own) writes record 50's name.
+  bool another_program_names_record_50(const char* text) {
+    const pid_t child = fork();
+    if (child == 0) {
+      engine::reset_engine_for_tests();
+      KDSETERRORMETHOD(1);
+      KDUSEDBF(file("t").c_str());
+      KDGO(50);
+      KDREPLSTRING("NAME", text);
+      _exit(KDWRITE() == -1 ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
 };
 
 TEST_F(ReadAheadTest, AnotherWorkAreasWriteShowsAtOnce) {
@@ -50,18 +64,7 @@ TEST_F(ReadAheadTest, AnotherWorkAreasWriteShowsAtOnce) {
 TEST_F(ReadAheadTest, AnotherProgramsWriteShowsOnceTheWindowIsOld) {
   ASSERT_NE(KDUSEDBF(file("t").c_str()), 0);
   KDGO(1);
-  const pid_t child = fork();
-  if (child == 0) {
-    engine::reset_engine_for_tests();
-    KDSETERRORMETHOD(1);
-    KDUSEDBF(file("t").c_str());
-    KDGO(50);
-    KDREPLSTRING("NAME", "OTHER");
-    _exit(KDWRITE() == -1 ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(another_program_names_record_50("OTHER"));
   KDGO(50);
   EXPECT_EQ(name(), "R50") << "read a moment ago: the copy serves";
   g_now += 50000;
@@ -76,18 +79,7 @@ TEST_F(ReadAheadTest, AStepAndAKeptRecordShowAnotherProgramsWriteOnceOld) {
   engine::KeptRecord kept;
   engine::keep_current_record(*engine::current_work_area(), kept);
   KDGO(49);
-  const pid_t child = fork();
-  if (child == 0) {
-    engine::reset_engine_for_tests();
-    KDSETERRORMETHOD(1);
-    KDUSEDBF(file("t").c_str());
-    KDGO(50);
-    KDREPLSTRING("NAME", "OTHER");
-    _exit(KDWRITE() == -1 ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(another_program_names_record_50("OTHER"));
   engine::WorkArea& area = *engine::current_work_area();
   KDSKIP(1);
   EXPECT_EQ(name(), "R50") << "read a moment ago: the window serves the step";
