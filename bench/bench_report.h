@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/bench/probes.h"
@@ -28,12 +29,22 @@ inline std::map<std::string, Figure>& figures() {
   return all;
 }
 
-// Keeps the lowest value of a figure measured more than once.
+// Whether the runs count system calls. Counting costs time: the kernel's tracepoint runs on
+// every call (about a third of a microsecond a call here), so the run times its benchmarks in
+// one pass with counting off and counts the calls in a second pass (see main()).
+inline bool& counting_system_calls() {
+  static bool counting = false;
+  return counting;
+}
+
+// Keeps the lowest value (and floor) of a figure measured more than once. The counting pass
+// records system calls only: its times, slowed by the counting, are not figures.
 inline void record_figure(const std::string& name, double value, double floor, double target,
                           const std::string& unit) {
+  if (counting_system_calls() && unit != "calls") return;
   auto [entry, added] = figures().try_emplace(name, Figure{value, floor, target, unit});
   if (!added && value < entry->second.value) entry->second.value = value;
-  if (floor >= 0) entry->second.floor = floor;
+  if (floor >= 0 && (entry->second.floor < 0 || floor < entry->second.floor)) entry->second.floor = floor;
 }
 
 inline const Figure* figure(const std::string& name) {
@@ -66,27 +77,31 @@ inline void print_figures() {
 }
 
 // Times the loop body of a benchmark by hand (the figures table needs the time per item of the
-// timed part only) and counts its system calls.
+// timed part only) and, in the counting pass, counts its system calls.
 class Measure {
  public:
+  Measure() {
+    if (counting_system_calls()) counter_.emplace();
+  }
   void start() {
-    calls_at_start_ = counter_.count();
+    calls_at_start_ = counter_ ? counter_->count() : -1;
     started_ = std::chrono::steady_clock::now();
   }
   void stop() {
     elapsed_ += std::chrono::steady_clock::now() - started_;
-    if (calls_at_start_ >= 0) calls_ += counter_.count() - calls_at_start_;
+    if (calls_at_start_ >= 0) calls_ += counter_->count() - calls_at_start_;
   }
   double nanoseconds_per(int64_t items) const {
     return std::chrono::duration<double, std::nano>(elapsed_).count() / static_cast<double>(items);
   }
-  // -1 when the system calls cannot be counted here.
+  // -1 when the system calls are not counted (the timing pass) or cannot be counted here.
   double calls_per(int64_t items) const {
-    return counter_.available() ? static_cast<double>(calls_) / static_cast<double>(items) : -1;
+    return counter_ && counter_->available() ? static_cast<double>(calls_) / static_cast<double>(items)
+                                             : -1;
   }
 
  private:
-  SystemCallCounter counter_;
+  std::optional<SystemCallCounter> counter_;
   std::chrono::steady_clock::duration elapsed_{};
   std::chrono::steady_clock::time_point started_;
   int64_t calls_at_start_ = -1;

@@ -449,7 +449,15 @@ BENCHMARK(BM_IndexOrderWalkGrowth)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  // The timing pass, then the same benchmarks again counting their system calls; the floors are
+  // measured once, in the timing pass.
+  benchmark::ConsoleReporter timing(benchmark::ConsoleReporter::OO_Tabular);
+  benchmark::RunSpecifiedBenchmarks(&timing);
+  std::printf("\nThe same again, counting system calls (slower: these times are not used):\n");
+  kordin::bench::counting_system_calls() = true;
+  benchmark::ConsoleReporter counting(benchmark::ConsoleReporter::OO_Tabular);
+  benchmark::RunSpecifiedBenchmarks(&counting);
+  kordin::bench::counting_system_calls() = false;
   using kordin::bench::record_ratio;
   const auto ratio = [](const char* what, const char* unit, double target) {
     const std::string exclusive = figure_name(what, kExclusive, unit);
