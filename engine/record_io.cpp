@@ -28,6 +28,19 @@ constexpr uint32_t kReadAheadBytes = 32768;
 
 char* stored_copy(WorkArea& area) { return area.record_buffers; }
 
+// With the task's ANSI setting off the file holds OEM text: the stored copy becomes ANSI.
+void convert_stored_copy(WorkArea& area) {
+  if (quiet_task_settings().ansi == 0) {
+    OemToAnsiBuff(stored_copy(area), stored_copy(area), static_cast<UINT>(area.record_length));
+  }
+}
+
+// The stored copy, just read, becomes the current record n.
+void make_stored_copy_current(WorkArea& area, int32_t n) {
+  std::memcpy(area.record, stored_copy(area), static_cast<size_t>(area.record_length));
+  area.record_number = n;
+}
+
 int64_t record_position(const WorkArea& area, int32_t n) {
   return static_cast<int64_t>(header_length(area)) +
          (static_cast<int64_t>(n) - 1) * area.record_length;
@@ -145,13 +158,12 @@ int position_file_at_record(WorkArea& area, int32_t n) {
 int read_stored_record(WorkArea& area, int32_t n, bool fresh) {
   area.stored_as_written = 0;
   if (record_offset(area, n) < 0) return -1;
-  const UINT length = static_cast<UINT>(area.record_length);
   const bool windowed = !fresh && reuse_allowed(area);
   if (!(windowed ? read_through_window(area, n) : read_from_file(area, n))) {
     report_error(kErrFileRead, area.file_name);
     return -1;
   }
-  if (quiet_task_settings().ansi == 0) OemToAnsiBuff(stored_copy(area), stored_copy(area), length);
+  convert_stored_copy(area);
   return 0;
 }
 
@@ -204,11 +216,8 @@ bool serve_from_window(WorkArea& area, int32_t n) {
   }
   area.stored_as_written = 0;
   copy_from_window(area, n);
-  if (quiet_task_settings().ansi == 0) {
-    OemToAnsiBuff(stored_copy(area), stored_copy(area), static_cast<UINT>(area.record_length));
-  }
-  std::memcpy(area.record, stored_copy(area), static_cast<size_t>(area.record_length));
-  area.record_number = n;
+  convert_stored_copy(area);
+  make_stored_copy_current(area, n);
   return true;
 }
 
@@ -222,8 +231,7 @@ int read_record(WorkArea& area, int32_t n, bool relations) {
   }
   // Read into the stored copy first, so that a short read leaves the buffer as it was.
   if (read_stored_record(area, n) != 0) return kMoveFailed;
-  std::memcpy(area.record, stored_copy(area), static_cast<size_t>(area.record_length));
-  area.record_number = n;
+  make_stored_copy_current(area, n);
   if (relations && area.relation_count > 0) follow_relations(area);
   return kMoved;
 }

@@ -61,6 +61,13 @@ void set_default_settings(TaskSettings& settings, HTASK task) {
 
 namespace {
 
+// The record where the last search ended, when it is `task`'s (the common case), else null.
+TaskSettings* hinted_settings(HTASK task) {
+  if (!g_settings || task == 0) return nullptr;
+  TaskSettings& hinted = g_settings[g_found_hint];
+  return hinted.task == task ? &hinted : nullptr;
+}
+
 // The calling task's record, or the first record (and *overflow) when all are taken.
 TaskSettings* find_task_settings(bool* overflow) {
   *overflow = false;
@@ -68,7 +75,7 @@ TaskSettings* find_task_settings(bool* overflow) {
   // again rather than reach freed memory.
   if (!g_settings && !allocate_task_settings()) return nullptr;
   const HTASK task = GetCurrentTask();
-  if (g_settings[g_found_hint].task == task && task != 0) return &g_settings[g_found_hint];
+  if (TaskSettings* hinted = hinted_settings(task)) return hinted;
   for (int i = 0; i < kTaskCount; ++i) {
     if (g_settings[i].task == task) {
       g_found_hint = i;
@@ -88,10 +95,7 @@ TaskSettings* find_task_settings(bool* overflow) {
 }  // namespace
 
 TaskSettings& quiet_task_settings() {
-  if (g_settings) [[likely]] {
-    TaskSettings& hinted = g_settings[g_found_hint];
-    if (hinted.task == kernel::current_task() && hinted.task != 0) [[likely]] return hinted;
-  }
+  if (TaskSettings* hinted = hinted_settings(kernel::current_task())) [[likely]] return *hinted;
   static TaskSettings fallback{};
   bool overflow;
   TaskSettings* settings = find_task_settings(&overflow);
