@@ -64,13 +64,18 @@ int unlock_append(WorkArea& area) {
   return result;
 }
 
-int unlock_record(WorkArea& area) {
-  flush_changed_record(area);
+// Gives up the record lock held, its changed record written already.
+int let_go_of_record(WorkArea& area) {
   area.stored_as_written = 0;
   area.appended_record = 0;
   const int result = unlock_for_area(area, area.table_file, record_lock_range(area.locked_record));
   area.locked_record = 0;
   return result;
+}
+
+int unlock_record(WorkArea& area) {
+  flush_changed_record(area);
+  return let_go_of_record(area);
 }
 
 // A record lock is never waited for while the work area holds an index lock: the program
@@ -86,6 +91,26 @@ int lock_record(WorkArea& area, int32_t record, int retry_seconds) {
   if (at_once != kLockBusy) return at_once;
   if (release_index_locks(area) != 0) return kLockFailed;
   return try_lock(area.table_file, range, retry_seconds);
+}
+
+// Moves the record lock held to `record`. The new lock is asked for once while the old one is
+// still held, and the old one given up only then: the file system merges the neighbours'
+// locks and splits them again for less than it costs to drop one lock and make another (a walk
+// in lock mode 1 does this for every record). A busy record is waited for as before, holding
+// no record lock. The changed record is written first, under the old lock (a write of a record
+// not locked moves the lock itself).
+int move_record_lock(WorkArea& area, int32_t record, int retry_seconds) {
+  flush_changed_record(area);
+  if (holds_lock(area, record)) return kLockGranted;
+  if (area.locked_record == 0) return lock_record(area, record, retry_seconds);
+  const int at_once = lock_record(area, record, 0);
+  if (at_once == kLockGranted) {
+    const int released = let_go_of_record(area);
+    area.locked_record = record;
+    return released == 0 ? kLockGranted : kLockFailed;
+  }
+  if (let_go_of_record(area) != 0 || at_once == kLockFailed) return kLockFailed;
+  return retry_seconds > 0 ? lock_record(area, record, retry_seconds) : kLockBusy;
 }
 
 }  // namespace
@@ -150,9 +175,6 @@ bool holds_lock(const WorkArea& area, int32_t target) {
 int lock_target(WorkArea& area, int32_t target, int retry_seconds) {
   if (holds_lock(area, target)) return kLockGranted;
   if (target == kWholeFile && release_locks(area, kReleaseEverything) != 0) return kLockFailed;
-  if (target > 0 && area.locked_record != 0 && release_locks(area, area.locked_record) != 0) {
-    return kLockFailed;
-  }
   if (target == kWholeFile) {
     const int result = lock_for_area(area, area.table_file, kWholeFileRange, retry_seconds);
     if (result == kLockGranted) area.lock_state = kFileLock;
@@ -163,7 +185,8 @@ int lock_target(WorkArea& area, int32_t target, int retry_seconds) {
     if (result == kLockGranted) area.lock_state = kAppendLock;
     return result;
   }
-  const int result = lock_record(area, target, retry_seconds);
+  const int result = area.locked_record != 0 ? move_record_lock(area, target, retry_seconds)
+                                             : lock_record(area, target, retry_seconds);
   if (result == kLockGranted) area.locked_record = target;
   return result;
 }

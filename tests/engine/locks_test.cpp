@@ -65,6 +65,52 @@ TEST_F(LocksTest, LockingRecord6ReleasesRecord5) {
   EXPECT_EQ(locked_for_area_2(6), 0);
 }
 
+// Every read of lock mode 1 moves the lock to its record: the record left behind is free, and
+// its changes were written before its lock went.
+TEST_F(LocksTest, MovingTheRecordLockHoldsOnlyTheNewRecord) {
+  KDSETLOCKS(1);
+  ASSERT_EQ(KDGO(3), -1);
+  KDREPLSTRING("NAME", "Wrt");
+  for (int32_t n = 4; n <= 6; ++n) {
+    ASSERT_EQ(KDSKIP(1), -1);
+    ASSERT_EQ(KDRECNO(), n);
+    EXPECT_EQ(locked_for_area_2(n - 1), 0) << n;
+    EXPECT_EQ(locked_for_area_2(n), -1) << n;
+  }
+  KDSELECTDBF(2);
+  ASSERT_EQ(KDGO(3), -1);
+  EXPECT_EQ(text(KDFIELD("NAME")), "Wrt ");
+  EXPECT_TRUE(errors().empty());
+}
+
+// A busy record is waited for holding no record lock: the one held goes first, as it must for
+// two programs that each want the other's record.
+TEST_F(LocksTest, ABusyRecordIsWaitedForWithoutTheOldLock) {
+  RetryScript script({1});
+  KDSETLOCKS(0);
+  KDSELECTDBF(2);
+  ASSERT_EQ(KDGO(6), -1);
+  ASSERT_EQ(KDLOCKRECORD(), -1);
+  KDSELECTDBF(1);
+  ASSERT_EQ(KDGO(5), -1);
+  ASSERT_EQ(KDLOCKRECORD(), -1);
+  ASSERT_EQ(KDGO(6), -1);
+  int16_t five_locked_meanwhile = 1;
+  script.on_question([&five_locked_meanwhile] {
+    KDSELECTDBF(2);
+    ASSERT_EQ(KDGO(5), -1);
+    five_locked_meanwhile = KDISRECLOCKED();
+    KDUNLOCK();  // record 6 for area 1's second try
+    KDSELECTDBF(1);
+  });
+  EXPECT_EQ(KDLOCKRECORD(), -1);
+  EXPECT_EQ(script.asked(), std::vector<int>{2908});
+  EXPECT_EQ(five_locked_meanwhile, 0);
+  EXPECT_EQ(locked_for_area_2(5), 0);
+  EXPECT_EQ(locked_for_area_2(6), -1);
+  EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(LocksTest, LockRetryAndSetLocks) {
   EXPECT_EQ(KDLOCKRETRY(0, -1), 0) << "the previous retry time";
   EXPECT_EQ(engine::engine().retry_prompt, 0);
