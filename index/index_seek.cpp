@@ -6,6 +6,7 @@
 #include "index/index_lock.h"
 #include "index/key_order.h"
 #include "index/ntx_page.h"
+#include "index/page_copies.h"
 #include "index/page_path.h"
 #include "index/tree_walk.h"
 
@@ -26,25 +27,53 @@ bool current_matches(int descriptor, const uint8_t* key, size_t compared,
   return item != nullptr && index_compare(item + kKeyOffset, key, compared, weights) == 0;
 }
 
+// What a seek compares with the keys of a page.
+struct Search {
+  const uint8_t* key;
+  size_t compared;
+  const uint16_t* weights;
+  int position_in(const uint8_t* page) const { return search_page(page, key, compared, weights); }
+};
+
 // Keeps the pages of the path that the seek passes again: from the root down, each page that
 // is the one its parent's landing item points to, with its position set as the seek sets it.
 // The pages below are returned to the cache, from which the descent would take the others
 // anyway; a run of seeks then moves only the pages where their paths part.
-void keep_shared_path(IndexDescriptor& entry, const uint8_t* key, size_t compared,
-                      const uint16_t* weights) {
+struct KeptPath {
+  int pages;       // kept from the root down
+  int leaf_level;  // of the leaf the path ended on before (the root's is 0), -1 for none
+};
+
+KeptPath keep_shared_path(IndexDescriptor& entry, const Search& search) {
   int path[kDeepestPath];
   const int depth = path_buffers(entry, path);
+  const int leaf_level =
+      depth > 0 && page_is_leaf(buffer_at(path[depth - 1])->page) ? depth - 1 : -1;
   uint32_t address = header_root(entry.header);
   int kept = 0;
   while (kept < depth) {
     PageBuffer& page = *buffer_at(path[kept]);
     if (page.address != address) break;
-    page.position = static_cast<int16_t>(search_page(page.page, key, compared, weights));
+    page.position = static_cast<int16_t>(search.position_in(page.page));
     ++kept;
     if (page_is_leaf(page.page)) break;
     address = item_child(page.page, page.position);
   }
   for (int below = depth - kept; below > 0; --below) pop_page(entry);
+  return {kept, leaf_level};
+}
+
+// Ahead of the descent: starts fetching the kept copy of the page it loads next, at `address`,
+// unless that page is cached; and when the page is a branch by the depth of the path before
+// this seek, searches the copy where it lies to start fetching the copy of the page after it
+// too. Its fetch then overlaps the work of loading this one (searching a leaf's copy in place
+// would only wait for it). A hint: nothing read here decides anything.
+void fetch_ahead(const IndexDescriptor& entry, uint32_t address, bool branch, const Search& search) {
+  if (cached_page(entry, address) != nullptr) return;
+  const uint8_t* page = fetch_kept_page(entry.file, address);
+  if (page == nullptr || !branch || page_is_leaf(page)) return;
+  const uint32_t child = item_child(page, search.position_in(page));
+  if (cached_page(entry, child) == nullptr) fetch_kept_page(entry.file, child);
 }
 
 // The seek itself, from the root: a seek result, or kReadAgain.
@@ -53,16 +82,22 @@ int seek_from_root(int descriptor, const uint8_t* key, size_t length) {
   const int key_length = entry.geometry.key_length;
   const size_t compared = std::min(length, static_cast<size_t>(key_length));
   const uint16_t* weights = index_collation();
-  keep_shared_path(entry, key, compared, weights);
+  const Search search{key, compared, weights};
+  const KeptPath kept = keep_shared_path(entry, search);
+  int level = kept.pages;  // of the next page to load
   for (PageBuffer* current = current_buffer(entry);
-       current == nullptr || !page_is_leaf(current->page);) {
+       current == nullptr || !page_is_leaf(current->page); ++level) {
+    if (current != nullptr) {
+      fetch_ahead(entry, item_child(current->page, current->position), level < kept.leaf_level,
+                  search);
+    }
     const int loaded = load_page(descriptor, Side::left);
     if (loaded != 0) {
       release_path(*descriptor_at(descriptor));
       return loaded == kReadAgain ? kReadAgain : kSeekFailed;
     }
     current = current_buffer(entry);
-    current->position = static_cast<int16_t>(search_page(current->page, key, compared, weights));
+    current->position = static_cast<int16_t>(search.position_in(current->page));
   }
   const PageBuffer& leaf = *current_buffer(entry);
   if (leaf.position < page_count(leaf.page)) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <iterator>
 
 #include "engine/error_numbers.h"
@@ -158,7 +157,6 @@ int take_buffer(int descriptor) {
     entry.dirty = 0;
     entry.position = 0;
     entry.address = 0;
-    std::memset(entry.page, 0, sizeof entry.page);
     return buffer;
   }
   buffer = pool().take(-1);
@@ -184,6 +182,11 @@ int take_cached(IndexDescriptor& descriptor, uint32_t address) {
   if (entry == 0) return -1;
   unlink_cached(descriptor, entry - 1);
   return entry - 1;
+}
+
+const PageBuffer* cached_page(const IndexDescriptor& descriptor, uint32_t address) {
+  const int16_t entry = descriptor.cached_by_address[find_slot(descriptor, address)];
+  return entry != 0 ? buffer_at(entry - 1) : nullptr;
 }
 
 int write_dirty_pages(IndexDescriptor& descriptor) {

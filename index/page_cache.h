@@ -71,8 +71,9 @@ inline void link_buffer_before(int target, int buffer) {
 }
 
 // A buffer for `descriptor`: a free one of the pool, else the oldest cached page of a victim
-// index (written first when dirty). Returns its number (unlinked, zero-filled page), or -1
-// after 922 (no buffer can be had) or a write error.
+// index (written first when dirty). Returns its number (unlinked, clean, position 0; the page
+// bytes are the caller's to fill: a victim's stay as they were), or -1 after 922 (no buffer
+// can be had) or a write error.
 int take_buffer(int descriptor);
 
 // Returns a buffer (unlinked) to the pool.
@@ -83,6 +84,9 @@ void cache_buffer(IndexDescriptor& descriptor, int buffer);
 
 // Takes the cached page at `address` out of the index's cache (newest first); -1 when absent.
 int take_cached(IndexDescriptor& descriptor, uint32_t address);
+
+// The cached page at `address`, left where it is; null when absent.
+const PageBuffer* cached_page(const IndexDescriptor& descriptor, uint32_t address);
 
 // Writes every dirty page of the path and the cache, and the parked ones (page_copies.h): 0,
 // or -1 after 680.

@@ -17,6 +17,7 @@ constexpr uint32_t kParkedPages = kBudgetPages / 4 * 3;
 constexpr uint32_t kNone = UINT32_MAX;
 constexpr uint32_t kChunk = 256;  // slots made at once
 constexpr size_t kRunPages = 64;  // parked pages written at once, at most
+constexpr size_t kCacheLine = 64;
 
 struct Copy {
   HFILE file = -1;          // -1: the slot is free
@@ -39,6 +40,15 @@ class PageCopies {
     entry.used = true;
     *parked = entry.parked;
     return true;
+  }
+
+  const uint8_t* fetch(HFILE file, uint32_t address) const {
+    const uint32_t slot = find(file, address);
+    if (slot == kNone) return nullptr;
+    const uint8_t* bytes = at(slot).page;
+    for (size_t line = 0; line < kPageSize; line += kCacheLine) __builtin_prefetch(bytes + line);
+    __builtin_prefetch(bytes + kPageSize - 1);  // the page need not start a line
+    return bytes;
   }
 
   bool park(HFILE file, uint32_t address, const uint8_t* page) {
@@ -204,6 +214,10 @@ PageCopies& copies() {
 
 bool copy_kept_page(HFILE file, uint32_t address, uint8_t* page, bool* parked) {
   return copies().copy(file, address, page, parked);
+}
+
+const uint8_t* fetch_kept_page(HFILE file, uint32_t address) {
+  return copies().fetch(file, address);
 }
 
 bool park_page(HFILE file, uint32_t address, const uint8_t* page) {

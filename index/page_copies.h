@@ -27,6 +27,12 @@ namespace kordin::index {
 // `*parked` tells whether the copy is a changed page the file does not hold yet.
 bool copy_kept_page(HFILE file, uint32_t address, uint8_t* page, bool* parked);
 
+// The kept page at `address` of `file` where it lies, null when none is kept, its bytes on
+// their way into the processor's cache for a copy_kept_page or a look that follows shortly.
+// Valid until a page of any file is next kept, parked or forgotten; a page held as the file
+// held it, or a parked change: only for hints that decide nothing.
+const uint8_t* fetch_kept_page(HFILE file, uint32_t address);
+
 // Parks a changed page: false when no more may park (the caller writes it then).
 bool park_page(HFILE file, uint32_t address, const uint8_t* page);
 
