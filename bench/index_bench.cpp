@@ -105,9 +105,13 @@ void open_table(int64_t mode, const char* name, const char* index) {
     KDCREATENTX(index, "CODE");
     KDCLOSE();
   }
-  if (mode == kExclusive) KDUSEDBFEX(name);
-  else KDUSEDBF(name);
-  if (index) KDUSENTX(index);
+  const int16_t opened = mode == kExclusive ? KDUSEDBFEX(name) : KDUSEDBF(name);
+  if (opened == 0 || (index && KDUSENTX(index) == 0)) {
+    // Every benchmark would walk an empty work area for ever.
+    std::fprintf(stderr, "cannot open %s%s%s in %s (another program may hold it)\n", name,
+                 index ? " with " : "", index ? index : "", fs::current_path().c_str());
+    std::exit(1);
+  }
 }
 
 void open(const benchmark::State& state, bool with_index) {
