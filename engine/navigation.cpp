@@ -83,8 +83,8 @@ int key_names_record(WorkArea& area, int32_t record, bool walking) {
 // A walk that steps one key at a time reads the record of the key beside next: it is asked for
 // now, so that the next step finds it close at hand.
 void expect_next_in_key_order(const WorkArea& area, int descriptor, int32_t k) {
-  if ((k != 1 && k != -1) || !g_index.index_neighbour_record) return;
-  expect_record(area, g_index.index_neighbour_record(descriptor, k));
+  if ((k != 1 && k != -1) || !g_index.index_record_ahead) return;
+  expect_record(area, g_index.index_record_ahead(descriptor, k));
 }
 
 // Skipping in key order (the index layer counts the keys moved).

@@ -27,8 +27,8 @@ namespace {
 
 int32_t key_record(int descriptor) { return static_cast<int32_t>(current_record(descriptor)); }
 
-int32_t neighbour_record(int descriptor, int direction) {
-  return static_cast<int32_t>(record_beside_current(descriptor, direction));
+int32_t record_ahead(int descriptor, int keys) {
+  return static_cast<int32_t>(record_of_key_ahead(descriptor, keys));
 }
 
 void discard_pages(int descriptor) {
@@ -106,7 +106,7 @@ void install_index_layer() {
   navigation.index_find_entry = find_record_entry;
   navigation.index_key_matches = key_matches_buffer;
   navigation.index_version = known_version;
-  navigation.index_neighbour_record = neighbour_record;
+  navigation.index_record_ahead = record_ahead;
   engine::set_index_navigation(navigation);
 
   engine::IndexLockHooks locks;

@@ -105,12 +105,12 @@ uint32_t current_record(int descriptor) {
   return item ? base::get_u32(item + kRecordOffset) : 0;
 }
 
-uint32_t record_beside_current(int descriptor, int direction) {
+uint32_t record_of_key_ahead(int descriptor, int keys) {
   const IndexDescriptor* entry = descriptor_at(descriptor);
   const PageBuffer* current = entry ? buffer_at(entry->current_page) : nullptr;
   // On a branch page the neighbouring keys lie in the leaves below, not beside.
   if (current == nullptr || current->position < 0 || !page_is_leaf(current->page)) return 0;
-  const int beside = current->position + (direction > 0 ? 1 : -1);
+  const int beside = current->position + keys;
   if (beside < 0 || beside >= page_count(current->page)) return 0;
   return base::get_u32(page_item(current->page, beside) + kRecordOffset);
 }
