@@ -105,9 +105,13 @@ void open_table(int64_t mode, const char* name, const char* index) {
     KDCREATENTX(index, "CODE");
     KDCLOSE();
   }
-  if (mode == kExclusive) KDUSEDBFEX(name);
-  else KDUSEDBF(name);
-  if (index) KDUSENTX(index);
+  const int16_t opened = mode == kExclusive ? KDUSEDBFEX(name) : KDUSEDBF(name);
+  if (opened == 0 || (index && KDUSENTX(index) == 0)) {
+    // Every benchmark would walk an empty work area for ever.
+    std::fprintf(stderr, "cannot open %s%s%s in %s (another program may hold it)\n", name,
+                 index ? " with " : "", index ? index : "", fs::current_path().c_str());
+    std::exit(1);
+  }
 }
 
 void open(const benchmark::State& state, bool with_index) {
@@ -143,22 +147,37 @@ void BM_NoOpExport(benchmark::State& state) {
   record_figure("no-op export KDRECNO (ns/call)", cost, -1, 20, "ns");
 }
 
-// The floor of a natural walk: the records read with pread in 32 KB windows and copied.
-double natural_walk_floor_ns() {
-  static const double cost = [] {
+// The best of `rounds` runs of `reads` (which returns the records it read, of `expected`), in
+// nanoseconds a record; -1 when no run read them all.
+template <typename Reads>
+double best_ns_per_record(int rounds, int64_t expected, const Reads& reads) {
+  double best = -1;
+  for (int round = 0; round < rounds; ++round) {
+    Measure measure;
+    measure.start();
+    const int64_t done = reads();
+    measure.stop();
+    const double ns = measure.nanoseconds_per(expected);
+    if (done == expected && (best < 0 || ns < best)) best = ns;
+  }
+  return best;
+}
+
+// The floor of a natural walk: the records read with pread in 32 KB windows and copied; for a
+// table held exclusively, which is read from a mapping of its file, each copied from a mapping.
+double natural_walk_floor_ns(int64_t mode) {
+  const auto plain = [](bool mapped) {
     table();
-    double best = 1e9;
-    for (int round = 0; round < 3; ++round) {
-      Measure measure;
-      measure.start();
-      const int64_t read =
-          kordin::bench::read_records_floor("codes.dbf", kHeaderLength, kRecordLength, kRecords);
-      measure.stop();
-      if (read == kRecords) best = std::min(best, measure.nanoseconds_per(kRecords));
-    }
-    return best;
-  }();
-  return cost;
+    return best_ns_per_record(3, kRecords, [mapped] {
+      return mapped ? kordin::bench::mapped_reads_floor("codes.dbf", kHeaderLength, kRecordLength,
+                                                         nullptr, kRecords)
+                    : kordin::bench::read_records_floor("codes.dbf", kHeaderLength,
+                                                        kRecordLength, kRecords);
+    });
+  };
+  static const double read = plain(false);
+  static const double mapped = plain(true);
+  return mode == kExclusive ? mapped : read;
 }
 
 // The floor of a lock-mode-1 walk: the two lock calls and the read each record needs, plainly.
@@ -223,28 +242,31 @@ void BM_ReadAndSortKeysBaseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-// The floor of the seeks: the system calls they make, done plainly (the record each key names
-// read with pread, and in shared mode a pread of the index header first); the best of three.
+// The plain reads of the records numbered `records` from `name`, in that order: with pread
+// (in shared mode after a pread of the index header, as a shared seek checks that nobody
+// changed the index), or, for a table held exclusively, copied from a mapping of the file.
+int64_t plain_record_reads(const char* name, const std::vector<int32_t>& records, int64_t mode,
+                           const char* index) {
+  constexpr int kHeaderCheckBytes = 12;  // signature, version, root and free list
+  const auto count = static_cast<int64_t>(records.size());
+  if (mode == kExclusive) {
+    return kordin::bench::mapped_reads_floor(name, kHeaderLength, kRecordLength, records.data(),
+                                             count);
+  }
+  return kordin::bench::seek_reads_floor(name, kHeaderLength, kRecordLength, records.data(), count,
+                                         index, index != nullptr ? kHeaderCheckBytes : 0);
+}
+
+// The floor of the seeks: the reads they make, done plainly; the best of three.
 double seek_floor_ns(const std::vector<const std::string*>& wanted, int64_t mode) {
   std::vector<int32_t> records;
   records.reserve(wanted.size());
   for (const std::string* key : wanted) {
     records.push_back(static_cast<int32_t>(key - table().keys.data()) + 1);
   }
-  constexpr int kHeaderCheckBytes = 12;  // signature, version, root and free list
-  const int check = mode == kExclusive ? 0 : kHeaderCheckBytes;
-  double best = -1;
-  for (int round = 0; round < 3; ++round) {
-    Measure measure;
-    measure.start();
-    const int64_t done = kordin::bench::seek_reads_floor(
-        "codes.dbf", kHeaderLength, kRecordLength, records.data(),
-        static_cast<int64_t>(records.size()), "CODES.NTX", check);
-    measure.stop();
-    const double ns = measure.nanoseconds_per(static_cast<int64_t>(records.size()));
-    if (done == static_cast<int64_t>(records.size()) && (best < 0 || ns < best)) best = ns;
-  }
-  return best;
+  return best_ns_per_record(3, static_cast<int64_t>(records.size()), [&] {
+    return plain_record_reads("codes.dbf", records, mode, "CODES.NTX");
+  });
 }
 
 void seek_keys(benchmark::State& state, const std::vector<const std::string*>& wanted,
@@ -327,7 +349,7 @@ void BM_NaturalWalk(benchmark::State& state) {
   const double target = mode == kExclusive ? 60 : mode == kSharedLockMode2 ? 80 : 1500;
   // The floor: the plain read loop (in lock mode 1 the plain lock calls and reads), and the
   // three calls each record costs at the least.
-  const double reads = mode == kSharedLockMode1 ? locked_walk_floor_ns() : natural_walk_floor_ns();
+  const double reads = mode == kSharedLockMode1 ? locked_walk_floor_ns() : natural_walk_floor_ns(mode);
   const double floor = reads + 3 * no_op_export_ns();
   walk(state, false, "natural walk", target, floor);
 }
@@ -377,30 +399,30 @@ std::vector<int32_t> records_in_key_order(const std::vector<std::string>& keys) 
   return records;
 }
 
-// The floor of the growth: the records of each table read plainly with pread in key order,
-// five million against one million (the reads land all over the file, and a bigger file costs
-// the file system more per read).
-double walk_growth_floor() {
-  static const double ratio = [] {
-    const auto plain_ms = [](const char* name, const std::vector<int32_t>& records) {
-      double best = -1;
-      for (int round = 0; round < 2; ++round) {
-        Measure measure;
-        measure.start();
-        const int64_t done = kordin::bench::seek_reads_floor(
-            name, kHeaderLength, kRecordLength, records.data(),
-            static_cast<int64_t>(records.size()), nullptr, 0);
-        measure.stop();
-        const double ms = measure.nanoseconds_per(1) / 1e6;
-        if (done == static_cast<int64_t>(records.size()) && (best < 0 || ms < best)) best = ms;
-      }
-      return best;
+// The floor of the growth: the records of each table read plainly in key order (with pread;
+// from a mapping for a table held exclusively), five million against one million: the reads
+// land all over the file, and a bigger file costs the file system and the memory more a read.
+double walk_growth_floor(int64_t mode) {
+  struct Ratios {
+    double read;
+    double mapped;
+  };
+  static const Ratios ratios = [] {
+    const std::vector<int32_t> small = records_in_key_order(table().keys);
+    const std::vector<int32_t> large = records_in_key_order(generate_keys(kGrowthRecords));
+    const auto ratio_of = [&](int64_t plain_mode) {
+      const auto per_record = [plain_mode](const char* name, const std::vector<int32_t>& records) {
+        return best_ns_per_record(2, static_cast<int64_t>(records.size()), [&] {
+          return plain_record_reads(name, records, plain_mode, nullptr);
+        });
+      };
+      const double one = per_record("codes.dbf", small);
+      const double five = per_record("growth.dbf", large);
+      return one > 0 && five > 0 ? five * kGrowthRecords / (one * kRecords) : -1.0;
     };
-    const double small = plain_ms("codes.dbf", records_in_key_order(table().keys));
-    const double large = plain_ms("growth.dbf", records_in_key_order(generate_keys(kGrowthRecords)));
-    return small > 0 && large > 0 ? large / small : -1.0;
+    return Ratios{ratio_of(kSharedLockMode2), ratio_of(kExclusive)};
   }();
-  return ratio;
+  return mode == kExclusive ? ratios.mapped : ratios.read;
 }
 
 // An index-order walk of five million records against one of a million: the cost per record
@@ -428,7 +450,7 @@ void BM_IndexOrderWalkGrowth(benchmark::State& state) {
     const double large = walk_ms("growth.dbf", "GROWTH.NTX", kGrowthRecords);
     ratio = large / small;
   }
-  const double floor = walk_growth_floor();
+  const double floor = walk_growth_floor(mode);
   state.counters["5M/1M"] = ratio;
   if (floor > 0) state.counters["floor_5M/1M"] = floor;
   record_figure(figure_name("index-order walk 5M / 1M", mode, "ratio"), ratio, floor, 5.2, "x");

@@ -80,6 +80,13 @@ int key_names_record(WorkArea& area, int32_t record, bool walking) {
   return g_index.index_key_record(descriptor) == record ? 1 : 0;
 }
 
+// A walk that steps one key at a time reads the record of the key beside next: it is asked for
+// now, so that the next step finds it close at hand.
+void expect_next_in_key_order(const WorkArea& area, int descriptor, int32_t k) {
+  if ((k != 1 && k != -1) || !g_index.index_record_ahead) return;
+  expect_record(area, g_index.index_record_ahead(descriptor, k));
+}
+
 // Skipping in key order (the index layer counts the keys moved).
 int skip_indexed(WorkArea& area, int32_t k) {
   if (area.eof) {
@@ -106,6 +113,7 @@ int skip_indexed(WorkArea& area, int32_t k) {
     if (walked != 0) return walked;
     if (skipped != k) break;
     const int read = read_found_record(area, descriptor, g_index.index_key_record(descriptor));
+    if (read == kMoved) expect_next_in_key_order(area, descriptor, k);
     if (read != kMoveStale) return read;
   }
   if (k > 0) {

@@ -123,6 +123,11 @@ bool read_through_window(WorkArea& area, int32_t n) {
 
 }  // namespace
 
+void expect_record(const WorkArea& area, int32_t n) {
+  if (n <= 0) return;
+  kernel::prefetch_at(area.table_file, record_position(area, n), static_cast<UINT>(area.record_length));
+}
+
 bool record_read_ahead(const WorkArea& area, int32_t n) {
   return window_valid(area) && n >= area.read_ahead_first &&
          n < area.read_ahead_first + area.read_ahead_count;

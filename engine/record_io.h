@@ -50,6 +50,10 @@ int read_record(WorkArea& area, int32_t n, bool relations);
 // read ahead, unless `fresh` asks for the file itself (a write compares with what is stored).
 int read_stored_record(WorkArea& area, int32_t n, bool fresh = false);
 
+// Record n is likely the next to be read (the next step of a walk in key order): where the
+// table is read from memory, its bytes start on their way to the processor's cache.
+void expect_record(const WorkArea& area, int32_t n);
+
 // True when record n is known to exist without asking the file: it was read ahead moments ago
 // and this process has written nothing since.
 bool record_read_ahead(const WorkArea& area, int32_t n);

@@ -58,6 +58,10 @@ struct IndexNavigation {
   bool (*index_key_matches)(int descriptor) = nullptr;
   // The update counter of the index as this program last saw it (optional).
   uint16_t (*index_version)(int descriptor) = nullptr;
+  // The record of the key `keys` keys after the current one (before it when negative) when
+  // the current page holds that key; 0 when it does not (optional: a hint for reading ahead,
+  // never a position).
+  int32_t (*index_record_ahead)(int descriptor, int keys) = nullptr;
 };
 void set_index_navigation(const IndexNavigation& hooks);
 

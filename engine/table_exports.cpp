@@ -20,6 +20,7 @@
 #include "kordin.h"
 #include "platform/kernel/charset.h"
 #include "platform/kernel/dos_services.h"
+#include "platform/kernel/files.h"
 
 using namespace kordin::engine;
 
@@ -35,6 +36,11 @@ int16_t use_table(const char* name, int mode, bool again) {
   reset_work_area_defaults(*area);
   if (mode & kOpenReadOnly) area->read_only = 1;
   if ((mode & 7) == kOpenExclusive) area->exclusive = keep_every_program_out(*area) ? 1 : 0;
+  // Nobody else changes a table held exclusively on a local disk: its records are read from
+  // memory. (A network file system may cache another machine's view of the file.)
+  if (area->exclusive && kordin::kernel::file_is_local(area->table_file)) {
+    kordin::kernel::read_through_mapping(area->table_file);
+  }
   if (engine().automatic_selection && !remember_selection(index + 1)) {
     release_locks(*area, kReleaseEverything);
     return 0;

@@ -27,6 +27,10 @@ namespace {
 
 int32_t key_record(int descriptor) { return static_cast<int32_t>(current_record(descriptor)); }
 
+int32_t record_ahead(int descriptor, int keys) {
+  return static_cast<int32_t>(record_of_key_ahead(descriptor, keys));
+}
+
 void discard_pages(int descriptor) {
   if (IndexDescriptor* entry = descriptor_at(descriptor)) drop_pages(*entry, false);
 }
@@ -102,6 +106,7 @@ void install_index_layer() {
   navigation.index_find_entry = find_record_entry;
   navigation.index_key_matches = key_matches_buffer;
   navigation.index_version = known_version;
+  navigation.index_record_ahead = record_ahead;
   engine::set_index_navigation(navigation);
 
   engine::IndexLockHooks locks;

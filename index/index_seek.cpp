@@ -140,6 +140,16 @@ uint32_t current_record(int descriptor) {
   return item ? base::get_u32(item + kRecordOffset) : 0;
 }
 
+uint32_t record_of_key_ahead(int descriptor, int keys) {
+  const IndexDescriptor* entry = descriptor_at(descriptor);
+  const PageBuffer* current = entry ? buffer_at(entry->current_page) : nullptr;
+  // On a branch page the neighbouring keys lie in the leaves below, not beside.
+  if (current == nullptr || current->position < 0 || !page_is_leaf(current->page)) return 0;
+  const int beside = current->position + keys;
+  if (beside < 0 || beside >= page_count(current->page)) return 0;
+  return base::get_u32(page_item(current->page, beside) + kRecordOffset);
+}
+
 int index_seek(int descriptor, const uint8_t* key, size_t length) {
   const int checked = check_index(descriptor, Reading::exact, read_retry_time());
   if (checked != 0) return checked == kWalkBusy ? kSeekBusy : kSeekFailed;

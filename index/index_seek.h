@@ -28,6 +28,9 @@ int index_seek_record(int descriptor, const uint8_t* key, size_t length, uint32_
 
 // The record number of the current key, 0 when the index has no current key.
 uint32_t current_record(int descriptor);
+// The record of the key `keys` keys after the current one (before it when negative) when the
+// current page is a leaf that holds that key, else 0. A hint for reading ahead.
+uint32_t record_of_key_ahead(int descriptor, int keys);
 
 // The current item (child, record number, key), null when there is none.
 const uint8_t* current_item(int descriptor);

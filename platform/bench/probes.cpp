@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <linux/perf_event.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -122,6 +124,30 @@ int64_t seek_reads_floor(const char* table, int64_t first, int record_length,
   if (index_fd >= 0) ::close(index_fd);
   ::close(fd);
   return index_fd < 0 && check_bytes > 0 ? -1 : done;
+}
+
+int64_t mapped_reads_floor(const char* table, int64_t first, int record_length,
+                           const int32_t* records, int64_t count) {
+  const int fd = ::open(table, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat status;
+  void* base = ::fstat(fd, &status) == 0 && status.st_size > 0
+                   ? ::mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_SHARED, fd, 0)
+                   : MAP_FAILED;
+  ::close(fd);
+  if (base == MAP_FAILED) return -1;
+  const char* bytes = static_cast<const char*>(base);
+  std::vector<char> record(static_cast<size_t>(record_length));
+  int64_t done = 0;
+  for (; done < count; ++done) {
+    const int64_t number = records != nullptr ? records[done] : done + 1;
+    const int64_t at = first + (number - 1) * record_length;
+    if (at + record_length > status.st_size) break;
+    std::memcpy(record.data(), bytes + at, record.size());
+    asm volatile("" : : "r"(record.data()) : "memory");
+  }
+  ::munmap(base, static_cast<size_t>(status.st_size));
+  return done;
 }
 
 }  // namespace kordin::bench

@@ -44,4 +44,11 @@ int64_t seek_reads_floor(const char* table, int64_t first, int record_length,
                          const int32_t* records, int64_t count, const char* index,
                          int check_bytes);
 
+// The floor of the same reads from a table held exclusively, which the engine reads from a
+// mapping of its file: each record copied out of a mapping of the table, in the order
+// `records` gives (record numbers), or 1 to `count` in turn when `records` is null. Returns the
+// records copied (fewer when the file is shorter), -1 when it cannot be opened or mapped.
+int64_t mapped_reads_floor(const char* table, int64_t first, int record_length,
+                           const int32_t* records, int64_t count);
+
 }  // namespace kordin::bench

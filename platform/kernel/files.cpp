@@ -20,6 +20,7 @@
 
 #include "platform/kernel/dos_names.h"
 #include "platform/kernel/eintr.h"
+#include "platform/kernel/read_mapping.h"
 
 namespace kordin::kernel {
 
@@ -78,6 +79,7 @@ struct Entry {
   bool writable = false;
   bool lock_fd_tried = false;
   bool written = false;  // something was written or cut through this handle
+  ReadMapping* mapping = nullptr;  // reads served from memory (read_through_mapping)
 };
 
 struct Table {
@@ -96,6 +98,7 @@ struct LastLookUp {
   HFILE file = 0;
   int fd = -1;
   bool exclusive_ok = false;
+  ReadMapping* mapping = nullptr;
 };
 __attribute__((tls_model("initial-exec"))) thread_local LastLookUp t_last_fd;
 __attribute__((tls_model("initial-exec"))) thread_local LastLookUp t_last_lock_fd;
@@ -127,21 +130,37 @@ HFILE add_handle(int fd, bool writable) {
   while (i < t.entries.size() && t.entries[i].fd >= 0) ++i;
   if (i + kFirstHandle > static_cast<size_t>(kLastHandle)) return HFILE_ERROR;
   if (i == t.entries.size()) t.entries.emplace_back();
-  t.entries[i] = Entry{fd, -1, writable, false, false};
+  t.entries[i] = Entry{fd, -1, writable, false, false, nullptr};
   note_table_change(t);
   return static_cast<HFILE>(i + kFirstHandle);
 }
 
 int fd_of(HFILE file) { return file_descriptor(file); }
 
-// The descriptor of a handle about to be written through, which is marked written.
-int fd_to_write(HFILE file) {
+// The descriptor of a handle about to be written through, which is marked written, and its
+// read mapping (whose view of the file's end the write moves).
+int fd_to_write(HFILE file, ReadMapping** mapping = nullptr) {
   Table& t = table();
   std::lock_guard<std::mutex> guard(t.mutex);
   Entry* e = find_locked(t, file);
   if (e == nullptr) return -1;
   e->written = true;
+  if (mapping != nullptr) *mapping = e->mapping;
   return e->fd;
+}
+
+// The thread's look-up of a handle's descriptor and mapping: fd -1 when it is not open.
+const LastLookUp& look_up(HFILE file) {
+  Table& t = table();
+  if (still_good(t_last_fd, t, file)) [[likely]] return t_last_fd;
+  std::lock_guard<std::mutex> guard(t.mutex);
+  const Entry* e = find_locked(t, file);
+  if (e == nullptr) {
+    static const LastLookUp kNotOpen;
+    return kNotOpen;
+  }
+  t_last_fd = LastLookUp{t.version.load(std::memory_order_relaxed), file, e->fd, false, e->mapping};
+  return t_last_fd;
 }
 
 void close_fd(int fd) {
@@ -245,14 +264,15 @@ int open_path(const std::string& path, UINT style, bool create, bool share_lock,
 
 }  // namespace
 
-int file_descriptor(HFILE file) {
+int file_descriptor(HFILE file) { return look_up(file).fd; }
+
+void read_through_mapping(HFILE file) {
   Table& t = table();
-  if (still_good(t_last_fd, t, file)) [[likely]] return t_last_fd.fd;
   std::lock_guard<std::mutex> guard(t.mutex);
   Entry* e = find_locked(t, file);
-  if (e == nullptr) return -1;
-  t_last_fd = LastLookUp{t.version.load(std::memory_order_relaxed), file, e->fd, false};
-  return e->fd;
+  if (e == nullptr || e->mapping != nullptr) return;
+  e->mapping = ReadMapping::map(e->fd);
+  note_table_change(t);
 }
 
 bool file_written(HFILE file) {
@@ -316,18 +336,31 @@ int lock_descriptor(HFILE file, bool* exclusive_ok) {
 }
 
 UINT read_at(HFILE file, int64_t offset, void* buffer, UINT bytes) {
-  const int fd = fd_of(file);
+  const LastLookUp& handle = look_up(file);
+  const int fd = handle.fd;
+  ReadMapping* mapping = handle.mapping;
   if (fd < 0 || offset < 0 || (buffer == nullptr && bytes > 0)) return static_cast<UINT>(HFILE_ERROR);
+  if (mapping != nullptr && mapping->read(offset, buffer, bytes)) [[likely]] return bytes;
   const int64_t done = read_fully(fd, buffer, bytes, offset);
-  return done < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(done);
+  if (done < 0) return static_cast<UINT>(HFILE_ERROR);
+  if (mapping != nullptr) mapping->note_end(static_cast<uint64_t>(offset + done));
+  return static_cast<UINT>(done);
+}
+
+void prefetch_at(HFILE file, int64_t offset, UINT bytes) {
+  ReadMapping* mapping = look_up(file).mapping;
+  if (mapping != nullptr) mapping->prefetch(offset, bytes);
 }
 
 UINT write_at(HFILE file, int64_t offset, const void* buffer, UINT bytes) {
-  const int fd = fd_to_write(file);
+  ReadMapping* mapping = nullptr;
+  const int fd = fd_to_write(file, &mapping);
   if (fd < 0 || offset < 0 || (buffer == nullptr && bytes > 0)) return static_cast<UINT>(HFILE_ERROR);
   note_write();
   const int64_t done = write_fully(fd, buffer, bytes, offset);
-  return done < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(done);
+  if (done < 0) return static_cast<UINT>(HFILE_ERROR);
+  if (mapping != nullptr) mapping->note_end(static_cast<uint64_t>(offset + done));
+  return static_cast<UINT>(done);
 }
 
 bool file_is_local(HFILE file) {
@@ -446,15 +479,18 @@ HFILE _lcreat(LPCSTR name, int attribute) {
 HFILE _lclose(HFILE file) {
   Table& t = table();
   int fd, lock_fd;
+  ReadMapping* mapping;
   {
     std::lock_guard<std::mutex> guard(t.mutex);
     Entry* e = find_locked(t, file);
     if (e == nullptr) return HFILE_ERROR;
     fd = e->fd;
     lock_fd = e->lock_fd;
+    mapping = e->mapping;
     *e = Entry{};
     note_table_change(t);
   }
+  ReadMapping::unmap(mapping);
   if (lock_fd >= 0) close_fd(lock_fd);
   close_fd(fd);
   return 0;
@@ -468,12 +504,15 @@ LONG _hread(HFILE file, void* buffer, LONG bytes) {
 }
 
 LONG _hwrite(HFILE file, const void* buffer, LONG bytes) {
-  const int fd = kordin::kernel::fd_to_write(file);
+  ReadMapping* mapping = nullptr;
+  const int fd = kordin::kernel::fd_to_write(file, &mapping);
   if (fd < 0 || bytes < 0 || (buffer == nullptr && bytes > 0)) return HFILE_ERROR;
   if (bytes == 0) {
     // DOS: writing no bytes sets the end of the file at the current position.
     const off_t position = ::lseek(fd, 0, SEEK_CUR);
     if (position < 0) return HFILE_ERROR;
+    // Reads past the new end must go to the file before the cut, never after.
+    if (mapping != nullptr) mapping->note_cut(static_cast<uint64_t>(position));
     const int r = retry_on_eintr([&] { return ::ftruncate(fd, position); });
     kordin::kernel::note_write();
     return r == 0 ? 0 : HFILE_ERROR;

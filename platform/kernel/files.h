@@ -28,6 +28,15 @@ int open_file_count();
 // the end of the file), or (UINT)HFILE_ERROR.
 UINT read_at(HFILE file, int64_t offset, void* buffer, UINT bytes);
 
+// From now on read_at serves reads of the handle's file from a memory mapping where it can
+// (read_mapping.h): for a file no other program changes while the handle is open. Nothing
+// changes for the caller when the file cannot be mapped.
+void read_through_mapping(HFILE file);
+
+// Where read_at serves the handle from memory: starts moving `bytes` at `offset` into the
+// processor's cache, for a read that will follow. Does nothing otherwise.
+void prefetch_at(HFILE file, int64_t offset, UINT bytes);
+
 // Writes `bytes` at `offset` without moving the handle's position. Returns the bytes written
 // (fewer when the disk is full), or (UINT)HFILE_ERROR.
 UINT write_at(HFILE file, int64_t offset, const void* buffer, UINT bytes);

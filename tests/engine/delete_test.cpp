@@ -111,6 +111,33 @@ TEST_F(DeleteTest, ZapEmptiesTheTable) {
   EXPECT_TRUE(errors().empty());
 }
 
+// A table held exclusively is read from memory: what this program writes, cuts and appends
+// reads back as it would from the file, and the file ends where the table does.
+TEST_F(DeleteTest, AnExclusiveTableReadsBackItsOwnCutsAndAppends) {
+  const std::string path = numbered(40);
+  ASSERT_EQ(KDUSEDBFEX(path.c_str()), 1);
+  ASSERT_EQ(KDDELETERANGE(3, 38), -1);
+  EXPECT_EQ(codes(), (std::vector<std::string>{"R01", "R02", "R39", "R40"}));
+  ASSERT_EQ(KDAPPENDBLANK(), -1);
+  KDREPLSTRING("CODE", "NEW");
+  ASSERT_EQ(KDWRITE(), -1);
+  EXPECT_EQ(codes(), (std::vector<std::string>{"R01", "R02", "R39", "R40", "NEW"}));
+  ASSERT_EQ(KDZAP(), -1);
+  EXPECT_EQ(codes(), std::vector<std::string>{});
+  EXPECT_EQ(KDNUMRECS(), 0);
+  for (const char* code : {"A", "B"}) {
+    ASSERT_EQ(KDAPPENDBLANK(), -1);
+    KDREPLSTRING("CODE", code);
+    ASSERT_EQ(KDWRITE(), -1);
+  }
+  EXPECT_EQ(codes(), (std::vector<std::string>{"A  ", "B  "}));
+  ASSERT_EQ(KDCLOSE(), -1);
+  const std::vector<uint8_t> bytes = read_file(path);
+  EXPECT_EQ(header_count(bytes), 2u);
+  EXPECT_EQ(bytes.size(), 32u * 3 + 1 + 2 * 8 + 1) << "header, two records, end mark";
+  EXPECT_TRUE(errors().empty()) << ::testing::PrintToString(errors());
+}
+
 TEST_F(DeleteTest, ABusyTableAsksTheRetryQuestion) {
   const std::string path = numbered(4);
   ChildProcess holder([&](const ChildSide& side) {
