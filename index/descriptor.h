@@ -46,8 +46,7 @@ struct IndexDescriptor {
   int16_t unwritten_pages;      // a release could not write every changed page
   int16_t alone;                // the index of an exclusive table holds its lock while open
                                 // (index_lock.h): it never locks, checks or re-reads again
-  uint16_t cached_by_address[kCacheSlots];  // the cache chain's buffers by page address
-                                            // (page_cache.cpp)
+  int16_t cached_by_address[kCacheSlots];  // the cache chain's buffers (+ 1) by page address
   int32_t file_length;          // 0 until first needed
   Geometry geometry;            // from the header
   uint8_t header[kHeaderCopySize];

@@ -53,43 +53,29 @@ static_assert(kCacheSlots >= 2 * (engine::kSlotTableLimit / engine::kPageBufferR
               "the address table of a cache has room for every buffer of the pool twice over");
 
 // The cache chain's buffers by address: open addressing with linear probing, so that a page
-// is found without walking the chain. An entry holds the buffer + 1 in its low bits (0 is
-// empty) and the top bits of the address's hash above them, which begin with its home slot:
-// a look-up reads a buffer's address only where those bits match, and a removal finds the
-// homes of the entries after it without reading any buffer.
-constexpr int kBufferBits = 6;
-constexpr uint16_t kBufferMask = (1u << kBufferBits) - 1;
-constexpr int kHomeBits = 7;
-static_assert((engine::kSlotTableLimit - engine::kSlotHeaderBytes) / engine::kPageBufferRecordSize <=
-                  kBufferMask,
-              "an entry has room for every buffer of the pool");
-static_assert(kCacheSlots == 1 << kHomeBits, "the hash bits of an entry begin with its home slot");
-
-uint16_t hash_bits(uint32_t address) {
-  return static_cast<uint16_t>(((address / kPageSize) * 2654435761u) >> (16 + kBufferBits)
-                               << kBufferBits);
+// is found without walking the chain. Entries are buffer + 1; 0 is empty.
+size_t home_slot(uint32_t address) {
+  return static_cast<size_t>(((address / kPageSize) * 2654435761u) >> 25) % kCacheSlots;
 }
-
-size_t home_of(uint16_t entry) { return entry >> (16 - kHomeBits); }
-
-int buffer_of(uint16_t entry) { return (entry & kBufferMask) - 1; }
 
 size_t next_slot(size_t slot) { return (slot + 1) % kCacheSlots; }
 
+uint32_t slot_address(const IndexDescriptor& descriptor, size_t slot) {
+  return buffer_at(descriptor.cached_by_address[slot] - 1)->address;
+}
+
 // The slot holding `address`, or the empty slot where it would go.
 size_t find_slot(const IndexDescriptor& descriptor, uint32_t address) {
-  const uint16_t bits = hash_bits(address);
-  size_t slot = home_of(bits);
-  for (uint16_t entry; (entry = descriptor.cached_by_address[slot]) != 0; slot = next_slot(slot)) {
-    if ((entry & ~kBufferMask) == bits && buffer_at(buffer_of(entry))->address == address) break;
+  size_t slot = home_slot(address);
+  while (descriptor.cached_by_address[slot] != 0 && slot_address(descriptor, slot) != address) {
+    slot = next_slot(slot);
   }
   return slot;
 }
 
 void note_cached(IndexDescriptor& descriptor, int buffer) {
-  const uint32_t address = buffer_at(buffer)->address;
-  descriptor.cached_by_address[find_slot(descriptor, address)] =
-      static_cast<uint16_t>(hash_bits(address) | (buffer + 1));
+  descriptor.cached_by_address[find_slot(descriptor, buffer_at(buffer)->address)] =
+      static_cast<int16_t>(buffer + 1);
 }
 
 // Takes the address out, moving later entries of its run back so that no lookup stops short.
@@ -99,7 +85,7 @@ void forget_cached(IndexDescriptor& descriptor, uint32_t address) {
   descriptor.cached_by_address[hole] = 0;
   for (size_t slot = next_slot(hole); descriptor.cached_by_address[slot] != 0;
        slot = next_slot(slot)) {
-    const size_t home = home_of(descriptor.cached_by_address[slot]);
+    const size_t home = home_slot(slot_address(descriptor, slot));
     // The entry may fill the hole unless its home lies cyclically in (hole, slot].
     const bool stays = hole < slot ? (home > hole && home <= slot) : (home > hole || home <= slot);
     if (stays) continue;
@@ -192,15 +178,15 @@ void cache_buffer(IndexDescriptor& descriptor, int buffer) {
 }
 
 int take_cached(IndexDescriptor& descriptor, uint32_t address) {
-  const uint16_t entry = descriptor.cached_by_address[find_slot(descriptor, address)];
+  const int16_t entry = descriptor.cached_by_address[find_slot(descriptor, address)];
   if (entry == 0) return -1;
-  unlink_cached(descriptor, buffer_of(entry));
-  return buffer_of(entry);
+  unlink_cached(descriptor, entry - 1);
+  return entry - 1;
 }
 
 const PageBuffer* cached_page(const IndexDescriptor& descriptor, uint32_t address) {
-  const uint16_t entry = descriptor.cached_by_address[find_slot(descriptor, address)];
-  return entry != 0 ? buffer_at(buffer_of(entry)) : nullptr;
+  const int16_t entry = descriptor.cached_by_address[find_slot(descriptor, address)];
+  return entry != 0 ? buffer_at(entry - 1) : nullptr;
 }
 
 int write_dirty_pages(IndexDescriptor& descriptor) {
