@@ -67,13 +67,16 @@ KeptPath keep_shared_path(IndexDescriptor& entry, const Search& search) {
 // unless that page is cached; and when the page is a branch by the depth of the path before
 // this seek, searches the copy where it lies to start fetching the copy of the page after it
 // too. Its fetch then overlaps the work of loading this one (searching a leaf's copy in place
-// would only wait for it). A hint: nothing read here decides anything.
-void fetch_ahead(const IndexDescriptor& entry, uint32_t address, bool branch, const Search& search) {
-  if (cached_page(entry, address) != nullptr) return;
+// would only wait for it). A hint: nothing read here decides anything. Returns the buffer
+// caching the page, -1 for none.
+int fetch_ahead(const IndexDescriptor& entry, uint32_t address, bool branch, const Search& search) {
+  const int cached = cached_buffer(entry, address);
+  if (cached >= 0) return cached;
   const uint8_t* page = fetch_kept_page(entry.file, address);
-  if (page == nullptr || !branch || page_is_leaf(page)) return;
+  if (page == nullptr || !branch || page_is_leaf(page)) return cached;
   const uint32_t child = item_child(page, search.position_in(page));
-  if (cached_page(entry, child) == nullptr) fetch_kept_page(entry.file, child);
+  if (cached_buffer(entry, child) < 0) fetch_kept_page(entry.file, child);
+  return cached;
 }
 
 // The seek itself, from the root: a seek result, or kReadAgain.
@@ -87,11 +90,11 @@ int seek_from_root(int descriptor, const uint8_t* key, size_t length) {
   int level = kept.pages;  // of the next page to load
   for (PageBuffer* current = current_buffer(entry);
        current == nullptr || !page_is_leaf(current->page); ++level) {
-    if (current != nullptr) {
-      fetch_ahead(entry, item_child(current->page, current->position), level < kept.leaf_level,
-                  search);
-    }
-    const int loaded = load_page(descriptor, Side::left);
+    const int cached =
+        current == nullptr ? kNotLookedUp
+                           : fetch_ahead(entry, item_child(current->page, current->position),
+                                         level < kept.leaf_level, search);
+    const int loaded = load_page(descriptor, Side::left, cached);
     if (loaded != 0) {
       release_path(*descriptor_at(descriptor));
       return loaded == kReadAgain ? kReadAgain : kSeekFailed;

@@ -177,17 +177,11 @@ void cache_buffer(IndexDescriptor& descriptor, int buffer) {
   note_cached(descriptor, buffer);
 }
 
-int take_cached(IndexDescriptor& descriptor, uint32_t address) {
-  const int16_t entry = descriptor.cached_by_address[find_slot(descriptor, address)];
-  if (entry == 0) return -1;
-  unlink_cached(descriptor, entry - 1);
-  return entry - 1;
+int cached_buffer(const IndexDescriptor& descriptor, uint32_t address) {
+  return descriptor.cached_by_address[find_slot(descriptor, address)] - 1;
 }
 
-const PageBuffer* cached_page(const IndexDescriptor& descriptor, uint32_t address) {
-  const int16_t entry = descriptor.cached_by_address[find_slot(descriptor, address)];
-  return entry != 0 ? buffer_at(entry - 1) : nullptr;
-}
+void take_from_cache(IndexDescriptor& descriptor, int buffer) { unlink_cached(descriptor, buffer); }
 
 int write_dirty_pages(IndexDescriptor& descriptor) {
   // Every release walks the whole path and cache (writing a page does not move the pool).

@@ -82,11 +82,11 @@ void give_back_buffer(int buffer);
 // Puts a buffer that left the path at the head of the index's cache chain.
 void cache_buffer(IndexDescriptor& descriptor, int buffer);
 
-// Takes the cached page at `address` out of the index's cache (newest first); -1 when absent.
-int take_cached(IndexDescriptor& descriptor, uint32_t address);
+// The buffer caching the page at `address` in the index's cache; -1 when absent.
+int cached_buffer(const IndexDescriptor& descriptor, uint32_t address);
 
-// The cached page at `address`, left where it is; null when absent.
-const PageBuffer* cached_page(const IndexDescriptor& descriptor, uint32_t address);
+// Takes a buffer of the index's cache out of it.
+void take_from_cache(IndexDescriptor& descriptor, int buffer);
 
 // Writes every dirty page of the path and the cache, and the parked ones (page_copies.h): 0,
 // or -1 after 680.

@@ -27,13 +27,17 @@ uint32_t next_address(const IndexDescriptor& descriptor) {
   return item_child(current->page, current->position);
 }
 
-// The page from the cache, from the kept copies, or from the file, which a read without the
-// lock may only take under it. Returns the buffer, -1 after an error, or kReadAgain.
-int fetch_page(int descriptor, uint32_t address) {
+// The page from the cache (its buffer `cached` when looked up already), from the kept copies,
+// or from the file, which a read without the lock may only take under it. Returns the buffer,
+// -1 after an error, or kReadAgain.
+int fetch_page(int descriptor, uint32_t address, int cached) {
   IndexDescriptor& entry = *descriptor_at(descriptor);  // a descent opens no index: it stays
-  int buffer = take_cached(entry, address);
-  if (buffer >= 0) return buffer;
-  buffer = take_buffer(descriptor);
+  if (cached == kNotLookedUp) cached = cached_buffer(entry, address);
+  if (cached >= 0) {
+    take_from_cache(entry, cached);
+    return cached;
+  }
+  const int buffer = take_buffer(descriptor);
   if (buffer < 0) return -1;
   if (read_kept_page(entry, address, *buffer_at(buffer))) return buffer;
   if (reads_without_lock(entry)) {
@@ -82,7 +86,7 @@ int path_buffers(const IndexDescriptor& descriptor, int* buffers) {
   return depth;
 }
 
-int load_page(int descriptor, Side side) {
+int load_page(int descriptor, Side side, int cached) {
   IndexDescriptor& entry = *descriptor_at(descriptor);
   const PageBuffer* current = current_buffer(entry);
   if (current != nullptr && page_is_leaf(current->page)) return 1;
@@ -92,7 +96,7 @@ int load_page(int descriptor, Side side) {
     engine::report_error(engine::kErrIndexCorrupted, entry.file_name);
     return -1;
   }
-  const int buffer = fetch_page(descriptor, address);
+  const int buffer = fetch_page(descriptor, address, cached);
   if (buffer < 0) return buffer;
   if (entry.current_page >= 0) link_buffer_before(entry.current_page, buffer);
   entry.current_page = static_cast<int16_t>(buffer);

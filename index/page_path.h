@@ -35,7 +35,10 @@ int path_buffers(const IndexDescriptor& descriptor, int* buffers);
 // last key in a leaf. Returns 0, 1 when the current page is a leaf, -1 after an error (908
 // for a branch item without a child or a page already on the path; a read error), or, for a
 // read without the lock that had to take it, kReadAgain (index_lock.h; the path may be gone).
-int load_page(int descriptor, Side side);
+// `cached` is the buffer caching the page (-1 for none) when the caller has looked it up
+// already (cached_buffer, page_cache.h), for the child of the current item.
+constexpr int kNotLookedUp = -2;
+int load_page(int descriptor, Side side, int cached = kNotLookedUp);
 
 // Descends from the current item (or the root) to a leaf along `side`: 0, or what load_page
 // failed with (the index then has no position).
