@@ -35,15 +35,15 @@ struct Search {
   int position_in(const uint8_t* page) const { return search_page(page, key, compared, weights); }
 };
 
-// Keeps the pages of the path that the seek passes again: from the root down, each page that
-// is the one its parent's landing item points to, with its position set as the seek sets it.
-// The pages below are returned to the cache, from which the descent would take the others
-// anyway; a run of seeks then moves only the pages where their paths part.
 struct KeptPath {
   int pages;       // kept from the root down
   int leaf_level;  // of the leaf the path ended on before (the root's is 0), -1 for none
 };
 
+// Keeps the pages of the path that the seek passes again: from the root down, each page that
+// is the one its parent's landing item points to, with its position set as the seek sets it.
+// The pages below are returned to the cache, from which the descent would take the others
+// anyway; a run of seeks then moves only the pages where their paths part.
 KeptPath keep_shared_path(IndexDescriptor& entry, const Search& search) {
   int path[kDeepestPath];
   const int depth = path_buffers(entry, path);
