@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/prefetch.h"
 #include "index/ntx_layout.h"
 
 namespace kordin::index {
@@ -17,7 +18,6 @@ constexpr uint32_t kParkedPages = kBudgetPages / 4 * 3;
 constexpr uint32_t kNone = UINT32_MAX;
 constexpr uint32_t kChunk = 256;  // slots made at once
 constexpr size_t kRunPages = 64;  // parked pages written at once, at most
-constexpr size_t kCacheLine = 64;
 
 struct Copy {
   HFILE file = -1;          // -1: the slot is free
@@ -46,8 +46,7 @@ class PageCopies {
     const uint32_t slot = find(file, address);
     if (slot == kNone) return nullptr;
     const uint8_t* bytes = at(slot).page;
-    for (size_t line = 0; line < kPageSize; line += kCacheLine) __builtin_prefetch(bytes + line);
-    __builtin_prefetch(bytes + kPageSize - 1);  // the page need not start a line
+    base::prefetch_range(bytes, kPageSize);
     return bytes;
   }
 

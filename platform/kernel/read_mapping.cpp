@@ -9,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "base/prefetch.h"
+
 namespace kordin::kernel {
 
 namespace {
@@ -103,11 +105,10 @@ bool ReadMapping::read(int64_t offset, void* buffer, size_t bytes) {
 }
 
 void ReadMapping::prefetch(int64_t offset, size_t bytes) const {
-  constexpr uint64_t kLine = 64;
   if (offset < 0) return;
   const auto first = static_cast<uint64_t>(offset);
   const uint64_t end = std::min(first + bytes, size_.load(std::memory_order_relaxed));
-  for (uint64_t at = first / kLine * kLine; at < end; at += kLine) __builtin_prefetch(base_ + at);
+  if (end > first) base::prefetch_range(base_ + first, end - first);
 }
 
 void ReadMapping::note_end(uint64_t end) {
