@@ -10,6 +10,7 @@
 #include "platform/kernel/charset.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/working_file.h"
 
 namespace kordin::engine {
 
@@ -62,6 +63,20 @@ HFILE open_file(std::string_view name, int mode) {
   return -1;
 }
 
+HFILE create_working_file(std::string_view name, std::string_view like, int mode) {
+  const HFILE file = kernel::create_working_file(to_oem(name), to_oem(like));
+  if (file == HFILE_ERROR && !(mode & kOpenQuiet)) report_error(kErrFileCreate, std::string(name));
+  return file == HFILE_ERROR ? -1 : file;
+}
+
+HFILE open_working_file(std::string_view name, int mode) {
+  const UINT access = (mode & kOpenReadOnly) ? OF_READ : OF_READWRITE;
+  const UINT share = (mode & 7) == kOpenExclusive ? OF_SHARE_EXCLUSIVE : OF_SHARE_DENY_NONE;
+  const HFILE file = kernel::open_working_file(to_oem(name), access | share);
+  if (file == HFILE_ERROR && !(mode & kOpenQuiet)) report_error(kErrFileOpen, std::string(name));
+  return file == HFILE_ERROR ? -1 : file;
+}
+
 std::string default_extension(std::string_view name, std::string_view extension) {
   // The whole name counts: cutting it (to fit a name buffer) would name another file, so the
   // callers refuse names too long for their buffers instead.
@@ -108,8 +123,9 @@ HFILE unique_temporary_file(std::string& name) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%06ld", number % 1000000);
     name.replace(2, 6, digits);
-    const HFILE file = open_file(name, kOpenCreateNew | kOpenQuiet);
-    if (file != -1) return file;
+    // Never an existing entry, which may be another program's file or a planted link.
+    const HFILE file = kernel::create_new_working_file(to_oem(name), "");
+    if (file != HFILE_ERROR) return file;
   }
   report_error(kErrFileCreate, name);
   return -1;
