@@ -31,8 +31,8 @@ HFILE open_by_mode(const std::string& oem_name, int base, UINT access) {
     case kOpenShared:
       return open_with_style(oem_name, access | OF_SHARE_DENY_NONE);
     case kOpenCreateNew:
-      if (open_with_style(oem_name, OF_EXIST) != HFILE_ERROR) return HFILE_ERROR;
-      return open_with_style(oem_name, access | OF_CREATE | OF_SHARE_EXCLUSIVE);
+      // Never an existing entry, which may be another program's file or a planted link.
+      return kernel::create_new_working_file(oem_name, "");
     case kOpenReplace:
       return open_with_style(oem_name, access | OF_CREATE);
     case kOpenExclusive:
@@ -123,9 +123,8 @@ HFILE unique_temporary_file(std::string& name) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%06ld", number % 1000000);
     name.replace(2, 6, digits);
-    // Never an existing entry, which may be another program's file or a planted link.
-    const HFILE file = kernel::create_new_working_file(to_oem(name), "");
-    if (file != HFILE_ERROR) return file;
+    const HFILE file = open_file(name, kOpenCreateNew | kOpenQuiet);
+    if (file != -1) return file;
   }
   report_error(kErrFileCreate, name);
   return -1;

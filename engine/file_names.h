@@ -12,7 +12,7 @@ namespace kordin::engine {
 // Open modes: a base mode plus the flags.
 enum OpenMode : int {
   kOpenShared = 0,       // existing file, shared with everybody; failure 620
-  kOpenCreateNew = 1,    // new file that must not exist, exclusive; failure 600
+  kOpenCreateNew = 1,    // new file that must not exist (nor a link of its name); failure 600
   kOpenReplace = 2,      // delete if it exists, then create; failure 600
   kOpenExclusive = 4,    // existing file, exclusive; failure 620
   kOpenQuiet = 8,        // report no errors
