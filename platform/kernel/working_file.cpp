@@ -109,11 +109,14 @@ bool keep_access(const std::string& replaced_dos_name, HFILE replacement) {
   const int fd = file_descriptor(replacement);
   if (fd < 0) return false;
   // The owner first: a change of owner may clear the set-user and set-group bits, which the
-  // mode then restores.
-  if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+  // mode then restores; but only for the owner and group they were set for (a file the
+  // process could not give away must not run as the process).
+  const bool same_owners = ::fchown(fd, replaced.st_uid, replaced.st_gid) == 0;
+  if (!same_owners) {
     [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
   }
-  return ::fchmod(fd, replaced.st_mode & 07777) == 0;
+  const mode_t mode = replaced.st_mode & (same_owners ? 07777 : 01777);
+  return ::fchmod(fd, mode) == 0;
 }
 
 }  // namespace kordin::kernel

@@ -46,7 +46,8 @@ HFILE open_working_file(const std::string& dos_name, UINT style, WORD* error = n
 // switch: gives it the mode, the group and, where the process may set it, the owner of the
 // file it replaces (the file a link of that name points at). The group is kept where the
 // process may set it too (always as root; otherwise when it is one of the process's groups).
-// True when the mode was kept or there is no file to replace.
+// The set-user and set-group bits are kept only with both the owner and the group. True when
+// the mode was kept or there is no file to replace.
 bool keep_access(const std::string& replaced_dos_name, HFILE replacement);
 
 }  // namespace kordin::kernel

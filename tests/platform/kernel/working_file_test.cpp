@@ -128,7 +128,7 @@ TEST_F(WorkingFileTest, AReplacementKeepsTheAccessOfTheFileItReplaces) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs root";
   write_file("shared/CUSTNAME.NTX", "old index");
   ASSERT_EQ(::chown(path("shared/CUSTNAME.NTX").c_str(), kNobody, kOtherGroup), 0);
-  ASSERT_EQ(::chmod(path("shared/CUSTNAME.NTX").c_str(), 0660), 0);
+  ASSERT_EQ(::chmod(path("shared/CUSTNAME.NTX").c_str(), 02660), 0);
   plant_link("shared/LINKED.NTX", "CUSTNAME.NTX");  // a name the user gave: its file counts
   for (const char* replaced : {"shared/CUSTNAME.NTX", "shared/LINKED.NTX"}) {
     SCOPED_TRACE(replaced);
@@ -137,7 +137,7 @@ TEST_F(WorkingFileTest, AReplacementKeepsTheAccessOfTheFileItReplaces) {
     EXPECT_TRUE(keep_access(path(replaced), file));
     _lclose(file);
     const struct stat st = status("shared/CUST.$$N");
-    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(st.st_mode & 07777, 02660u);
     EXPECT_EQ(st.st_uid, kNobody);
     EXPECT_EQ(st.st_gid, kOtherGroup);
   }
@@ -151,7 +151,7 @@ TEST_F(WorkingFileTest, AnUnprivilegedReplacementKeepsTheModeAndItsOwnOwner) {
   ::chmod(dir_.c_str(), 0755);
   write_file("shared/CUSTNAME.NTX", "old index");
   ASSERT_EQ(::chown(path("shared/CUSTNAME.NTX").c_str(), 0, kOtherGroup), 0);
-  ASSERT_EQ(::chmod(path("shared/CUSTNAME.NTX").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(path("shared/CUSTNAME.NTX").c_str(), 06666), 0);  // no set-user file of its own
   plant_link("shared/CUST.$$N", victim_);
   const std::string replaced = path("shared/CUSTNAME.NTX"), working = path("shared/CUST.$$N");
   const int code = run_in_child([&] {
