@@ -1,6 +1,7 @@
 // The maintenance commands in a folder other users may write: links planted at the names of the
 // engine's working files lead no write elsewhere, and the files a command replaces or creates
 // keep the access the folder's users rely on.
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,6 +189,55 @@ TEST_F(SharedFolderTest, ReplacedAndCompanionFilesKeepTheirAccess) {
       // A new index takes the table's group and the table's mode limited by the umask.
       EXPECT_EQ(access_of(file("new.ntx")), (Access{0644, 0, kOtherGroup}));
     }
+  }
+}
+
+// A zap of a table whose memo file is gone makes a new one: like an index made new, it takes
+// the table's group and the table's mode limited by the umask.
+TEST_F(SharedFolderTest, ANewMemoFileTakesTheTablesGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of other groups need root";
+  make_tables();
+  std::filesystem::remove(file("cust.dbt"));
+  ASSERT_EQ(::chown(file("cust.dbf").c_str(), kNobody, kOtherGroup), 0);
+  ASSERT_EQ(::chmod(file("cust.dbf").c_str(), 0660), 0);
+  ::umask(002);
+  const ToolRun zap = run("zap cust.dbf");
+  ASSERT_EQ(zap.code, 0) << zap.out;
+  std::string memo;
+  for (const auto& item : std::filesystem::directory_iterator(folder_.path())) {
+    if (strcasecmp(item.path().filename().c_str(), "cust.dbt") == 0) memo = item.path().string();
+  }
+  ASSERT_FALSE(memo.empty());
+  EXPECT_EQ(access_of(memo), (Access{0660, 0, kOtherGroup}));
+}
+
+// A name the engine would make for itself that something else holds (a folder here, which no
+// removal takes away) stops the command before it changes anything: 600, which a pack reports
+// as its own 1602.
+TEST_F(SharedFolderTest, AWorkingNameThatCannotBeFreedStopsTheCommandBeforeAnyChange) {
+  struct Blocked {
+    const char* arguments;
+    const char* name;
+    const char* error;
+  };
+  for (const Blocked& blocked : {Blocked{"pack cust.dbf", "CUST.$$R", "1602"},
+                                 Blocked{"pack cust.dbf", "CUST.$$P", "1602"},
+                                 Blocked{"pack cust.dbf", "CUST.$$$", "1602"},
+                                 Blocked{"zap cust.dbf", "CUST.$$$", "600"},
+                                 Blocked{"delete cust.dbf --range 1 1", "CUST.$$P", "600"},
+                                 Blocked{"index cust.dbf cust.ntx NAME", "CUST.$$N", "600"}}) {
+    SCOPED_TRACE(std::string(blocked.arguments) + " with " + blocked.name);
+    make_tables();
+    std::filesystem::create_directory(file(blocked.name));
+    const std::vector<uint8_t> table = read_file(file("cust.dbf")), memo = read_file(file("cust.dbt")),
+                               index = read_file(file("cust.ntx"));
+    const ToolRun ran = run(blocked.arguments);
+    EXPECT_NE(ran.code, 0);
+    EXPECT_NE(ran.out.find(blocked.error), std::string::npos) << ran.out;
+    EXPECT_EQ(read_file(file("cust.dbf")), table);
+    EXPECT_EQ(read_file(file("cust.dbt")), memo);
+    EXPECT_EQ(read_file(file("cust.ntx")), index);
+    EXPECT_EQ(records_of("cust.dbf"), "ANNA OTTO EMIL");
   }
 }
 
