@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kordin_win_kernel.h"
 
@@ -22,6 +23,14 @@ int file_descriptor(HFILE file);
 bool file_written(HFILE file);
 // The number of handles open in this process.
 int open_file_count();
+
+// Makes a handle of a descriptor opened elsewhere in this layer (working_file.h), with the
+// share lock of the OpenFile style `style` taken: the handle, or HFILE_ERROR with errno set
+// (the descriptor is closed then).
+HFILE adopt_descriptor(int fd, UINT style);
+
+// The DOS error code OpenFile reports for the errno value `error` of the POSIX path `path`.
+WORD dos_error_code(int error, const std::string& path);
 
 // Reads `bytes` at `offset` without moving the handle's position (one system call where _llseek
 // and _lread take two: the record reads of navigation use it). Returns the bytes read (fewer at
