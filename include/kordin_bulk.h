@@ -66,6 +66,7 @@ typedef struct kordin_bulk_batch {
   int16_t column_count;  /* one per field, in field order */
   int16_t at_end;        /* -1 when the read reached the end of the table */
   int32_t memo_errors;   /* memos that could not be read (their values are null) */
+  int32_t code_page;     /* the code page text was read in; 0 when the table names none */
   int32_t *recnos;       /* rows record numbers */
   uint8_t *deleted;      /* rows flags, 1 for a record marked deleted */
   kordin_bulk_column *columns;
