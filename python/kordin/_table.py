@@ -1,10 +1,12 @@
 """Tables and records."""
 
+import builtins
 import collections
 import collections.abc
 import datetime
 import decimal
 import os
+import struct
 
 from . import _batches, _code_pages, _values
 from ._errors import BadValue, Error, ReadOnly, check, take_error
@@ -15,6 +17,8 @@ Field = collections.namedtuple("Field", "name type length decimals")
 _DESCRIPTOR = 18
 _CHUNK = 65536
 _READ_ONLY = (680, "File write error")
+_NTX_KEY_SIZE = 14  # the key length, then its decimals
+_NTX_SHAPE_END = 18
 
 
 class Record(collections.abc.Mapping):
@@ -68,6 +72,7 @@ class Table:
             check()
             raise Error(620, "File open error: " + self.path)
         self._area = area
+        self._indexes_shape = None
         try:
             self.fields = self._read_fields()
             self._indexes = [self._open_index(name) for name in _names(index)]
@@ -101,6 +106,8 @@ class Table:
         if number == 0:
             check()
             raise Error(1442, "Not an NTX format index: " + os.fspath(name))
+        if not self._indexes_shape:
+            self._indexes_shape = _key_shape(name)
         return number
 
     def _read_page(self):
@@ -201,7 +208,7 @@ class Table:
         if isinstance(key, bool):
             return b"T" if key else b"F"
         if isinstance(key, (int, float, decimal.Decimal)):
-            return str(key).encode("ascii")
+            return _numeric_key(key, *self._indexes_shape)
         stored = _code_pages.encode(str(key), self._page)
         if stored is None:
             raise BadValue(690, f"Field replace type mismatch: the key {key!r} is not in the table's code page")
@@ -297,6 +304,23 @@ class Table:
         check(lib.KDGO(recno))
         lib.KDDELETEREC()
         check()
+
+
+def _key_shape(name):
+    """The leading index's key length and decimals, from its header."""
+    with builtins.open(name, "rb") as ntx:
+        header = ntx.read(_NTX_SHAPE_END)
+    if len(header) < _NTX_SHAPE_END:
+        return (0, 0)
+    return struct.unpack_from("<HH", header, _NTX_KEY_SIZE)
+
+
+def _numeric_key(key, size, decimals):
+    """A number as a numeric key stores it: right-aligned in the key's width with its decimals
+    (rounded half up), stars when it does not fit."""
+    number = decimal.Decimal(repr(key) if isinstance(key, float) else key)
+    text = f"{number.quantize(decimal.Decimal(1).scaleb(-decimals), decimal.ROUND_HALF_UP):.{decimals}f}"
+    return (text.rjust(size) if len(text) <= size else "*" * size).encode("ascii")
 
 
 def _names(index):
