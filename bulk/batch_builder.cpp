@@ -3,9 +3,8 @@
 #include <cstring>
 
 #include "bulk/field_values.h"
-#include "memo/blob.h"
 #include "memo/memo_reference.h"
-#include "memo/memo_text.h"
+#include "memo/stored_memo.h"
 #include "memo/text_layout.h"
 
 namespace kordin::bulk {
@@ -156,15 +155,16 @@ void BatchBuilder::add_text(ColumnValues& values, std::string_view bytes) {
 void BatchBuilder::add_memo(ColumnValues& values, std::string_view reference) {
   const int64_t block = memo::memo_block_in(area_.foxpro_layout != 0, reference);
   if (block <= 0) return add_null(KORDIN_BULK_TEXT, values);
-  if (!area_.foxpro_layout && memo::blob_at_block(area_, block)) {
+  memo::StoredMemo kind = memo::StoredMemo::kText;
+  if (memo::read_any_memo(area_, block, kMostMemo, memo_, kind) < 0) {
+    ++memo_errors_;
+    return add_null(KORDIN_BULK_TEXT, values);
+  }
+  if (kind == memo::StoredMemo::kObject) {
     values.bytes += kBinaryObject;
     values.offsets.push_back(static_cast<int64_t>(values.bytes.size()));
     values.nulls.push_back(0);
     return;
-  }
-  if (memo::read_stored_memo_text(area_, block, kMostMemo, memo_) < 0) {
-    ++memo_errors_;
-    return add_null(KORDIN_BULK_TEXT, values);
   }
   memo::replace_soft_returns(memo_);
   add_text(values, memo_);

@@ -4,6 +4,7 @@ fast. See README.md beside this package."""
 
 from ._errors import BadValue, CannotOpen, Error, LockBusy, NotAnIndex, NotATable, ReadOnly
 from ._library import lib as _lib
+from ._library import session as _session
 from ._table import Field, Record, Table
 
 __all__ = ["open", "Table", "Record", "Field", "Error", "LockBusy", "BadValue", "NotATable", "NotAnIndex",
@@ -11,8 +12,7 @@ __all__ = ["open", "Table", "Record", "Field", "Error", "LockBusy", "BadValue", 
 
 # C strings, errors recorded (never a message box), no automatic record locks (lock mode 2),
 # and no retry question: a busy lock fails after the retry time.
-_lib.KDSETSTRING(1)
-_lib.KDSETERRORMETHOD(1)
+_session()
 _lib.KDSETLOCKS(0)
 _lib.KDLOCKRETRY(0, -1)
 

@@ -2,8 +2,9 @@
 
 import datetime
 import decimal
+import warnings
 
-from ._errors import check
+from ._errors import check, take_error
 from ._library import ffi, lib
 
 NONE, INT64, DOUBLE, DATE, TIMESTAMP, LOGICAL, TEXT, BYTES = range(8)
@@ -31,6 +32,11 @@ class Batch:
         self.at_end = raw.at_end != 0
         self.code_page = raw.code_page
         self.memo_errors = raw.memo_errors
+        if self.memo_errors:
+            # The values are None; the engine's error (the first) must not surface later.
+            error = take_error()
+            warnings.warn(f"kordin: {self.memo_errors} memo(s) could not be read and are None ({error})",
+                          RuntimeWarning, stacklevel=3)
 
     def column(self, i):
         return self._raw.columns[i]

@@ -4,6 +4,7 @@ The library is the one KORDIN_LIBRARY names, else the one the build that made th
 package left beside it (_location.py), else libkordin.so.3 through the loader's path."""
 
 import os
+import threading
 
 import cffi
 
@@ -107,3 +108,15 @@ def _load():
 
 
 lib = _load()
+
+
+_threads = threading.local()
+
+
+def session():
+    """The engine keeps some settings per thread (its tasks): C strings and errors recorded,
+    never a message box, set once in each thread that calls in."""
+    if not getattr(_threads, "ready", False):
+        lib.KDSETSTRING(1)
+        lib.KDSETERRORMETHOD(1)
+        _threads.ready = True

@@ -10,7 +10,7 @@ import struct
 
 from . import _batches, _code_pages, _values
 from ._errors import BadValue, Error, ReadOnly, check, take_error
-from ._library import ffi, lib
+from ._library import ffi, lib, session
 
 Field = collections.namedtuple("Field", "name type length decimals")
 
@@ -65,6 +65,7 @@ class Table:
         else:
             page = _code_pages.from_cpg(self.path)
         self._asked_page = page or 0
+        session()
         take_error()
         opener = lib.KDUSEDBF if mode == "w" else lib.KDUSEDBFRO
         area = opener(os.fsencode(self.path))
@@ -137,6 +138,7 @@ class Table:
     def _select(self):
         if not self._area:
             raise Error(1409, "No database open: the table is closed")
+        session()
         lib.KDSELECTDBF(self._area)
         if self._indexes:
             lib.KDSELECTNTX(self._indexes[0])

@@ -208,3 +208,25 @@ def test_not_a_table(tmp_path):
     with pytest.raises(kordin.CannotOpen) as raised:
         kordin.open(tmp_path / "missing.dbf")
     assert raised.value.number == 620
+
+
+def test_a_memo_that_cannot_be_read_is_none_with_a_warning(folder):
+    path = folder / "pic.dbf"
+    write_dbf(path, [("NOTES", "M", 4, 0)], [(struct.pack("<I", 8),), (struct.pack("<I", 9),)], version=0x30)
+    write_fpt(folder / "pic.fpt", 64, {8: (0, b"BM picture bytes"), 9: (1, b"text")})
+    with kordin.open(path) as table:
+        with pytest.warns(RuntimeWarning, match="1 memo"):
+            values = [r["NOTES"] for r in table]
+        assert values == [None, "text"]
+        assert len(table) == 2  # the memo's error does not surface in a later call
+
+
+def test_a_table_read_from_another_thread(peer):
+    import threading
+
+    with kordin.open(peer / "cust.dbf") as table:
+        seen = []
+        reader = threading.Thread(target=lambda: seen.append((len(table), table[2]["NAME"])))
+        reader.start()
+        reader.join()
+    assert seen == [(200, "MULLER")]

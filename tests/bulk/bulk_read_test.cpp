@@ -217,6 +217,29 @@ TEST_F(BulkReadTest, MemosInlineOnRequest) {
   EXPECT_EQ(rows(*batch), (std::vector<std::string>{"1|NAME1|null", "2|NAME2|null", "3|NAME3|null"}));
 }
 
+TEST_F(BulkReadTest, DbaseFourMemoBlocksByTheirLength) {
+  // Block 1 holds "new text" (length 8 + 8) over the tail of a longer old one; block 2 says it
+  // runs past the end of the file.
+  DbfBuilder builder({{"NOTES", 'M', 10}});
+  builder.version(0x8B).record({"         1"}).record({"         2"}).record({""});
+  table_ = write(builder, "four.dbf");
+  std::vector<uint8_t> memo(512 * 2, 0);
+  memo[20] = 0x00;
+  memo[21] = 0x02;  // 512-byte blocks
+  const std::string first = std::string("\xFF\xFF\x08\x00\x10\x00\x00\x00", 8) + "new textold tail\x1F";
+  const std::string second = std::string("\xFF\xFF\x08\x00\x00\x10\x00\x00", 8) + "short";
+  std::copy(first.begin(), first.end(), memo.begin() + 512);
+  memo.resize(1024);
+  memo.insert(memo.end(), second.begin(), second.end());
+  write_file(file("four.dbt"), memo);
+  ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
+  const Batch batch = read(10, KORDIN_BULK_TABLE_CODE_PAGE, KORDIN_BULK_MEMOS);
+  ASSERT_TRUE(batch);
+  EXPECT_EQ(rows(*batch), (std::vector<std::string>{"1|new text", "2|null", "3|null"}));
+  EXPECT_EQ(batch->memo_errors, 1);
+  EXPECT_EQ(errors(), std::vector<int>{engine::kErrFileRead});
+}
+
 TEST_F(BulkReadTest, VisualFoxProTypes) {
   auto bytes = [](uint64_t value, int n) {
     std::string out;
