@@ -19,8 +19,8 @@ PEER = REPOSITORY / "tests" / "fixtures" / "peer"
 
 @pytest.fixture
 def folder():
-    """A folder of the test's own with a short path: the engine takes index names of up to
-    64 characters, and pytest's tmp_path is longer than that."""
+    """A folder of the test's own with a short path: the engine takes index names (folder
+    included) of up to 63 characters, and pytest's tmp_path is longer than that."""
     path = pathlib.Path(tempfile.mkdtemp(prefix="kpy"))
     yield path
     shutil.rmtree(path, ignore_errors=True)
