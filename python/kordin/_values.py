@@ -18,6 +18,7 @@ _FALSE = {"false", "no", "f", "n"}
 _FIRST_YEAR = 1000  # the engine reads earlier years as a blank date
 
 MISMATCH = (690, "Field replace type mismatch")
+_LONGEST_MEMO = 32767  # the engine's memo replacement takes no more
 
 
 def _bad(field, value, why, error=MISMATCH):
@@ -109,6 +110,10 @@ def stored_bytes(field, value, page):
         stored = _code_pages.encode(value, page)
         if stored is None:
             raise _bad(field, value, f"has characters code page {page or 1252} lacks")
+        if b"\0" in stored:
+            raise _bad(field, value, "holds a NUL character")
+        if len(stored) > _LONGEST_MEMO:
+            raise _bad(field, value[:20] + "...", f"is longer than {_LONGEST_MEMO} bytes", (1307, "Memo max length (32767) exceeded"))
         return stored
     if value is None:
         return b" " * field.length

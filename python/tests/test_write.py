@@ -57,6 +57,7 @@ BAD_VALUES = [
     ("BALANCE", 12345678.9, 690), ("BALANCE", "0.125", 2004), ("BALANCE", float("nan"), 690),
     ("ACTIVE", "maybe", 690), ("ACTIVE", 1, 690),
     ("NAME", "x" * 21, 690), ("NAME", "名前", 690), ("NAME", 5, 690),
+    ("NOTES", "x" * 32768, 1307), ("NOTES", "a\0b", 690),
     ("NOSUCH", "x", 944),
 ]
 
