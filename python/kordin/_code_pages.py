@@ -53,6 +53,19 @@ def _convert(call, page, data, most):
     return ffi.buffer(out, max(0, length))[:]
 
 
+def decode(stored, page):
+    """Table bytes as text: UTF-8, a single-byte code page, or for a table that names none
+    UTF-8 where it is valid, else Windows-1252."""
+    if page == UTF8:
+        return stored.decode("utf-8", "replace")
+    if not page:
+        try:
+            return stored.decode("utf-8")
+        except UnicodeDecodeError:
+            page = WINDOWS_1252
+    return _convert(lib.CodePageToUtf8, page, stored, 3 * len(stored)).decode("utf-8", "replace")
+
+
 def encode(text, page):
     """The text in the code page (0: the table names none, written as Windows-1252); None when
     a character of it is not in the code page."""

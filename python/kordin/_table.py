@@ -15,6 +15,7 @@ from ._library import ffi, lib, session
 Field = collections.namedtuple("Field", "name type length decimals")
 
 _DESCRIPTOR = 18
+_HEADER = 32  # the table header, and each field descriptor after it
 _CHUNK = 65536
 _READ_ONLY = (680, "File write error")
 _NTX_KEY_SIZE = 14  # the key length, then its decimals
@@ -70,36 +71,43 @@ class Table:
         opener = lib.KDUSEDBF if mode == "w" else lib.KDUSEDBFRO
         area = opener(os.fsencode(self.path))
         if area == 0:
-            check()
-            raise Error(620, "File open error: " + self.path)
+            error = take_error() or Error(620, "File open error")
+            if error.number == _READ_ONLY[0] and mode == "w":
+                raise ReadOnly(error.number, error.text + ": the engine opens this table for reading only")
+            raise error
         self._area = area
         self._indexes_shape = None
         try:
-            self.fields = self._read_fields()
             self._indexes = [self._open_index(name) for name in _names(index)]
             if self._indexes:
                 lib.KDSELECTNTX(self._indexes[0])
             self._page = self._read_page()
+            self.fields = self._read_fields()
         except BaseException:
             self.close()
             raise
         self._by_name = {f.name.upper(): f for f in self.fields}
+        self._by_name.update({engine.upper(): f for f, engine in self._engine_names.items()})
         self.found = False
 
     # ---- opening and closing ----
 
     def _read_fields(self):
+        """The fields as the header names them (decoded from the code page), and the engine's
+        name and record offset of each."""
         count = lib.KDFIELDCOUNT()
         raw = ffi.buffer(ffi.cast("char *", lib.VBFLDPTR()), _DESCRIPTOR * count)[:]
+        stored = _stored_names(self.path, count, self._page)
         fields = []
-        offset = 1
+        self._engine_names, self._offsets = {}, {}
         for i in range(count):
             d = raw[_DESCRIPTOR * i:_DESCRIPTOR * (i + 1)]
-            name = d[:11].split(b"\0", 1)[0].decode("latin-1")
-            fields.append((Field(name, chr(d[11]), d[12] | d[13] << 8, d[14] | d[15] << 8), d[16] | d[17] << 8))
-            offset += fields[-1][0].length
-        self._offsets = {f.name: at for f, at in fields}
-        return [f for f, _ in fields]
+            engine = d[:11].split(b"\0", 1)[0].decode("latin-1")
+            field = Field(stored[i] if stored else engine, chr(d[11]), d[12] | d[13] << 8, d[14] | d[15] << 8)
+            fields.append(field)
+            self._engine_names[field] = engine
+            self._offsets[field] = d[16] | d[17] << 8
+        return fields
 
     def _open_index(self, name):
         lib.KDSETNUMNTX(-1)
@@ -281,13 +289,13 @@ class Table:
         lib.KDRECORD(record)
         for field, data in stored.items():
             if field.type != "M":
-                at = self._offsets[field.name]
+                at = self._offsets[field]
                 ffi.memmove(record + at, data, len(data))
         lib.KDREPLRECORD(record)
         check()
         for field, data in stored.items():
             if field.type == "M":
-                name = field.name.encode("latin-1")
+                name = self._engine_names[field].encode("latin-1")
                 lib.KDREPLMEMO(name, data) if data is not None else lib.KDMEMOCLEAR(name)
                 check()
         lib.KDWRITE()
@@ -306,6 +314,20 @@ class Table:
         check(lib.KDGO(recno))
         lib.KDDELETEREC()
         check()
+
+
+def _stored_names(path, count, page):
+    """The field names as the table's header stores them, decoded; None when the header does
+    not hold `count` of them."""
+    with builtins.open(path, "rb") as table:
+        header = table.read(_HEADER + _HEADER * count)
+    names = []
+    for i in range(count):
+        raw = header[_HEADER * (i + 1):_HEADER * (i + 1) + 11]
+        if len(raw) < 11:
+            return None
+        names.append(_code_pages.decode(raw.split(b"\0", 1)[0], page))
+    return names
 
 
 def _key_shape(name):

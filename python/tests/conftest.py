@@ -56,7 +56,8 @@ def tool():
 
 
 def write_dbf(path, fields, records, version=0x03, driver=0, flags=None):
-    """A table as another xBase program writes it. fields: (name, type, length, decimals);
+    """A table as another xBase program writes it. fields: (name, type, length, decimals), the
+    name text (ASCII) or bytes as stored;
     records: tuples of bytes (each padded with blanks to its length), a leading "*" element
     marking a record deleted. flags: {field index: descriptor flags byte}."""
     flags = flags or {}
@@ -69,7 +70,8 @@ def write_dbf(path, fields, records, version=0x03, driver=0, flags=None):
     offset = 1
     for i, (name, kind, size, decimals) in enumerate(fields):
         descriptor = bytearray(32)
-        descriptor[:len(name)] = name.encode("ascii")
+        raw = name if isinstance(name, bytes) else name.encode("ascii")
+        descriptor[:len(raw)] = raw
         descriptor[11] = ord(kind)
         struct.pack_into("<I", descriptor, 12, offset)
         descriptor[16], descriptor[17], descriptor[18] = size, decimals, flags.get(i, 0)

@@ -195,8 +195,20 @@ def test_visual_foxpro_memos_and_types_equal_dbfread(tmp_path):
     assert frame["NOTES"].tolist() == [theirs[0]["NOTES"], None, "x" * 700]
     assert frame["COUNT"].tolist() == [-7, 9, 0]
     assert frame["SEEN"].isna().tolist() == [False, True, False]
-    with pytest.raises(kordin.Error):
+    with pytest.raises(kordin.ReadOnly) as raised:
         kordin.open(path, mode="w")
+    assert raised.value.number == 680
+
+
+def test_field_names_as_the_header_stores_them(folder):
+    path = folder / "names.dbf"
+    write_dbf(path, [("Point_ID", "N", 4, 0), ("ГОРОД".encode("cp866"), "C", 10, 0)], [(b"   7", "Мир".encode("cp866"))], driver=0x26)
+    with kordin.open(path, mode="w") as table:
+        assert [f.name for f in table.fields] == ["Point_ID", "ГОРОД"]
+        assert dict(table[1]) == {"Point_ID": 7, "ГОРОД": "Мир"}
+        table[1].update({"point_id": 8, "ГОРОД": "Дом"})
+        assert list(table.to_pandas().columns[:2]) == ["Point_ID", "ГОРОД"]
+    assert dbfread_records(path) == [{"Point_ID": 8, "ГОРОД": "Дом"}]
 
 
 def test_not_a_table(tmp_path):
