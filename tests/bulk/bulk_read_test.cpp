@@ -2,6 +2,7 @@
 // table's code page, ranges that go on where the last one stopped, index order and filters,
 // memos inline, and Visual FoxPro's binary types.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -97,6 +98,20 @@ TEST_F(BulkReadTest, EachTypeWithItsNulls) {
   EXPECT_EQ(batch->at_end, -1);
   EXPECT_EQ(KDEOF(), -1);
   EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(BulkReadTest, DecimalsReadAsTheNearestDouble) {
+  const std::vector<std::string> texts = {"0.1", "0.3", "-2.675", "123456789.123456", "999999999999999",
+                                          ".000000000000001", "1234567890.1234567", "33.333333333333333",
+                                          "000000000000000000.5", "9007199254740993"};
+  DbfBuilder builder({{"N", 'N', 20, 2}});
+  for (const std::string& text : texts) builder.record({text});
+  ASSERT_EQ(KDUSEDBF(write(builder).c_str()), 1);
+  const Batch batch = read(100);
+  ASSERT_TRUE(batch);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(static_cast<const double*>(batch->columns[0].values)[i], std::strtod(texts[i].c_str(), nullptr)) << texts[i];
+  }
 }
 
 TEST_F(BulkReadTest, TextFromTheCodePage) {
