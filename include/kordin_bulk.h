@@ -4,9 +4,10 @@
  * the current order (the selected index's, or natural order) and passing its filter, into one
  * batch: per field a column of values with a null flag, plus the record number and deletion
  * flag of every row. It takes no record lock, whatever the lock mode: it reads as lock mode 2
- * reads, a record at a time as one read of the file, so a row is never half of one write and
- * half of the next. Afterwards the table stands on the record after the last one read (at the
- * end when the batch reached it), so the next call goes on from there.
+ * reads, each record whole within one read of the file, so a row is never half of one write and
+ * half of the next. In natural order without a filter it reads as many whole records as one
+ * read takes (64 KB). Afterwards the table stands on the record after the last one read (at
+ * the end when the batch reached it), so the next call goes on from there.
  *
  * Values:
  *   C, and V of Visual FoxPro   text: UTF-8 from the table's code page, trailing blanks and
@@ -17,9 +18,11 @@
  *                               calendar date: null
  *   L                           0 or 1; anything but T t Y y F f N n (a blank, "?"): null
  *   M                           with KORDIN_BULK_MEMOS the memo's text, UTF-8 from the code
- *                               page, "(binary object)" for a picture or object; null without
- *                               a memo, or without the flag; a memo that cannot be read is
- *                               null and counted in memo_errors
+ *                               page, soft line breaks replaced as KDMEMOREAD replaces them
+ *                               (dBASE IV's memo blocks read by their length too);
+ *                               "(binary object)" for a picture or object; null without a
+ *                               memo, or without the flag; a memo that cannot be read is null
+ *                               and counted in memo_errors
  *   Visual FoxPro I, Y, B, T    int64; double (currency, four decimals); double; timestamp
  *   any other type              bytes: the field's bytes as stored
  * A Visual FoxPro field whose null flag is set is null. */
