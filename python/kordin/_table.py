@@ -5,14 +5,28 @@ import collections
 import collections.abc
 import datetime
 import decimal
+import functools
 import os
 import struct
+import threading
 
 from . import _batches, _code_pages, _values
 from ._errors import BadValue, Error, ReadOnly, check, take_error
 from ._library import ffi, lib, session
 
 Field = collections.namedtuple("Field", "name type length decimals")
+
+# One engine call sequence at a time (select the table, place it, read): threads take turns.
+ENGINE = threading.RLock()
+
+
+def _serialized(method):
+    @functools.wraps(method)
+    def serialized(*arguments, **keywords):
+        with ENGINE:
+            return method(*arguments, **keywords)
+
+    return serialized
 
 _DESCRIPTOR = 18
 _HEADER = 32  # the table header, and each field descriptor after it
@@ -53,6 +67,7 @@ class Record(collections.abc.Mapping):
 class Table:
     """An open table; see kordin.open."""
 
+    @_serialized
     def __init__(self, path, mode="r", index=None, encoding=None):
         if mode not in ("r", "w"):
             raise ValueError("mode is 'r' or 'w'")
@@ -123,6 +138,7 @@ class Table:
         """The code page the table's text is in (0: it names none)."""
         return _batches.Batch(1, self._asked_page, 0).code_page if self._asked_page == 0 else self._asked_page
 
+    @_serialized
     def close(self):
         """Closes the table and its indexes (also at the end of a with block)."""
         if self._area:
@@ -153,25 +169,24 @@ class Table:
 
     # ---- reading ----
 
+    @_serialized
     def __len__(self):
         self._select()
         return check(lib.KDNUMRECS())
 
-    def _batches(self, rows, flags, start=None):
-        """Batches in the current order from `start` (a record number; None: the first)."""
-        self._select()
-        if start is None:
-            check(lib.KDTOP())
-        else:
-            check(lib.KDGO(start))
+    def _batches(self, rows, flags):
+        """Batches in the current order from the first record; each placed and read as one step,
+        so that other calls between them do not disturb the walk."""
+        following = None
         while True:
-            batch = _batches.Batch(rows, self._asked_page, flags)
-            at_end, following = batch.at_end, lib.KDRECNO()
+            with ENGINE:
+                self._select()
+                check(lib.KDTOP() if following is None else lib.KDGO(following))
+                batch = _batches.Batch(rows, self._asked_page, flags)
+                at_end, following = batch.at_end, lib.KDRECNO()
             yield batch
             if at_end:
                 return
-            self._select()
-            check(lib.KDGO(following))
 
     def _records(self, batch):
         names = [f.name for f in self.fields]
@@ -190,6 +205,7 @@ class Table:
             return record
         return None
 
+    @_serialized
     def __getitem__(self, recno):
         self._select()
         if not isinstance(recno, int) or not 1 <= recno <= lib.KDNUMRECS():
@@ -197,6 +213,7 @@ class Table:
         check(lib.KDGO(recno))
         return self._one()
 
+    @_serialized
     def seek(self, key, soft=False):
         """The record whose key matches `key` in the leading index, else None; with soft=True
         the record with the next key when none matches (None past the last key). `found` says
@@ -274,6 +291,7 @@ class Table:
             stored[field] = _values.stored_bytes(field, value, self._page)
         return stored
 
+    @_serialized
     def _write(self, recno, changes):
         """Writes the changes into record `recno` (None: a new record); the record as written."""
         self._writable()
@@ -307,6 +325,7 @@ class Table:
         """Appends a record with the fields given (others blank); the new Record."""
         return self._write(None, dict(values, **more))
 
+    @_serialized
     def delete(self, recno):
         """Marks record `recno` deleted."""
         self._writable()

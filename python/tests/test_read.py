@@ -233,12 +233,22 @@ def test_a_memo_that_cannot_be_read_is_none_with_a_warning(folder):
         assert len(table) == 2  # the memo's error does not surface in a later call
 
 
-def test_a_table_read_from_another_thread(peer):
+def test_tables_read_from_threads_at_once(peer):
     import threading
 
-    with kordin.open(peer / "cust.dbf") as table:
-        seen = []
-        reader = threading.Thread(target=lambda: seen.append((len(table), table[2]["NAME"])))
-        reader.start()
-        reader.join()
-    assert seen == [(200, "MULLER")]
+    with kordin.open(peer / "cust.dbf") as natural, \
+            kordin.open(peer / "cust.dbf", index=peer / "custname.ntx") as ordered:
+        expected = {id(t): [dict(r) for r in t] for t in (natural, ordered)}
+        failures = []
+
+        def read(table):
+            for _ in range(5):
+                if [dict(r) for r in table] != expected[id(table)] or len(table.to_pandas(chunksize=None)) != 200:
+                    failures.append(table)
+
+        readers = [threading.Thread(target=read, args=(t,)) for t in (natural, ordered) * 2]
+        for reader in readers:
+            reader.start()
+        for reader in readers:
+            reader.join()
+    assert failures == []
