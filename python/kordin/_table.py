@@ -280,7 +280,7 @@ class Table:
 
     def _writable(self):
         if self.mode != "w":
-            raise ReadOnly(*_READ_ONLY[:1], _READ_ONLY[1] + ": the table is open for reading (mode 'r')")
+            raise ReadOnly(_READ_ONLY[0], _READ_ONLY[1] + ": the table is open for reading (mode 'r')")
 
     def _stored(self, changes):
         stored = {}
