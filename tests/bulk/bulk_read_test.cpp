@@ -147,6 +147,26 @@ TEST_F(BulkReadTest, TextFromTheCodePage) {
   EXPECT_EQ(KDRECNO(), 1) << "a refused read does not move";
 }
 
+TEST_F(BulkReadTest, TextAsStoredWithTheAnsiFlagOff) {
+  // With the flag off the record buffer holds the text converted from OEM; the batch decodes
+  // what the file holds, in natural order and through navigation alike.
+  DbfBuilder builder({{"NAME", 'C', 6}, {"N", 'N', 2}});
+  builder.record({"caf\x82", " 1"}).record({"\x9A" "ber", " 2"});
+  ASSERT_EQ(KDUSEDBF(write(builder, "t.dbf", 0x01).c_str()), 1);
+  KDSETANSI(0);
+  const std::vector<std::string> expected = {"1|café|1", "2|Über|2"};
+  ASSERT_EQ(KDTOP(), -1);
+  Batch batch = read(10);
+  ASSERT_TRUE(batch);
+  EXPECT_EQ(rows(*batch), expected);
+  ASSERT_EQ(KDFILTER("N > 0"), -1);
+  ASSERT_EQ(KDTOP(), -1);
+  batch = read(10);
+  ASSERT_TRUE(batch);
+  EXPECT_EQ(rows(*batch), expected);
+  KDSETANSI(1);
+}
+
 TEST_F(BulkReadTest, RangesGoOnWhereTheLastStopped) {
   // Records of 101 bytes: more than one block of natural order (1 MB) in all.
   DbfBuilder builder({{"N", 'N', 100}});
