@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/dates.h"
+#include "kordin_bulk.h"
 
 namespace kordin::bulk {
 
@@ -108,6 +109,23 @@ bool logical_value(std::string_view stored, uint8_t& value) {
     return true;
   }
   return false;
+}
+
+uint8_t missing_value(char type, std::string_view stored) {
+  const std::string_view text = trimmed(stored);
+  if (text.empty()) return KORDIN_BULK_BLANK;
+  const auto only = [text](char c) { return text.find_first_not_of(c) == std::string_view::npos; };
+  switch (type) {
+    case 'N':
+    case 'F':
+      return only('*') ? KORDIN_BULK_OVERFLOW : KORDIN_BULK_INVALID;
+    case 'D':
+      return only('0') ? KORDIN_BULK_BLANK : KORDIN_BULK_INVALID;
+    case 'L':
+      return text == "?" ? KORDIN_BULK_BLANK : KORDIN_BULK_INVALID;
+    default:
+      return KORDIN_BULK_INVALID;
+  }
 }
 
 uint64_t little_endian(std::string_view bytes) {

@@ -43,6 +43,11 @@ enum kordin_bulk_kind {
   KORDIN_BULK_BYTES = 7      /* as TEXT, the field's bytes as stored */
 };
 
+/* What a row's nulls byte says: 0 a value; else why there is none. */
+#define KORDIN_BULK_BLANK 1    /* a blank field, a null flag set, no memo */
+#define KORDIN_BULK_OVERFLOW 2 /* a number field holding asterisks (a value too large for it) */
+#define KORDIN_BULK_INVALID 3  /* bytes that are no value of the type, or a memo that cannot be read */
+
 /* Flags of kordin_bulk_read. */
 #define KORDIN_BULK_MEMOS 0x1u /* read memo text inline */
 
@@ -59,7 +64,7 @@ typedef struct kordin_bulk_column {
   int16_t decimals;
   int16_t kind;     /* enum kordin_bulk_kind */
   void *values;     /* rows values of the kind's width; null for NONE, TEXT and BYTES */
-  uint8_t *nulls;   /* rows flags, 1 for a null value */
+  uint8_t *nulls;   /* rows bytes: 0, or why the value is null (KORDIN_BULK_BLANK ...) */
   int64_t *offsets; /* TEXT and BYTES: rows + 1 offsets into bytes; else null */
   char *bytes;      /* TEXT and BYTES: the values one after another (not NUL-separated) */
 } kordin_bulk_column;
@@ -69,6 +74,7 @@ typedef struct kordin_bulk_batch {
   int16_t column_count;  /* one per field, in field order */
   int16_t at_end;        /* -1 when the read reached the end of the table */
   int32_t memo_errors;   /* memos that could not be read (their values are null) */
+  int32_t invalid;       /* values that are null as KORDIN_BULK_INVALID, memos included */
   int32_t code_page;     /* the code page text was read in; 0 when the table names none */
   int32_t *recnos;       /* rows record numbers */
   uint8_t *deleted;      /* rows flags, 1 for a record marked deleted */

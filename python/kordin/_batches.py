@@ -32,6 +32,10 @@ class Batch:
         self.at_end = raw.at_end != 0
         self.code_page = raw.code_page
         self.memo_errors = raw.memo_errors
+        damaged = raw.invalid - self.memo_errors
+        if damaged:
+            warnings.warn(f"kordin: {damaged} field value(s) are no values of their fields' types (damage) and are None",
+                          RuntimeWarning, stacklevel=3)
         if self.memo_errors:
             # The values are None; the engine's error (the first) must not surface later.
             error = take_error()

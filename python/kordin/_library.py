@@ -65,6 +65,7 @@ typedef struct kordin_bulk_batch {
   int16_t column_count;
   int16_t at_end;
   int32_t memo_errors;
+  int32_t invalid;
   int32_t code_page;
   int32_t *recnos;
   uint8_t *deleted;

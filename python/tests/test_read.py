@@ -157,13 +157,17 @@ def test_values_dbfread_reads_the_same_way(tmp_path):
     assert overflow["D"] is None and overflow["L"] is None and overflow["N"] is None
 
 
-def test_overflow_stars_are_null(tmp_path):
-    path = tmp_path / "stars.dbf"
-    write_dbf(path, [("N", "N", 5, 1), ("Q", "N", 3, 0)], [(b"*****", b"***")])
+def test_overflow_stars_are_null_and_damage_is_null_with_a_warning(folder):
+    path = folder / "stars.dbf"
+    write_dbf(path, [("N", "N", 5, 1), ("Q", "N", 3, 0), ("D", "D", 8, 0)],
+              [(b"*****", b"***", b"20240101"), (b" 1.5", b"  2", b"2024AB01")])
     with kordin.open(path) as table:
-        assert dict(table[1]) == {"N": None, "Q": None}
-        frame = table.to_pandas()
-    assert frame["N"].isna().all() and frame["Q"].isna().all()
+        with pytest.warns(RuntimeWarning, match="1 field value"):
+            assert [dict(r) for r in table] == [{"N": None, "Q": None, "D": datetime.date(2024, 1, 1)},
+                                                {"N": 1.5, "Q": 2, "D": None}]
+        with pytest.warns(RuntimeWarning):
+            frame = table.to_pandas()
+    assert frame["N"].isna().tolist() == [True, False] and frame["D"].isna().tolist() == [False, True]
 
 
 def test_visual_foxpro_memos_and_types_equal_dbfread(tmp_path):

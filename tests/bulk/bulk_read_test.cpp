@@ -24,6 +24,8 @@ Batch read(int32_t rows, int32_t code_page = KORDIN_BULK_TABLE_CODE_PAGE, uint32
 
 // Row `row` of a column as text: "null", the number, the day number, the text.
 std::string value(const kordin_bulk_column& column, int row) {
+  if (column.nulls[row] == KORDIN_BULK_OVERFLOW) return "stars";
+  if (column.nulls[row] == KORDIN_BULK_INVALID) return "invalid";
   if (column.nulls[row]) return "null";
   char text[64];
   switch (column.kind) {
@@ -90,11 +92,12 @@ TEST_F(BulkReadTest, EachTypeWithItsNulls) {
   const std::vector<std::string> expected = {
       "1|  Ann|12.5|-3|2451544|true|1.2345678901234567e+19",
       "2*||null|null|null|null|null",
-      "3|Bob|null|null|null|false|-1",
-      "4|Cy|-0.5|7|null|true|1.5",  // 30 February is no date
-      "5|Di|null|null|null|false|null",
+      "3|Bob|stars|stars|null|false|-1",
+      "4|Cy|-0.5|7|invalid|true|1.5",  // 30 February is no date
+      "5|Di|invalid|invalid|invalid|false|invalid",
   };
   EXPECT_EQ(rows(*batch), expected);
+  EXPECT_EQ(batch->invalid, 5);
   EXPECT_EQ(batch->at_end, -1);
   EXPECT_EQ(KDEOF(), -1);
   EXPECT_TRUE(errors().empty());
@@ -270,7 +273,7 @@ TEST_F(BulkReadTest, DbaseFourMemoBlocksByTheirLength) {
   ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
   const Batch batch = read(10, KORDIN_BULK_TABLE_CODE_PAGE, KORDIN_BULK_MEMOS);
   ASSERT_TRUE(batch);
-  EXPECT_EQ(rows(*batch), (std::vector<std::string>{"1|new text", "2|null", "3|null"}));
+  EXPECT_EQ(rows(*batch), (std::vector<std::string>{"1|new text", "2|invalid", "3|null"}));
   EXPECT_EQ(batch->memo_errors, 1);
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrFileRead});
 }
@@ -301,7 +304,7 @@ TEST_F(BulkReadTest, VisualFoxProTypes) {
   ASSERT_TRUE(batch);
   const std::vector<std::string> expected = {
       "1|-7|12.345599999999999|-2.5|946688523000|fox memo|ab|\1\2\3\4|" + std::string(1, '\0'),
-      "2|1|0|0|null|null|null|" + std::string(4, '\0') + "|\3",
+      "2|1|0|0|null|invalid|null|" + std::string(4, '\0') + "|\3",  // a picture is no text
   };
   EXPECT_EQ(rows(*batch), expected) << "V: its length in the last byte; its null flag set in row 2";
   EXPECT_EQ(batch->memo_errors, 1) << "a picture is no text";
