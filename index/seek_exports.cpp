@@ -10,6 +10,7 @@
 #include "engine/navigation.h"
 #include "engine/record_io.h"
 #include "engine/selection.h"
+#include "engine/string_result.h"
 #include "engine/task_settings.h"
 #include "expr/filter_seek.h"
 #include "kordin.h"
@@ -186,7 +187,11 @@ KORDIN_API int16_t KDFOUND(void) {
 
 KORDIN_API const void* VBNTXKEY(int16_t descriptor) {
   engine::ExportCall call;
-  return current_item(descriptor);
+  // A copy of the task's own: the page buffer may hold another page once another task calls.
+  const uint8_t* item = current_item(descriptor);
+  if (item == nullptr) return nullptr;
+  const int key_length = descriptor_at(descriptor)->geometry.key_length;
+  return engine::return_bytes(item, static_cast<size_t>(kItemHeaderSize + key_length));
 }
 
 KORDIN_API int16_t VBNTXTOP(int16_t descriptor) {

@@ -44,7 +44,7 @@ KORDIN_API KDSTR KDMEMOREAD(const char* field, int16_t width) {
   }
   // With the ANSI flag off the read replaced them already.
   if (current_task_settings().ansi != 0) replace_soft_returns(text);
-  return return_memo(word_wrap(text, width));
+  return return_long_string(word_wrap(text, width));
 }
 
 KORDIN_API int16_t KDREPLMEMO(const char* field, const char* text) {
