@@ -5,6 +5,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "engine/export_arguments.h"
 #include "engine/library.h"
 #include "engine/locks.h"
 #include "engine/navigation.h"
@@ -107,15 +108,15 @@ int16_t seek_and_position(engine::WorkArea& area, int descriptor, const char* te
 }
 
 int16_t seek_export(const char* text, SeekKind kind) {
-  if (!engine::automatic_selection(false)) return 0;
+  if (!engine::arguments_given(text) || !engine::automatic_selection(false)) return 0;
   engine::WorkArea* area = engine::current_work_area();
   if (area == nullptr) {
     engine::report_error(engine::kErrNoDatabase);
     return 0;
   }
   const int descriptor = controlling_index();
-  if (descriptor < 0 || text == nullptr) {
-    if (descriptor < 0) engine::report_error(engine::kErrNoIndex);
+  if (descriptor < 0) {
+    engine::report_error(engine::kErrNoIndex);
     area->found = 0;
     return 0;
   }
@@ -157,9 +158,10 @@ KORDIN_API int16_t KDSEEKSOFT(const char* text) {
 
 KORDIN_API int16_t KDSEEKFAST(char* buffer) {
   engine::ExportCall call;
+  if (!engine::arguments_given(buffer)) return 0;
   engine::WorkArea* area = engine::current_work_area();
   const int descriptor = controlling_index();
-  if (area == nullptr || !area->read_only || descriptor < 0 || buffer == nullptr) return 0;
+  if (area == nullptr || !area->read_only || descriptor < 0) return 0;
   if (!engine::quiet_task_settings().ansi) AnsiToOem(buffer, buffer);
   area->bof = 0;
   area->eof = 0;

@@ -8,6 +8,7 @@
 
 #include "dialogs/draw3d.h"
 #include "engine/errors.h"
+#include "engine/export_arguments.h"
 #include "engine/library.h"
 #include "engine/string_result.h"
 #include "engine/task_settings.h"
@@ -151,7 +152,7 @@ KDSTR KDPRINTERDEFAULT(void) {
 
 int16_t KDPRINTERSELECT(const char* description) {
   engine::ExportCall call;
-  if (!description) return 0;
+  if (!engine::arguments_given(description)) return 0;
   if (print::same_text_ignoring_case(description, print::default_device(80))) return -1;
   for (const print::Printer& p : print::installed_printers()) {
     if (print::same_text_ignoring_case(description, p.description())) {
