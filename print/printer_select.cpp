@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogs/draw3d.h"
+#include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/export_arguments.h"
 #include "engine/library.h"
@@ -19,9 +20,6 @@
 
 namespace kordin::print {
 namespace {
-
-constexpr int kErrPrintDriver = 290;
-constexpr int kErrPrinterSetup = 530;
 
 PrinterSelection& selection() {
   static auto* s = new PrinterSelection;
@@ -85,7 +83,7 @@ bool read_selected_entry(HWND dialog, PrinterSelection& out) {
 void run_driver_setup(HWND dialog, PrinterSelection& s) {
   const HINSTANCE module = LoadLibrary(s.driver_file.c_str());
   if (module < 32) {
-    engine::report_error(kErrPrinterSetup);
+    engine::report_error(engine::kErrPrinterSetup);
     return;
   }
   std::string name = s.name, port = s.port;
@@ -104,7 +102,7 @@ void run_driver_setup(HWND dialog, PrinterSelection& s) {
   } else if (FARPROC old = GetProcAddress(module, MAKEINTRESOURCE(13))) {
     proc_of<DEVICEMODEPROC>(old)(dialog, module, name.data(), port.data());
   } else {
-    engine::report_error(kErrPrinterSetup);
+    engine::report_error(engine::kErrPrinterSetup);
   }
   FreeLibrary(module);
 }
@@ -192,7 +190,7 @@ BOOL KDPRSETUPDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       const bool read = print::read_selected_entry(dialog, chosen);
       SetCursor(old);
       if (!read) {
-        engine::report_error(print::kErrPrintDriver);
+        engine::report_error(engine::kErrPrintDriver);
         return TRUE;
       }
       if (wparam == 1) {
