@@ -7,19 +7,16 @@
 
 namespace kordin::engine {
 
-// True when every pointer is given; otherwise false after 964.
-template <typename... Pointers>
-bool arguments_given(const Pointers*... pointers);
-
-// True when the name is given; otherwise false after 605.
-bool file_name_given(const char* name);
-
 // Reports 964; returns false.
 bool argument_missing();
 
+// True when every pointer is given; otherwise false after 964.
 template <typename... Pointers>
 bool arguments_given(const Pointers*... pointers) {
   return ((pointers != nullptr) && ...) || argument_missing();
 }
+
+// True when the name is given; otherwise false after 605.
+bool file_name_given(const char* name);
 
 }  // namespace kordin::engine

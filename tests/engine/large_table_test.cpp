@@ -71,10 +71,10 @@ TEST_F(LargeTableTest, RecordsBeyondTwoGigabytesReadAndWrite) {
   EXPECT_TRUE(errors().empty());
 }
 
-// Appending reaches the last record number the exports can name, and goes no further: the
-// table is full, and says so.
+// Appending reaches the last record a table can hold, and goes no further: the table is full,
+// and says so. The end of the file after it still has its number.
 TEST_F(LargeTableTest, AppendsUpToTheLargestRecordNumber) {
-  constexpr uint32_t kLargest = 2147483647u;
+  constexpr uint32_t kLargest = 2147483646u;
   const std::string path = sparse_table(kLargest - 2);
   ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
   for (uint32_t n = kLargest - 1; n <= kLargest; ++n) {
@@ -90,6 +90,11 @@ TEST_F(LargeTableTest, AppendsUpToTheLargestRecordNumber) {
   EXPECT_EQ(KDNUMRECS(), static_cast<int32_t>(kLargest));
   ASSERT_EQ(KDGO(static_cast<int32_t>(kLargest)), -1);
   EXPECT_EQ(text(KDFIELD("C")), "A");
+  EXPECT_EQ(KDSKIP(1), -1);
+  EXPECT_EQ(KDEOF(), -1);
+  EXPECT_EQ(KDRECNO(), static_cast<int32_t>(kLargest) + 1);
+  EXPECT_EQ(KDBOTTOM(), -1);
+  EXPECT_EQ(KDRECNO(), static_cast<int32_t>(kLargest));
   EXPECT_EQ(KDCLOSE(), -1);
   EXPECT_EQ(std::filesystem::file_size(path), header_ + 2ull * kLargest + 1);
 }
