@@ -1,8 +1,10 @@
 // A host that passes a null pointer gets the call's numbered refusal, never undefined
 // behaviour: every export that takes a pointer is called with null in each pointer it needs.
-// Pointers that may be null by design are not listed: KDERROR's text, KDTABLEDECLARE's
-// boundaries, a title, a font face, a caption, a menu item's text, VBFORMATDATE's date and
-// format, the out-parameters of KDBROWSE and the file dialogs (whose answer is their result).
+// Pointers that may be null by design are left out (a second test passes null to those that
+// open no window): KDERROR's text, KDTABLEDECLARE's boundaries, titles, a font face, a caption,
+// a menu item's text, VBFORMATDATE's date and format, KDCTLBROWSE's memo field, the texts of
+// KDCTLBROWSEMSG, the out-parameters of KDBROWSE and of the file dialogs (whose answer is their
+// result).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -179,6 +181,20 @@ TEST_F(NullPointerTest, EveryPointerArgumentRefusesNull) {
     c.run();
     EXPECT_EQ(pending_error(), c.reported) << c.call;
   }
+}
+
+// Null where a call takes it as "none" is no error: nothing is reported and the call does its
+// work without the pointer.
+TEST_F(NullPointerTest, OptionalPointersTakeNull) {
+  KDERROR(944, nullptr);
+  EXPECT_EQ(pending_error(), 944);
+  EXPECT_STREQ(reinterpret_cast<const char*>(VBFORMATDATE(nullptr, nullptr)), "");
+  EXPECT_EQ(KDTABLEDECLARE(0, nullptr, nullptr, 0, 0, 1), -1);
+  KDMENUDECLARE(1);
+  KDMENUITEM(1, 0, nullptr, 2);
+  EXPECT_EQ(KDBROWSESETUP(0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0), -1);
+  EXPECT_NE(KDMEMOPOS(1, 1, 40, 10, nullptr), 0);
+  EXPECT_EQ(pending_error(), 0);
 }
 
 }  // namespace
