@@ -19,6 +19,7 @@
 #include "engine/errors.h"
 #include "engine/record_io.h"
 #include "engine/task_settings.h"
+#include "kordin.h"
 
 namespace kordin::browse {
 
