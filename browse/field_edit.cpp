@@ -334,6 +334,13 @@ KORDIN_API LRESULT KDEDITFIELDPROC(HWND window, UINT message, WPARAM wparam, LPA
       }
       return 0;
     case WM_CLOSE: close_edit(window); return 0;
+    case WM_DESTROY:
+      // Destroyed with its browse window rather than closed: the edit is over all the same.
+      if (state.window == window) {
+        if (state.font != 0) DeleteObject(state.font);
+        state = FieldEdit{};
+      }
+      return 0;
     default: return DefWindowProc(window, message, wparam, lparam);
   }
 }

@@ -273,6 +273,19 @@ TEST_F(FieldEditTest, ARecordAnotherProcessHoldsIsAskedAboutAndWrittenOnceFree) 
   EXPECT_EQ(field("NAME", 2), "FIG       ");
 }
 
+// A browse closed while its field edit is open ends the edit: the next browse can edit again.
+TEST_F(FieldEditTest, ClosingTheBrowseEndsItsFieldEdit) {
+  open_goods();
+  edit(0, 0, {[&](WindowRecord&) { EXPECT_TRUE(browse::field_edit_active()); }});
+  ASSERT_FALSE(browse::field_edit_active()) << "a second edit would be refused with 505";
+  edit(0, 0, {[&](WindowRecord&) {
+                SetWindowText(browse::field_edit_control(), "Quince");
+                screen_->press(VK_RETURN);
+              }});
+  EXPECT_EQ(boxes(), std::vector<int>{});
+  EXPECT_EQ(field("NAME", 1), "Quince    ");
+}
+
 // Memo and expression columns, a data window and a second edit are refused in boxes.
 TEST_F(FieldEditTest, MemoAndExpressionColumnsAndASecondEditAreRefused) {
   open_goods();
