@@ -18,7 +18,6 @@
 #include "engine/relations.h"
 #include "engine/seams.h"
 #include "engine/selection.h"
-#include "platform/kernel/files.h"
 #include "platform/kernel/tasks.h"
 
 namespace kordin::engine {
