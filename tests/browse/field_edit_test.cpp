@@ -175,6 +175,7 @@ TEST_F(FieldEditTest, EnterWritesTheTypedNumberAndTheBrowseShowsIt) {
 // no error, puts back a known-good text and keeps the window.
 TEST_F(FieldEditTest, RefusedEntriesAreShownInABoxAndPutBackTheirText) {
   open_goods();
+  error_record();  // the one record outlives engine resets: drop what an earlier test left
   std::vector<std::string> put_back;
   std::vector<BrowseStep> steps{[&](WindowRecord&) { screen_->type("x"); }, answer_box()};
   std::vector<size_t> box_steps{2};
@@ -289,6 +290,7 @@ TEST_F(FieldEditTest, ClosingTheBrowseEndsItsFieldEdit) {
 // Memo and expression columns, a data window and a second edit are refused in boxes.
 TEST_F(FieldEditTest, MemoAndExpressionColumnsAndASecondEditAreRefused) {
   open_goods();
+  error_record();  // the one record outlives engine resets: drop what an earlier test left
   edit(0, 4, {answer_box(), [&](WindowRecord&) { EXPECT_EQ(browse::field_edit_window(), static_cast<HWND>(0)); }},
        {1});
   EXPECT_EQ(boxes(), std::vector<int>{engine::kErrCannotEditMemo});
