@@ -215,8 +215,8 @@ TEST_F(PackTest, ALinkAtTheMarkersNameIsNoMarker) {
 
   ASSERT_EQ(KDUSEDBF(path_.c_str()), 1);
   EXPECT_EQ(KDNUMRECS(), 300);
+  EXPECT_EQ(read_file(path_), before);  // the close then stamps the date
   KDCLOSE();
-  EXPECT_EQ(read_file(path_), before);
   EXPECT_EQ(read_file(kept), marker_bytes);
   for (const char* left : {"pack.$$R", "pack.$$P", "pack.$$$"}) {
     EXPECT_FALSE(has_file(left)) << left;
