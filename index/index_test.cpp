@@ -55,7 +55,7 @@ bool check_entry(TestJob& job, const uint8_t* item, const uint8_t* previous) {
   if (previous == nullptr) return true;
   // Equal keys may stand in any record order: other programs put a changed or added key after
   // the keys equal to it, and every seek and walk reads them so.
-  return index_compare(previous, stored, length, index_collation()) <= 0;
+  return index_compare(previous, stored, length, index_order(job.descriptor)) <= 0;
 }
 
 int run_check(void* context, dialogs::ProgressReport report, void* sink) {
