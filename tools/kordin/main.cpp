@@ -6,6 +6,7 @@
 
 #include "code_pages.h"
 #include "command.h"
+#include "exit_codes.h"
 #include "session.h"
 
 namespace kordin_tool {
@@ -23,17 +24,20 @@ const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
       {"info", "FILE", "version, code page, memo file, date, fields and record count of a table",
        {kEncoding}, 1, 1, kEncodingHelp, run_info},
-      {"list", "FILE [--index NTX] [--filter EXPR] [--where EXPR] [--format FORMAT] [--no-deleted]",
+      {"list", "FILE [--index NTX] [--filter EXPR] [--where EXPR] [--format FORMAT] [--recno] [--no-deleted]",
        "the records, in an index's order, that pass",
        {{"index", true}, {"filter", true}, {"where", true}, {"format", true}, {"no-deleted", false},
-        kEncoding},
+        {"recno", false}, kEncoding},
        1, 1,
        "  --index NTX      in the order of the index NTX\n"
        "  --filter EXPR    the records for which EXPR is true, through the engine's filter\n"
        "  --where EXPR     the records for which EXPR is true, tested one by one\n"
-       "  --format FORMAT  table (the default, for people), csv, tsv or json: a header row, trimmed\n"
-       "                   values, ISO dates, numbers as numbers, true/false, memo text inline and\n"
-       "                   the deleted flag in a column\n"
+       "  --format FORMAT  table (the default, for people), csv, tsv, json or jsonl (one JSON object\n"
+       "                   a line): a header row, trimmed values, ISO dates, numbers as numbers,\n"
+       "                   true/false, memo text inline and the deleted flag in a column; a blank\n"
+       "                   number or date, and a number that did not fit its field (stars), is\n"
+       "                   null in JSON and empty in CSV and TSV\n"
+       "  --recno          the record number first (the table view always shows it)\n"
        "  --no-deleted     leaves out the records marked deleted\n",
        run_list},
       {"eval", "FILE EXPR [RECNO]", "an expression's value and type on a record (default the first)",
@@ -98,6 +102,7 @@ void print_usage(FILE* out) {
     std::fprintf(out, "  %-14s %-31s %s\n", c.name, c.usage, c.summary);
   }
   std::fprintf(out, "\n  kordin --version                               the version of the library the tool runs on\n");
+  std::fprintf(out, "\n%s", kordin_tool::kExitCodesHelp);
 }
 
 void print_command_usage(const Command& command) {
@@ -129,8 +134,10 @@ int run_command(const Command& command, const kordin_tool::Arguments& arguments)
     return 2;
   }
   kordin_tool::start_session();
-  const int code = command.run(invocation);
+  int code = command.run(invocation);
   if (code == 2) print_command_usage(command);
+  // A command fails with 1; the failure it reported tells which code that is.
+  if (code == 1) code = kordin_tool::failure_code();
   return code;
 }
 
