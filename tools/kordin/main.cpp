@@ -43,8 +43,13 @@ const std::vector<Command>& commands() {
       {"eval", "FILE EXPR [RECNO]", "an expression's value and type on a record (default the first)",
        {kEncoding}, 2, 3, kEncodingHelp, run_eval},
       {"get", "FILE RECNO FIELD", "one field of one record", {kEncoding}, 3, 3, kEncodingHelp, run_get},
-      {"set", "FILE RECNO FIELD VALUE", "replaces one field of one record", {kEncoding}, 4, 4,
-       kEncodingHelp, run_set},
+      {"set", "FILE RECNO FIELD VALUE [--truncate]", "replaces one field of one record",
+       {{"truncate", false}, kEncoding}, 4, 4,
+       "  VALUE is checked against the field: a date as 1999-12-31 or 19991231 (a real day), a\n"
+       "  number that fits the width and decimals, true/false/yes/no/t/f/y/n, text that fits;\n"
+       "  an empty VALUE blanks the field. A value that does not fit changes nothing (exit 3).\n"
+       "  --truncate       cuts text longer than the field instead of refusing it\n",
+       run_set},
       {"memo", "FILE RECNO FIELD [--set TEXT]", "a record's memo, shown or replaced",
        {{"set", true}, kEncoding}, 3, 3, "  --set TEXT      replaces the memo with TEXT\n", run_memo},
       {"import-picture", "FILE RECNO FIELD BMP", "a bitmap file stored in a memo field", {}, 4, 4, "",
