@@ -48,7 +48,7 @@ bool parse_arguments(const Arguments& arguments, const std::vector<OptionSpec>& 
       std::fprintf(stderr, "kordin: unknown option '--%s'\n", name.c_str());
       return false;
     }
-    if (invocation.has(name)) {
+    if (invocation.has(name) && !option->repeats) {
       std::fprintf(stderr, "kordin: --%s is given twice\n", name.c_str());
       return false;
     }
@@ -67,6 +67,7 @@ bool parse_arguments(const Arguments& arguments, const std::vector<OptionSpec>& 
       value = arguments[++i];
     }
     invocation.options[name] = value;
+    invocation.lists[name].push_back(value);
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include "code_pages.h"
 #include "command.h"
 #include "exit_codes.h"
+#include "index_upkeep.h"
 #include "session.h"
 
 namespace kordin_tool {
@@ -14,6 +15,11 @@ namespace kordin_tool {
 namespace {
 
 const OptionSpec kEncoding{"encoding", true};
+// The help of --index on the commands that change a table (a macro, to join string literals).
+#define KEEP_INDEX_HELP                                                                        \
+  "  --index NTX      keeps the index NTX current (give it again for more); any other index\n" \
+  "                   beside the table on its fields is reported as possibly stale\n"
+
 constexpr char kEncodingHelp[] =
     "  --encoding CP   read the table's text in code page CP (866, cp1250, utf-8 ...) instead of\n"
     "                  the one it names (its language-driver byte or a .cpg file beside it)\n";
@@ -43,12 +49,13 @@ const std::vector<Command>& commands() {
       {"eval", "FILE EXPR [RECNO]", "an expression's value and type on a record (default the first)",
        {kEncoding}, 2, 3, kEncodingHelp, run_eval},
       {"get", "FILE RECNO FIELD", "one field of one record", {kEncoding}, 3, 3, kEncodingHelp, run_get},
-      {"set", "FILE RECNO FIELD VALUE [--truncate]", "replaces one field of one record",
-       {{"truncate", false}, kEncoding}, 4, 4,
+      {"set", "FILE RECNO FIELD VALUE [--truncate] [--index NTX]...", "replaces one field of one record",
+       {{"truncate", false}, kKeepIndex, kEncoding}, 4, 4,
        "  VALUE is checked against the field: a date as 1999-12-31 or 19991231 (a real day), a\n"
        "  number that fits the width and decimals, true/false/yes/no/t/f/y/n, text that fits;\n"
        "  an empty VALUE blanks the field. A value that does not fit changes nothing (exit 3).\n"
-       "  --truncate       cuts text longer than the field instead of refusing it\n",
+       "  --truncate       cuts text longer than the field instead of refusing it\n"
+       KEEP_INDEX_HELP,
        run_set},
       {"memo", "FILE RECNO FIELD [--set TEXT]", "a record's memo, shown or replaced",
        {{"set", true}, kEncoding}, 3, 3, "  --set TEXT      replaces the memo with TEXT\n", run_memo},
@@ -65,14 +72,16 @@ const std::vector<Command>& commands() {
        run_create},
       {"copy", "FILE TARGET [--structure]", "copies the records not deleted (or only the fields)",
        {{"structure", false}}, 2, 2, "  --structure     copies the fields only, no records\n", run_copy},
-      {"append", "FILE SOURCE", "appends the records of SOURCE, fields paired by name", {}, 2, 2, "",
-       run_append},
-      {"delete", "FILE RECNO... | FILE --range FIRST LAST", "marks records deleted (or removes a range)",
-       {{"range", false}}, 2, SIZE_MAX, "  --range         removes the records FIRST to LAST from the file\n",
-       run_delete},
-      {"recall", "FILE RECNO...", "marks deleted records active again", {}, 2, SIZE_MAX, "", run_recall},
-      {"zap", "FILE", "removes every record", {}, 1, 1, "", run_zap},
-      {"pack", "FILE", "removes the deleted records and compacts the memo file", {}, 1, 1, "", run_pack},
+      {"append", "FILE SOURCE [--index NTX]...", "appends the records of SOURCE, fields paired by name",
+       {kKeepIndex}, 2, 2, KEEP_INDEX_HELP, run_append},
+      {"delete", "FILE RECNO... | FILE --range FIRST LAST [--index NTX]...",
+       "marks records deleted (or removes a range)", {{"range", false}, kKeepIndex}, 2, SIZE_MAX,
+       "  --range          removes the records FIRST to LAST from the file\n" KEEP_INDEX_HELP, run_delete},
+      {"recall", "FILE RECNO... [--index NTX]...", "marks deleted records active again", {kKeepIndex}, 2,
+       SIZE_MAX, KEEP_INDEX_HELP, run_recall},
+      {"zap", "FILE [--index NTX]...", "removes every record", {kKeepIndex}, 1, 1, KEEP_INDEX_HELP, run_zap},
+      {"pack", "FILE [--index NTX]...", "removes the deleted records and compacts the memo file",
+       {kKeepIndex}, 1, 1, KEEP_INDEX_HELP, run_pack},
       {"browse", "FILE [--index NTX] [--title T] [--filter EXPR] [--edit]",
        "the table in a browse window (headless: a picture of its first page)",
        {{"index", true}, {"title", true}, {"filter", true}, {"edit", false}}, 1, 1,

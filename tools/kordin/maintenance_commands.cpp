@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command.h"
+#include "index_upkeep.h"
 #include "session.h"
 
 namespace kordin_tool {
@@ -33,9 +34,29 @@ std::string field_text(const std::string& spec) {
   return text;
 }
 
-int16_t open_writable(const std::string& file) { return open_table(file, true); }
+// Opens the table for writing with the indexes to keep current.
+bool open_writable(const Invocation& invocation) {
+  if (!open_table(invocation.at(0), true)) return false;
+  if (open_kept_indexes(invocation)) return true;
+  KDCLOSEALL();
+  return false;
+}
 
-// The export's result as the exit code, the engine's error printed.
+// The export's result as the exit code, the engine's error printed, and the stale indexes
+// reported after a change.
+int finish(bool done, const Invocation& invocation, bool keys_changed = true) {
+  const bool error = print_engine_error();
+  KDCLOSEALL();
+  print_engine_error();
+  if (!done || error) {
+    explain_busy(invocation.at(0), 0);
+    return 1;
+  }
+  warn_of_stale_indexes(invocation.at(0), invocation, keys_changed);
+  return 0;
+}
+
+// A plain result (commands that change no table of the invocation's first argument).
 int finish(bool done) {
   const bool error = print_engine_error();
   KDCLOSEALL();
@@ -47,14 +68,18 @@ int mark_records(const Invocation& invocation, bool deleted) {
   for (size_t i = 1; i < invocation.count(); ++i) {
     if (!record_number_argument(invocation.at(i))) return 2;
   }
-  if (!open_writable(invocation.at(0))) return 1;
+  if (!open_writable(invocation)) return 1;
   bool done = true;
   for (size_t i = 1; i < invocation.count() && done; ++i) {
     const int32_t record = record_number_argument(invocation.at(i));
     done = KDGO(record) != 0 && (deleted ? KDDELETEREC() : KDRECALL()) != 0;
-    if (!done && !print_engine_error()) std::fprintf(stderr, "kordin: no record %d\n", record);
+    if (!done) {
+      const bool reported = print_engine_error();
+      if (!reported) complain(kNo, "no record " + std::to_string(record));
+      explain_busy(invocation.at(0), record);
+    }
   }
-  return finish(done);
+  return finish(done, invocation, false);
 }
 
 }  // namespace
@@ -81,10 +106,10 @@ int run_copy(const Invocation& invocation) {
 }
 
 int run_append(const Invocation& invocation) {
-  if (!open_writable(invocation.at(0))) return 1;
+  if (!open_writable(invocation)) return 1;
   const bool done = KDAPPENDFROM(invocation.at(1).c_str()) != 0;
   if (done) std::printf("%d records\n", KDNUMRECS());
-  return finish(done);
+  return finish(done, invocation);
 }
 
 int run_delete(const Invocation& invocation) {
@@ -93,10 +118,10 @@ int run_delete(const Invocation& invocation) {
     const int32_t first = record_number_argument(invocation.at(1)),
                   last = record_number_argument(invocation.at(2));
     if (!first || !last) return 2;
-    if (!open_writable(invocation.at(0))) return 1;
+    if (!open_writable(invocation)) return 1;
     const bool done = KDDELETERANGE(first, last) != 0;
     if (done) std::printf("%d records left\n", KDNUMRECS());
-    return finish(done);
+    return finish(done, invocation);
   }
   return mark_records(invocation, true);
 }
@@ -104,17 +129,17 @@ int run_delete(const Invocation& invocation) {
 int run_recall(const Invocation& invocation) { return mark_records(invocation, false); }
 
 int run_zap(const Invocation& invocation) {
-  if (!open_writable(invocation.at(0))) return 1;
-  return finish(KDZAP() != 0);
+  if (!open_writable(invocation)) return 1;
+  return finish(KDZAP() != 0, invocation);
 }
 
 int run_pack(const Invocation& invocation) {
-  if (!open_writable(invocation.at(0))) return 1;
+  if (!open_writable(invocation)) return 1;
   KDSETMETERS(0);
   const int32_t before = KDNUMRECS();
   const bool done = KDPACK(0) != 0;
   if (done) std::printf("%d records kept, %d removed\n", KDNUMRECS(), before - KDNUMRECS());
-  return finish(done);
+  return finish(done, invocation);
 }
 
 }  // namespace kordin_tool

@@ -9,6 +9,7 @@
 #include "code_pages.h"
 #include "command.h"
 #include "field_values.h"
+#include "index_upkeep.h"
 #include "session.h"
 #include "table_facts.h"
 #include "typed_values.h"
@@ -103,10 +104,20 @@ int run_set(const Invocation& invocation) {
   if (!checked_value(invocation, value)) return 1;
   TableFacts facts;
   if (!open_at(invocation, number, true, facts)) return 1;
+  if (!open_kept_indexes(invocation)) {
+    KDCLOSEALL();
+    return 1;
+  }
   const bool replaced = replace_field(field_named(facts, invocation.at(2))->engine_name, value);
   const bool written = replaced && KDWRITE() != 0;
-  const bool closed = KDCLOSE() != 0;
-  if (print_engine_error() || !written || !closed) return 1;
+  const bool failed = print_engine_error() || !written;
+  const bool closed = KDCLOSEALL() != 0;
+  if (failed || !closed) {
+    print_engine_error();
+    explain_busy(invocation.at(0), number);
+    return 1;
+  }
+  warn_of_stale_indexes(invocation.at(0), invocation, true);
   return 0;
 }
 

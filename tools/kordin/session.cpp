@@ -86,6 +86,15 @@ void complain(ExitCode code, const std::string& text) {
   note_failure(code);
 }
 
+void explain_busy(const std::string& file, int32_t record) {
+  if (failure_code() != kBusy) return;
+  if (record > 0) {
+    std::fprintf(stderr, "kordin: record %d of %s is locked by another program\n", record, file.c_str());
+  } else {
+    std::fprintf(stderr, "kordin: %s is locked by another program\n", file.c_str());
+  }
+}
+
 bool file_is_there(const std::string& file, const std::string& extension, const char* what) {
   std::error_code ignored;
   std::filesystem::path given(file);

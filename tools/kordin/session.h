@@ -25,6 +25,10 @@ bool print_engine_error();
 // Prints "kordin: TEXT" to stderr and notes `code` as the exit code.
 void complain(ExitCode code, const std::string& text);
 
+// After a change failed: when another program's lock stopped it (610 noted), says which record
+// (0: the table) of which file is locked.
+void explain_busy(const std::string& file, int32_t record);
+
 // True when `file` (with `extension` when it has none) is a file; otherwise says it is missing
 // or a folder (`what` it should be: "a table").
 bool file_is_there(const std::string& file, const std::string& extension, const char* what);
