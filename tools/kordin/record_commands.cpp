@@ -46,6 +46,8 @@ bool checked_value(const Invocation& invocation, TypedValue& value) {
   if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), false, facts)) return false;
   const TableField* field = field_named(facts, invocation.at(2));
   KDCLOSE();
+  // The engine writes no Visual FoxPro table: opening it for writing says so.
+  if (facts.foxpro()) return true;
   if (field == nullptr) {
     complain(kBadData, invocation.at(0) + " has no field " + invocation.at(2));
     return false;
