@@ -33,12 +33,12 @@ bool parse_arguments(const Arguments& arguments, const std::vector<OptionSpec>& 
   bool options_end = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (options_end || !is_option(argument)) {
-      invocation.positional.push_back(argument);
+    if (!options_end && argument == "--") {
+      options_end = true;
       continue;
     }
-    if (argument == "--") {
-      options_end = true;
+    if (options_end || !is_option(argument)) {
+      invocation.positional.push_back(argument);
       continue;
     }
     const size_t equals = argument.find('=');

@@ -2,6 +2,7 @@
 // indexes. Long builds draw a progress bar on the terminal from the engine's gauge-window
 // notifications.
 #include <cstdint>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -95,12 +96,26 @@ std::string check_verdict(const KordinIndexCheck& check) {
   }
 }
 
-// A key expression of another type than character: how to write it so that it builds.
+// A key expression of another type than character: how to write it so that it builds (the
+// field's own width when the key is a numeric field).
 void suggest_character_key(const std::string& key) {
+  std::string upper = key;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const Field& field : current_fields()) {
+    if (field.name != upper) continue;
+    if (field.type == 'N' || field.type == 'F') {
+      std::fprintf(stderr, "kordin: index keys are built as text: write STR(%s,%d%s)\n", key.c_str(),
+                   field.length, field.decimals ? ("," + std::to_string(field.decimals)).c_str() : "");
+      return;
+    }
+    if (field.type == 'D') {
+      std::fprintf(stderr, "kordin: index keys are built as text: write DTOS(%s)\n", key.c_str());
+      return;
+    }
+  }
   std::fprintf(stderr,
-               "kordin: index keys are built as text: for a number write STR(%s, width, decimals) "
-               "(STR(QTY,5)), for a date DTOS(%s)\n",
-               key.c_str(), key.c_str());
+               "kordin: index keys are built as text: write STR(number, width, decimals) for a number, "
+               "DTOS(date) for a date\n");
 }
 
 int finish(bool ok) {
