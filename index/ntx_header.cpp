@@ -62,6 +62,8 @@ bool header_is_valid(const uint8_t* header) {
       signature != kSignatureConditional) {
     return false;
   }
+  // Without a key expression the file describes no index at all.
+  if (header_key_text(header).find_first_not_of(' ') == std::string_view::npos) return false;
   return signature != kSignatureConditional || !header_condition_text(header).empty();
 }
 

@@ -26,8 +26,8 @@ Geometry size_for_key_length(int key_length);
 Geometry header_geometry(const uint8_t* header);
 
 // True when the header copy passes the open checks: 0 < key length <= 338, half > 0,
-// maximum = 2 x half, item size = key length + 8, signature 6, 262 or 7, and a condition text
-// behind signature 7.
+// maximum = 2 x half, item size = key length + 8, signature 6, 262 or 7, a key expression,
+// and a condition text behind signature 7.
 bool header_is_valid(const uint8_t* header);
 
 // Signature 262, or the unique flag other programs set beside signature 6, marks an index

@@ -47,6 +47,7 @@ int16_t open_index_file(const std::string& name) {
   const int error = std::atoi(text);
   std::fprintf(stderr, "kordin: %s: %s\n", name.c_str(), text);
   note_failure(exit_code_of_error(error));
+  name_expression_fault(error);
   if (error == 1442) {
     complain(kBadData, name + " is not an NTX index");
   } else if (error != 620 && error != 640 && error != 610) {

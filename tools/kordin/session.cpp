@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "exit_codes.h"
+#include "kordin_expression_facts.h"
 #include "table_facts.h"
 
 namespace kordin_tool {
@@ -16,6 +17,7 @@ namespace {
 constexpr size_t kDescriptorBytes = 18;
 constexpr int kErrorTextBytes = 96;
 constexpr size_t kAliasLength = 8;
+constexpr int kUnknownFunction = 2100;
 
 // The base name of the file when it can be an alias: 1 to 8 letters, digits or "_", not
 // starting with a digit.
@@ -78,7 +80,18 @@ bool print_engine_error() {
   if (!KDERRSTRING(text)) return false;
   std::fprintf(stderr, "kordin: %s\n", text);
   note_failure(exit_code_of_error(std::atoi(text)));
+  name_expression_fault(std::atoi(text));
   return true;
+}
+
+void name_expression_fault(int number) {
+  char word[64] = {};
+  if (number == 0 || kordin_expression_fault(word, sizeof word) != number) return;
+  if (number == kUnknownFunction) {
+    std::fprintf(stderr, "kordin: %s() is not a function of the expression language\n", word);
+  } else {
+    std::fprintf(stderr, "kordin: %s is not a field of the table\n", word);
+  }
 }
 
 void complain(ExitCode code, const std::string& text) {

@@ -22,6 +22,10 @@ void start_session();
 // code; true when there was one.
 bool print_engine_error();
 
+// After engine error `number`: when an expression failed on a word, names the field or the
+// function that is not known.
+void name_expression_fault(int number);
+
 // Prints "kordin: TEXT" to stderr and notes `code` as the exit code.
 void complain(ExitCode code, const std::string& text);
 
