@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -132,6 +133,7 @@ bool memo_failed() {
   if (!KDERRSTRING(error)) return false;
   static std::set<std::string> printed;
   if (printed.insert(error).second) std::fprintf(stderr, "kordin: %s\n", error);
+  note_failure(exit_code_of_error(std::atoi(error)));
   g_memo_errors = true;
   return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kKeyExpressionOffset = 22;  // in the NTX header
 constexpr int kKeyExpressionSize = 256;
+constexpr uintmax_t kNtxPage = 1024;  // an index is its header page and a root page at least
 
 // The key expression written in the file's header, for messages about an index that would not
 // open; empty when the file cannot be read.
@@ -46,11 +48,16 @@ int16_t open_index_file(const std::string& name) {
   }
   const int error = std::atoi(text);
   std::fprintf(stderr, "kordin: %s: %s\n", name.c_str(), text);
-  note_failure(exit_code_of_error(error));
   name_expression_fault(error);
-  if (error == 1442) {
+  std::error_code ignored;
+  const bool too_short = std::filesystem::file_size(existing_file(name, ".ntx"), ignored) < kNtxPage;
+  if (error == 1442 || (error == 640 && too_short)) {
     complain(kBadData, name + " is not an NTX index");
-  } else if (error != 620 && error != 640 && error != 610) {
+    return 0;
+  }
+  note_failure(exit_code_of_error(error));
+  // A key that names what the table does not have, or mixes its types wrongly.
+  if (error == 956 || error == 560 || error == 2050) {
     const std::string key = stored_key_expression(existing_file(name, ".ntx"));
     complain(kBadData, name + ": its key '" + key +
                            "' does not fit this table's fields: an index of another table?");

@@ -192,6 +192,9 @@ bool open_table_with_facts(const std::string& file, const std::string& encoding,
     return false;
   }
   take_engine_names(facts);
+  if (!facts.memo_file.empty() && !facts.memo_found) {
+    complain(kMissingFile, file + ": its memo file " + facts.memo_file + " is missing");
+  }
   return true;
 }
 
