@@ -10,26 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/peer_dump.h"
 #include "tests/tools/tool_fixture.h"
 
 namespace kordin::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::vector<std::string>> dump_rows(const std::string& path) {
-  std::vector<std::vector<std::string>> rows;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream parts(line);
-    while (std::getline(parts, field, '|')) fields.push_back(field);
-    rows.push_back(fields);
-  }
-  return rows;
-}
 
 std::vector<std::string> peer_indexes() {
   std::vector<std::string> names;
@@ -73,14 +60,14 @@ TEST_F(PeerIndexToolTest, ListCheckAndSeekAgreeWithThePeersDumps) {
       if (std::regex_search(line, match, recno)) order.push_back(match[1]);
     }
     std::vector<std::string> expected;
-    for (const auto& row : dump_rows(file(name + ".order.txt"))) expected.push_back(row.at(1));
+    for (const auto& row : read_dump(file(name + ".order.txt"))) expected.push_back(row.at(1));
     EXPECT_EQ(order, expected);
 
     const ToolRun check = run("check cust.dbf " + name + ".ntx");
     EXPECT_EQ(check.code, 0) << check.out;
     EXPECT_NE(check.out.find("consistent ("), std::string::npos) << check.out;
 
-    for (const auto& row : dump_rows(file(name + ".seek.txt"))) {
+    for (const auto& row : read_dump(file(name + ".seek.txt"))) {
       // C keys in quotes, N plain, D as D:yyyymmdd: the user types the text, the number, the date.
       std::string key = row.at(1);
       if (key.size() >= 2 && key.front() == '"') key = key.substr(1, key.size() - 2);
