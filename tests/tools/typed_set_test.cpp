@@ -1,5 +1,6 @@
 // kordin set checks what it is given against the field: a refused value changes no byte of
 // the table and says why; an accepted one is stored as the field's type stores it.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,22 @@ TEST_F(TypedSetTest, ValuesAreCheckedAgainstTheirField) {
   }
   EXPECT_EQ(run("set t.dbf 1 NAME abcdefghijabcdefghijabcdefghij --truncate").code, 0);
   EXPECT_EQ(run("get t.dbf 1 NAME").out, "abcdefghijabcdefghij\n");
+}
+
+TEST_F(TypedSetTest, CreateRefusesFieldsATableCannotHold) {
+  for (const char* field : {"A:X:10", "A:N:0", "A:N:5:4", "A:D:5", "A:C:0", "A:C:300", "A:M:4", "1A:C:5", "A-B:C:5"}) {
+    const ToolRun create = run(std::string("create new.dbf ") + field);
+    EXPECT_EQ(create.code, 3) << field << "\n" << create.out;
+    EXPECT_NE(create.out.find(std::string("field '") + field + "'"), std::string::npos) << create.out;
+    EXPECT_FALSE(std::filesystem::exists(file("new.dbf"))) << field;
+  }
+  const ToolRun create = run("create new.dbf name:c:5 BORN:D OK:L PRICE:N:8:2 NOTES:M");
+  EXPECT_EQ(create.code, 0) << create.out;
+  const ToolRun info = run("info new.dbf");
+  for (const char* line : {"NAME        C         5", "BORN        D         8", "OK          L         1",
+                           "PRICE       N         8    2", "NOTES       M        10"}) {
+    EXPECT_NE(info.out.find(line), std::string::npos) << line << "\n" << info.out;
+  }
 }
 
 }  // namespace
