@@ -68,8 +68,8 @@ bool header_is_valid(const uint8_t* header) {
 }
 
 bool header_is_unique(const uint8_t* header) {
-  return base::get_u16(header + kSignatureOffset) == kSignatureUnique ||
-         base::get_u16(header + kUniqueOffset) != 0;
+  // The flag's first byte: other programs keep a byte of their own beside it.
+  return base::get_u16(header + kSignatureOffset) == kSignatureUnique || header[kUniqueOffset] != 0;
 }
 
 bool header_has_condition(const uint8_t* header) {
@@ -82,7 +82,7 @@ bool header_is_descending(const uint8_t* header) {
   if (base::get_u16(header + kSignatureOffset) == kSignatureConditional) {
     return header[kConditionFlagOffset] != 0;
   }
-  return base::get_u16(header + kConditionFlagOffset) != 0 && header_condition_text(header).empty();
+  return header[kConditionFlagOffset] != 0 && header_condition_text(header).empty();
 }
 
 void keep_header_marks(uint8_t* header, const uint8_t* old) {

@@ -120,7 +120,8 @@ bool typed_seek_key(const IndexInfo& index, const std::string& typed, const Code
       return true;
     }
     case 'D': {
-      key = typed.empty() ? std::string(8, ' ') : date_as_dtos(typed);
+      const bool blank = typed.find_first_not_of(' ') == std::string::npos;
+      key = blank ? std::string(8, ' ') : date_as_dtos(typed);
       if (key.empty()) why = "the key of " + index.key + " is a date: give it as 1999-12-31 or 19991231";
       return !key.empty();
     }
