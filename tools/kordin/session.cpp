@@ -46,7 +46,8 @@ void explain_refusal(const std::string& file) {
                version_meaning(facts.version).c_str());
 }
 
-// A table that is there but would not open: its memo file missing, or no permission.
+// A table that is there but would not open: its memo file missing, else no permission or
+// another program's exclusive hold.
 void explain_open_failure(const std::string& file) {
   TableFacts facts;
   std::string ignored;
@@ -55,11 +56,10 @@ void explain_open_failure(const std::string& file) {
     note_failure(kMissingFile);
     return;
   }
-  std::error_code error;
-  const auto status = std::filesystem::status(existing_file(file, ".dbf"), error);
-  if (!error && (status.permissions() & std::filesystem::perms::owner_read) == std::filesystem::perms::none) {
-    std::fprintf(stderr, "kordin: %s: no permission to read it\n", file.c_str());
-  }
+  std::fprintf(stderr,
+               "kordin: %s is there but cannot be opened: no permission, or another program holds it "
+               "exclusively\n",
+               file.c_str());
 }
 
 }  // namespace
