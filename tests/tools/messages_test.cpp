@@ -45,6 +45,8 @@ TEST_F(MessagesTest, FailuresNameTheirCauseAndEndWithTheirCode) {
   expect("list people.dbf --index gone.ntx", 4, "gone.ntx: no such file");
   expect("list books.dbf --index names.ntx", 3, "an index of another table");
   expect("get people.dbf 1 NOPE", 3, "people.dbf has no field NOPE");
+  expect("index people.dbf x.ntx NOPE", 3, "NOPE is not a field of the table");
+  expect("index people.dbf x.ntx NAME --for \"ODD(POP)\"", 3, "ODD() is not a function");
   expect("seek people.dbf names.ntx ZED", 1, "not found");
   expect("frobnicate", 2, "unknown command");
   expect("--help", 0, "exit codes:\n  0  done");

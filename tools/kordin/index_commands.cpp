@@ -141,6 +141,7 @@ int run_index(const Invocation& invocation) {
   if (!number && KDERRSTRING(error)) {
     std::fprintf(stderr, "kordin: %s\n", error);
     note_failure(exit_code_of_error(std::atoi(error)));
+    name_expression_fault(std::atoi(error));
     if (std::atoi(error) == 1400) suggest_character_key(invocation.at(2));
   }
   return finish(number != 0);

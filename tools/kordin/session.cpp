@@ -18,6 +18,7 @@ constexpr size_t kDescriptorBytes = 18;
 constexpr int kErrorTextBytes = 96;
 constexpr size_t kAliasLength = 8;
 constexpr int kUnknownFunction = 2100;
+constexpr int kUnableToEvaluate = 200;
 
 // The base name of the file when it can be an alias: 1 to 8 letters, digits or "_", not
 // starting with a digit.
@@ -86,8 +87,11 @@ bool print_engine_error() {
 
 void name_expression_fault(int number) {
   char word[64] = {};
-  if (number == 0 || kordin_expression_fault(word, sizeof word) != number) return;
-  if (number == kUnknownFunction) {
+  const int fault = kordin_expression_fault(word, sizeof word);
+  // 200 "Unable to evaluate expression." stands over the compiler's own error when an index or
+  // a condition is made.
+  if (fault == 0 || (fault != number && number != kUnableToEvaluate)) return;
+  if (fault == kUnknownFunction) {
     std::fprintf(stderr, "kordin: %s() is not a function of the expression language\n", word);
   } else {
     std::fprintf(stderr, "kordin: %s is not a field of the table\n", word);
