@@ -11,6 +11,7 @@
 #include "command.h"
 #include "field_values.h"
 #include "index_access.h"
+#include "index_upkeep.h"
 #include "session.h"
 #include "table_facts.h"
 #include "terminal_text.h"
@@ -150,7 +151,9 @@ int run_index(const Invocation& invocation) {
 int run_reindex(const Invocation& invocation) {
   if (!open_table(invocation.at(0), true)) return 1;
   for (size_t i = 1; i < invocation.count(); ++i) {
-    if (!open_index(invocation.at(i))) return finish(false);
+    const int16_t number = open_index(invocation.at(i));
+    if (!number) return finish(false);
+    warn_if_unique(number, invocation.at(i));
   }
   bool rebuilt;
   {

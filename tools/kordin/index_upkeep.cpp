@@ -8,6 +8,7 @@
 #include <set>
 
 #include "index_access.h"
+#include "kordin_index_facts.h"
 #include "session.h"
 #include "table_facts.h"
 
@@ -81,9 +82,20 @@ const OptionSpec kKeepIndex{"index", true, true};
 
 bool open_kept_indexes(const Invocation& invocation) {
   for (const std::string& index : invocation.values("index")) {
-    if (!open_index_file(index)) return false;
+    const int16_t number = open_index_file(index);
+    if (!number) return false;
+    warn_if_unique(number, index);
   }
   return true;
+}
+
+void warn_if_unique(int16_t number, const std::string& index) {
+  KordinIndexFacts facts{};
+  if (!kordin_index_facts(number, &facts) || !facts.unique) return;
+  std::fprintf(stderr,
+               "kordin: note: %s is a unique index; this engine keeps every record's key in it, so a key "
+               "may come to stand twice where other programs keep one\n",
+               index.c_str());
 }
 
 void warn_of_stale_indexes(const std::string& table, const Invocation& invocation, bool keys_changed) {

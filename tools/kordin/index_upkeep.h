@@ -4,6 +4,7 @@
 // stale afterwards.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ extern const OptionSpec kKeepIndex;
 // Opens every --index of the invocation on the current table; false after saying why one
 // would not open.
 bool open_kept_indexes(const Invocation& invocation);
+
+// A note that the engine keeps every key in a unique index (other programs keep one per
+// value), for the commands that write one.
+void warn_if_unique(int16_t number, const std::string& index);
 
 // After a change to `table`: each .ntx file in its folder that was not kept and whose key (or
 // condition) names one of the table's fields gets a warning. `keys_changed` false (only
