@@ -62,8 +62,6 @@ bool walk(const TableFacts& facts, const Invocation& invocation, RecordWriter& w
   std::string record(static_cast<size_t>(KDRECSIZE()), ' ');
   bool walked = KDTOP() != 0 || KDEOF() != 0;  // 0 without EOF: the first read failed
   for (; walked && !KDEOF(); walked = KDSKIP(1) != 0) {
-    // Past the count info gives: the end-of-file mark of a table without fields.
-    if (KDRECNO() > KDNUMRECS()) continue;
     if (!KDRECORD(record.data())) return false;
     const bool deleted = record[0] == '*';
     if ((deleted && no_deleted) || !passes(where)) continue;
