@@ -110,7 +110,8 @@ int run_set(const Invocation& invocation) {
     KDCLOSEALL();
     return 1;
   }
-  const bool replaced = replace_field(field_named(facts, invocation.at(2))->engine_name, value);
+  const TableField* field = field_named(facts, invocation.at(2));
+  const bool replaced = field != nullptr && replace_field(field->engine_name, value);
   const bool written = replaced && KDWRITE() != 0;
   const bool failed = print_engine_error() || !written;
   const bool closed = KDCLOSEALL() != 0;
