@@ -20,9 +20,10 @@ const OptionSpec kEncoding{"encoding", true};
   "  --index NTX      keeps the index NTX current (give it again for more); any other index\n" \
   "                   beside the table on its fields is reported as possibly stale\n"
 
-constexpr char kEncodingHelp[] =
-    "  --encoding CP   read the table's text in code page CP (866, cp1250, utf-8 ...) instead of\n"
-    "                  the one it names (its language-driver byte or a .cpg file beside it)\n";
+#define KORDIN_ENCODING_HELP                                                                   \
+  "  --encoding CP   read the table's text in code page CP (866, cp1250, utf-8 ...) instead of\n" \
+  "                  the one it names (its language-driver byte or a .cpg file beside it)\n"
+constexpr char kEncodingHelp[] = KORDIN_ENCODING_HELP;
 
 }  // namespace
 
@@ -62,11 +63,20 @@ const std::vector<Command>& commands() {
       {"import-picture", "FILE RECNO FIELD BMP", "a bitmap file stored in a memo field", {}, 4, 4, "",
        run_import_picture},
       {"index", "FILE NTX EXPR [--for COND]", "builds an index (of the records for which COND is true)",
-       {{"for", true}}, 3, 3, "  --for COND      only the records for which COND is true\n", run_index},
+       {{"for", true}}, 3, 3,
+       "  EXPR is a character expression: STR(QTY,5) for a number, DTOS(BORN) for a date\n"
+       "  --for COND       only the records for which COND is true\n",
+       run_index},
       {"reindex", "FILE NTX...", "rebuilds the indexes of a table", {}, 2, SIZE_MAX, "", run_reindex},
-      {"seek", "FILE NTX KEY", "the record of a key (or the next one)", {kEncoding}, 3, 3, kEncodingHelp,
+      {"seek", "FILE NTX KEY", "the record of a key (or the next one)", {kEncoding}, 3, 3,
+       "  KEY is typed as the key's type reads: a number (5, -0.5), a date (1999-12-31 or\n"
+       "  19991231), or text, of which the start is enough (SMI); exit 1 when not found\n"
+       KORDIN_ENCODING_HELP,
        run_seek},
-      {"check", "FILE NTX", "tests an index against its table (exit 0 when consistent)", {}, 2, 2, "",
+      {"check", "FILE NTX", "tests an index against its table (exit 0 when consistent, 1 when not)", {}, 2, 2,
+       "  Every key points at its record and is the key that record gives, in order, each record\n"
+       "  once; a conditional index holds exactly the records that pass its condition, a unique\n"
+       "  one each key of the table once. Tables of any size; no lock is taken.\n",
        run_check},
       {"create", "FILE NAME:TYPE:LEN[:DEC]...", "creates a table (and its memo file)", {}, 2, SIZE_MAX, "",
        run_create},
