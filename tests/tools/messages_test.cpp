@@ -63,6 +63,7 @@ TEST_F(MessagesTest, ListForProgramsCarriesRecordNumbersAndNulls) {
             "{\"recno\": 2, \"deleted\": true, \"NAME\": \"OTTO\", \"POP\": null, \"BORN\": null}\n"
             "{\"recno\": 3, \"deleted\": false, \"NAME\": \"EMIL\", \"POP\": null, \"BORN\": \"1999-01-01\"}\n");
   EXPECT_EQ(run("list people.dbf --format json").out.find("\"*****\""), std::string::npos);
+  EXPECT_NE(run("list people.dbf").out.find("OTTO *****"), std::string::npos);  // people see the stars
   // A table without fields: its end-of-file mark is no record.
   DbfBuilder none({});
   for (int i = 0; i < 66; ++i) none.record({});

@@ -31,11 +31,12 @@ uint64_t little_endian(std::string_view bytes) {
 Value number(std::string text) { return {ValueKind::kNumber, std::move(text)}; }
 
 // "  12.50" as the JSON number 12.50 (".5" as 0.5, "+5" and "5." as 5); the stars of a number
-// that did not fit its field are no number (null, as other readers give it); other text that
-// is no number (damage) stays text.
+// that did not fit its field are no number (null, as other readers give it, though people see
+// the stars); other text that is no number (damage) stays text.
 Value decimal_number(std::string_view stored) {
   std::string_view text = trimmed(stored, true);
-  if (text.empty() || text.find_first_not_of('*') == std::string_view::npos) return {};
+  if (text.empty()) return {};
+  if (text.find_first_not_of('*') == std::string_view::npos) return {ValueKind::kNull, std::string(text)};
   std::string out;
   if (text.front() == '-' || text.front() == '+') {
     if (text.front() == '-') out += '-';

@@ -120,7 +120,8 @@ bool file_is_there(const std::string& file, const std::string& extension, const 
     return false;
   }
   if (existing_file(file, extension).empty()) {
-    complain(kMissingFile, file + ": no such file");
+    const bool there = std::filesystem::exists(given, ignored);
+    complain(kMissingFile, file + (there ? std::string(": not a file, not ") + what : ": no such file"));
     return false;
   }
   return true;
