@@ -54,8 +54,8 @@ TEST_F(KordinToolTest, EvalAndWhere) {
 
 TEST_F(KordinToolTest, ErrorsAreNumberedMessagesWithAFailingExitCode) {
   const ToolRun missing = run("info " + file("none.dbf"));
-  EXPECT_NE(missing.code, 0);
-  EXPECT_NE(missing.out.find("620 File open error"), std::string::npos) << missing.out;
+  EXPECT_EQ(missing.code, 4);
+  EXPECT_NE(missing.out.find("none.dbf: no such file"), std::string::npos) << missing.out;
   const ToolRun field = run("get " + table() + " 1 NOSUCH");
   EXPECT_NE(field.code, 0);
   EXPECT_NE(field.out.find("944 Invalid field name"), std::string::npos) << field.out;
@@ -174,7 +174,7 @@ TEST_F(KordinToolTest, BrowseWithoutAScreenPicturesItsFirstPage) {
   std::filesystem::remove(picture);
   EXPECT_EQ(run("browse " + path + " --index").code, 2);
   const ToolRun refused = run("browse " + path + " --filter \"NAME\"");
-  EXPECT_EQ(refused.code, 1) << refused.out;
+  EXPECT_EQ(refused.code, 3) << refused.out;
   EXPECT_NE(refused.out.find("1406"), std::string::npos) << refused.out;
 }
 
