@@ -19,9 +19,9 @@ namespace {
 
 int64_t g_free_space = 0;
 
-// Packs the table in a child process after `prepare` ran there: the child's exit code (0 packed,
-// -1 killed).
-int pack_in_child(const std::string& table, void (*prepare)()) {
+// Packs the table in a child process after `prepare` ran there: how the child ended ("exited
+// with 0" packed, 2 the pack failed, or the signal that killed it).
+std::string pack_in_child(const std::string& table, void (*prepare)()) {
   ChildProcess child([&](const ChildSide&) {
     prepare();
     memo::install_memo_maintenance();
@@ -29,7 +29,8 @@ int pack_in_child(const std::string& table, void (*prepare)()) {
     if (KDUSEDBF(table.c_str()) <= 0) return 1;
     return KDPACK(0) == -1 ? 0 : 2;
   });
-  return child.finish();
+  (void)child.finish();
+  return child.how_it_ended();
 }
 
 class MemoPackTest : public MemoTest {
@@ -137,12 +138,12 @@ TEST_F(MemoPackTest, AFullDiskChangesNeitherFile) {
   const std::vector<uint8_t> table_before = read_file(table_);
   const std::vector<uint8_t> memo_before = memo_bytes();
   // Files may not grow past 1500 bytes: the new memo file cannot be written whole.
-  const int packed = pack_in_child(table_, [] {
+  const std::string packed = pack_in_child(table_, [] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1500, 1500};
     setrlimit(RLIMIT_FSIZE, &limit);
   });
-  EXPECT_EQ(packed, 2);  // the pack failed
+  EXPECT_EQ(packed, "exited with 2");  // the pack failed
   EXPECT_EQ(read_file(table_), table_before);
   EXPECT_EQ(memo_bytes(), memo_before);
   EXPECT_FALSE(has_file("notes.$$$"));
@@ -158,12 +159,12 @@ void kill_pack_at(const std::string& table, engine::CrashPoint point, int times)
   static int remaining;
   wanted = point;
   remaining = times;
-  const int packed = pack_in_child(table, [] {
+  const std::string packed = pack_in_child(table, [] {
     engine::set_crash_point_hook([](engine::CrashPoint p) {
       if (p == wanted && --remaining == 0) std::raise(SIGKILL);
     });
   });
-  EXPECT_EQ(packed, -1) << "the child was not killed";
+  EXPECT_EQ(packed, killed_end());
 }
 
 TEST_F(MemoPackTest, AKilledPackLeavesBothFilesOrTheNextOpenFinishesIt) {
@@ -209,7 +210,7 @@ TEST_F(MemoPackTest, AProgramThatHasTheMemoFileOpenReadsTheNewMemosAfterAnotherP
   go(1);
   ASSERT_EQ(text(KDMEMOREAD("NOTES", 0)), sample_text(1, 100));  // our memo file is open
   KDUNLOCK();
-  EXPECT_EQ(pack_in_child(table_, [] {}), 0);
+  EXPECT_EQ(pack_in_child(table_, [] {}), "exited with 0");
   expect_memos_intact();
   EXPECT_TRUE(errors().empty());
 }
