@@ -9,6 +9,7 @@
 
 #include "engine/crash_points.h"
 #include "tests/engine/child_process.h"
+#include "tests/engine/lock_refusals.h"
 #include "engine/maintenance_hooks.h"
 #include "engine/pack.h"
 #include "memo/memo_maintenance.h"
@@ -235,14 +236,19 @@ TEST_F(MemoPackTest, AnOpenWhileAnotherProgramSwitchesTheFilesWaitsForIt) {
   ASSERT_TRUE(packer.wait_ready());
   KDLOCKRETRY(0, 5);
   KDSETLOCKS(0);  // reads take no lock: only the open waits
+  LockRefusals refusals;
+  std::chrono::steady_clock::time_point let_go{};
   std::thread later([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (refusals.wait_for_refusal()) let_go = std::chrono::steady_clock::now();
     packer.release();
   });
   const int16_t opened = KDUSEDBF(table_.c_str());
+  const auto returned = std::chrono::steady_clock::now();
   if (opened == 1) expect_memos_intact();  // what the open found when it returned
   later.join();
   EXPECT_EQ(opened, 1);
+  EXPECT_NE(let_go, std::chrono::steady_clock::time_point{}) << "the open never met the pack's lock";
+  EXPECT_GE(returned, let_go) << "the open returned before the pack let the table go";
   EXPECT_EQ(packer.finish(), 0);
   EXPECT_TRUE(errors().empty());
 }
@@ -264,7 +270,9 @@ TEST_F(MemoPackTest, APackThatCannotBeFinishedKeepsTheTableClosed) {
   kill_pack_at(table_, engine::CrashPoint::kPackCommitted, 1);
   std::filesystem::resize_file(found_file("notes.$$R"), 10);  // damaged behind our back
   EXPECT_EQ(KDUSEDBF(table_.c_str()), 0);
-  EXPECT_EQ(errors().front(), 640);
+  const std::vector<int> reported = errors();
+  ASSERT_FALSE(reported.empty()) << "the open failed without a word";
+  EXPECT_EQ(reported.front(), 640);
   EXPECT_EQ(read_file(table_), table_before);
   EXPECT_TRUE(has_file("notes.$$P")) << "the next open tries again";
 }
