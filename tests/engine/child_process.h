@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/crash_points.h"
 #include "engine/retry_prompt.h"
 #include "kordin.h"
 #include "platform/kernel/tasks.h"
@@ -126,6 +127,23 @@ class ChildProcess {
   int code_ = -1;
   int status_ = 0;
 };
+
+// In a child: the first time the engine passes `point`, the child says ready and waits there
+// until the parent releases it (the other program caught half way through, for as long as the
+// test needs).
+inline void pause_at(engine::CrashPoint point, const ChildSide& side) {
+  static engine::CrashPoint wanted;
+  static const ChildSide* paused;
+  wanted = point;
+  paused = &side;
+  engine::set_crash_point_hook([](engine::CrashPoint passed) {
+    if (passed != wanted || paused == nullptr) return;
+    const ChildSide* once = paused;
+    paused = nullptr;
+    once->ready();
+    once->wait_release();
+  });
+}
 
 // Scripted answers to the retry question while it lives: every question asked is noted, and
 // answered from the script (0 once the script is used up, or `otherwise`).

@@ -220,14 +220,8 @@ TEST_F(MemoPackTest, AnOpenWhileAnotherProgramSwitchesTheFilesWaitsForIt) {
   fill();
   KDCLOSE();
   ChildProcess packer([&](const ChildSide& side) {
-    static const ChildSide* paused;
-    paused = &side;
     // Stops half way through putting the new records in place.
-    engine::set_crash_point_hook([](engine::CrashPoint point) {
-      if (point != engine::CrashPoint::kPackRecordsPlaced) return;
-      paused->ready();
-      paused->wait_release();
-    });
+    pause_at(engine::CrashPoint::kPackRecordsPlaced, side);
     memo::install_memo_maintenance();
     KDSETMETERS(0);
     if (KDUSEDBF(table_.c_str()) <= 0) return 1;

@@ -91,26 +91,14 @@ TEST_F(SharedMemoFileTest, APackDoesNotSwitchTheMemoFileUnderAMemoBeingWritten) 
   }
   KDCLOSEALL();
   ChildProcess packer([this](const ChildSide& side) {
-    static const ChildSide* paused;
-    paused = &side;
-    engine::set_crash_point_hook([](engine::CrashPoint point) {
-      if (point != engine::CrashPoint::kPackTableCut) return;
-      paused->ready();
-      paused->wait_release();
-    });
+    pause_at(engine::CrashPoint::kPackTableCut, side);
     KDLOCKRETRY(0, 10);
     if (KDUSEDBF(table_.c_str()) != 1) return 1;
     return KDPACK(0) == -1 ? 0 : 2;
   });
   ASSERT_TRUE(packer.wait_ready()) << packer.how_it_ended();
   ChildProcess writer([this](const ChildSide& side) {
-    static const ChildSide* paused;
-    paused = &side;
-    engine::set_crash_point_hook([](engine::CrashPoint point) {
-      if (point != engine::CrashPoint::kMemoContentsWritten) return;
-      paused->ready();
-      paused->wait_release();
-    });
+    pause_at(engine::CrashPoint::kMemoContentsWritten, side);
     KDSETLOCKS(0);       // reads take no lock: the pack's lock does not stop the read
     KDLOCKRETRY(0, 1);   // the record's lock is the pack's until the pack is done
     if (KDUSEDBF(table_.c_str()) != 1) return 1;
