@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/tools/tool_fixture.h"
+#include "tests/support/services.h"
 
 namespace kordin::testing {
 namespace {
@@ -185,7 +186,8 @@ TEST_F(KordinToolTest, DemoRunsToTheEnd) {
 }
 
 TEST_F(KordinToolTest, PrintWritesTheBrowsePagesToTheDefaultPrinter) {
-  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";
+  KORDIN_REQUIRE_SERVICE("poppler", std::system("command -v pdftotext >/dev/null 2>&1") == 0,
+                         "poppler-utils is not installed");
   const std::string path = file("people.dbf");
   DbfBuilder builder({{"NAME", 'C', 8}, {"AGE", 'N', 3}});
   for (int i = 200; i >= 1; --i) {  // stored last name first: the index puts them in order
