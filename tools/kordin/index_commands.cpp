@@ -1,6 +1,8 @@
 // kordin index, reindex, seek and check: building, rebuilding, searching and testing NTX
 // indexes. Long builds draw a progress bar on the terminal from the engine's gauge-window
-// notifications.
+// notifications (only when stderr is one).
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -41,12 +43,13 @@ LRESULT gauge_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
   return 0;
 }
 
-// A window that hears the build's progress, for as long as it lives.
+// A window that hears the build's progress, for as long as it lives, when stderr is a terminal
+// (a bar redrawn with carriage returns is noise in a log or a pipe).
 class TerminalGauge {
  public:
   TerminalGauge() {
     KDSETMETERS(0);
-    if (KDNUMRECS() < kBarFromRecords) return;
+    if (!isatty(STDERR_FILENO) || KDNUMRECS() < kBarFromRecords) return;
     WNDCLASS wc{};
     wc.lpfnWndProc = gauge_procedure;
     wc.lpszClassName = kGaugeClass;
