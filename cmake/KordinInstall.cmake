@@ -16,7 +16,8 @@ set(KORDIN_PUBLIC_HEADERS
   ${PROJECT_SOURCE_DIR}/include/kordin_win_keys.h
   ${PROJECT_SOURCE_DIR}/include/kordin_win_menus.h
   ${PROJECT_SOURCE_DIR}/include/kordin_win_print.h
-  ${PROJECT_SOURCE_DIR}/include/kordin_win_windows.h)
+  ${PROJECT_SOURCE_DIR}/include/kordin_win_windows.h
+  ${PROJECT_SOURCE_DIR}/include/kordin_window_text.h)
 set(kordin_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Kordin)
 
 install(TARGETS kordin EXPORT KordinTargets

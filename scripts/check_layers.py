@@ -62,6 +62,7 @@ PUBLIC_HEADERS = {
     "kordin_win_menus.h": "platform/user",
     "kordin_win_dialogs.h": "platform/user",
     "kordin.h": "dialogs",  # the exports, the engine's own dialogs the lowest of them
+    "kordin_window_text.h": "browse",
     "kordin_win.h": HOSTS_ONLY,
 }
 HOSTS = {"tools/kordin", "loader"}

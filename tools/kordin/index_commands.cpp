@@ -1,8 +1,6 @@
 // kordin index, reindex, seek and check: building, rebuilding, searching and testing NTX
 // indexes. Long builds draw a progress bar on the terminal from the engine's gauge-window
 // notifications (only when stderr is one).
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -49,7 +47,7 @@ class TerminalGauge {
  public:
   TerminalGauge() {
     KDSETMETERS(0);
-    if (!isatty(STDERR_FILENO) || KDNUMRECS() < kBarFromRecords) return;
+    if (!IsStreamTerminal(2) || KDNUMRECS() < kBarFromRecords) return;
     WNDCLASS wc{};
     wc.lpfnWndProc = gauge_procedure;
     wc.lpszClassName = kGaugeClass;
