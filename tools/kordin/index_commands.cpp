@@ -85,14 +85,16 @@ int finish(bool ok) {
 
 int run_index(const Invocation& invocation) {
   const bool conditional = invocation.has("for");
-  if (!open_table(invocation.at(0), true)) return 1;
+  TableFacts facts;
+  if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), true, facts)) return 1;
   int16_t number;
   {
     TerminalGauge gauge;
     const char* file = invocation.at(1).c_str();
-    const char* key = invocation.at(2).c_str();
-    number = conditional ? KDCREATESUBNTX(file, key, invocation.value("for").c_str())
-                         : KDCREATENTX(file, key);
+    // Texts in the key or the condition are compared with the table's bytes.
+    const std::string key = encode(invocation.at(2), facts.page);
+    const std::string condition = encode(invocation.value("for"), facts.page);
+    number = conditional ? KDCREATESUBNTX(file, key.c_str(), condition.c_str()) : KDCREATENTX(file, key.c_str());
   }
   if (number) std::printf("%s: %d keys\n", invocation.at(1).c_str(), KDNUMRECSSUB());
   return finish(number != 0);

@@ -15,14 +15,17 @@ namespace {
 const OptionSpec kEncoding{"encoding", true};
 constexpr char kEncodingHelp[] =
     "  --encoding CP   read the table's text in code page CP (866, cp1250, utf-8 ...) instead of\n"
-    "                  the one it names (its language-driver byte or a .cpg file beside it)\n";
+    "                  the one it names (its language-driver byte or a .cpg file beside it) or,\n"
+    "                  when it names none, the one its text looks like\n";
+// Every command takes --encoding; these read or write no text, so it changes nothing for them.
+constexpr char kEncodingIgnored[] = "  --encoding CP   taken as by every command; this one reads no text\n";
 
 }  // namespace
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
       {"info", "FILE", "version, code page, memo file, date, fields and record count of a table",
-       {kEncoding}, 1, 1, kEncodingHelp, run_info},
+       {kEncoding}, 1, 1, "", run_info},
       {"list", "FILE [--index NTX] [--filter EXPR] [--where EXPR] [--format FORMAT] [--no-deleted]",
        "the records, in an index's order, that pass",
        {{"index", true}, {"filter", true}, {"where", true}, {"format", true}, {"no-deleted", false},
@@ -37,18 +40,18 @@ const std::vector<Command>& commands() {
        "  --no-deleted     leaves out the records marked deleted\n",
        run_list},
       {"eval", "FILE EXPR [RECNO]", "an expression's value and type on a record (default the first)",
-       {kEncoding}, 2, 3, kEncodingHelp, run_eval},
-      {"get", "FILE RECNO FIELD", "one field of one record", {kEncoding}, 3, 3, kEncodingHelp, run_get},
-      {"set", "FILE RECNO FIELD VALUE", "replaces one field of one record", {kEncoding}, 4, 4,
-       kEncodingHelp, run_set},
+       {kEncoding}, 2, 3, "", run_eval},
+      {"get", "FILE RECNO FIELD", "one field of one record", {kEncoding}, 3, 3, "", run_get},
+      {"set", "FILE RECNO FIELD VALUE", "replaces one field of one record", {kEncoding}, 4, 4, "",
+       run_set},
       {"memo", "FILE RECNO FIELD [--set TEXT]", "a record's memo, shown or replaced",
        {{"set", true}, kEncoding}, 3, 3, "  --set TEXT      replaces the memo with TEXT\n", run_memo},
       {"import-picture", "FILE RECNO FIELD BMP", "a bitmap file stored in a memo field", {}, 4, 4, "",
        run_import_picture},
       {"index", "FILE NTX EXPR [--for COND]", "builds an index (of the records for which COND is true)",
-       {{"for", true}}, 3, 3, "  --for COND      only the records for which COND is true\n", run_index},
+       {{"for", true}, kEncoding}, 3, 3, "  --for COND      only the records for which COND is true\n", run_index},
       {"reindex", "FILE NTX...", "rebuilds the indexes of a table", {}, 2, SIZE_MAX, "", run_reindex},
-      {"seek", "FILE NTX KEY", "the record of a key (or the next one)", {kEncoding}, 3, 3, kEncodingHelp,
+      {"seek", "FILE NTX KEY", "the record of a key (or the next one)", {kEncoding}, 3, 3, "",
        run_seek},
       {"check", "FILE NTX", "tests an index against its table (exit 0 when consistent)", {}, 2, 2, "",
        run_check},
@@ -66,14 +69,18 @@ const std::vector<Command>& commands() {
       {"pack", "FILE", "removes the deleted records and compacts the memo file", {}, 1, 1, "", run_pack},
       {"browse", "FILE [--index NTX] [--title T] [--filter EXPR] [--edit]",
        "the table in a browse window (headless: a picture of its first page)",
-       {{"index", true}, {"title", true}, {"filter", true}, {"edit", false}}, 1, 1,
+       {{"index", true}, {"title", true}, {"filter", true}, {"edit", false}, kEncoding}, 1, 1,
        "  --index NTX      in the order of the index NTX\n"
        "  --title T        the window's caption (default the table's name)\n"
        "  --filter EXPR    only the records for which EXPR is true\n"
-       "  --edit           a double click edits the cell (Enter keeps the entry, Escape drops it)\n",
+       "  --edit           a double click edits the cell (Enter keeps the entry, Escape drops it);\n"
+       "                   Edit > Update edits the record's first field, Add appends a record and\n"
+       "                   edits it, Delete marks the record deleted or active again (greyed\n"
+       "                   without --edit). Dates show four-digit years, memos the start of their\n"
+       "                   text, in the code page list reads the table in.\n",
        run_browse},
       {"print", "FILE [--index NTX]", "prints the table as its browse window does, on the default printer",
-       {{"index", true}}, 1, 1,
+       {{"index", true}, kEncoding}, 1, 1,
        "  --index NTX      in the order of the index NTX\n"
        "The default printer is the profile's device entry: at first a PDF printer that writes\n"
        "into the spool folder ($KORDIN_SPOOL, else $XDG_DATA_HOME/kordin/spool, else\n"
@@ -104,9 +111,16 @@ void print_command_usage(const Command& command) {
   std::fprintf(stderr, "usage: kordin %s %s\n", command.name, command.usage);
 }
 
+bool reads_text(const Command& command) {
+  for (const kordin_tool::OptionSpec& option : command.options) {
+    if (std::strcmp(option.name, kordin_tool::kEncoding.name) == 0) return true;
+  }
+  return false;
+}
+
 void print_command_help(const Command& command) {
   std::printf("usage: kordin %s %s\n\n%s\n", command.name, command.usage, command.summary);
-  if (command.details[0] != '\0') std::printf("\noptions:\n%s", command.details);
+  std::printf("\noptions:\n%s%s", command.details, reads_text(command) ? kordin_tool::kEncodingHelp : kordin_tool::kEncodingIgnored);
 }
 
 int run_command(const Command& command, const kordin_tool::Arguments& arguments) {
@@ -115,7 +129,9 @@ int run_command(const Command& command, const kordin_tool::Arguments& arguments)
     return 0;
   }
   kordin_tool::Invocation invocation;
-  if (!kordin_tool::parse_arguments(arguments, command.options, invocation) ||
+  std::vector<kordin_tool::OptionSpec> options = command.options;
+  if (!reads_text(command)) options.push_back(kordin_tool::kEncoding);
+  if (!kordin_tool::parse_arguments(arguments, options, invocation) ||
       invocation.count() < command.least || invocation.count() > command.most) {
     print_command_usage(command);
     return 2;
