@@ -3,10 +3,11 @@
 //
 // The tool is the browse's host and does what the Edit menu asks of one: the browse ends with
 // Update, Add or Delete on the current row, and with --edit the tool edits that record in the
-// field edit (Update), appends a record and edits it (Add), or marks it deleted or active again
-// (Delete), then opens the browse again on that record. Without --edit the three items are
-// greyed. While the window is up errors show in message boxes over it (a filter that does not
-// compile, an entry the field edit refuses), not on stderr afterwards.
+// field edit (Update), appends a record and edits it (Add), or marks it deleted (Delete), then
+// opens the browse again on that record (after Delete on its neighbour: a browse never shows
+// deleted records). Without --edit the three items are greyed. While the window is up errors
+// show in message boxes over it (a filter that does not compile, an entry the field edit
+// refuses), not on stderr afterwards.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -124,6 +125,19 @@ int32_t browse_once(const BrowseRun& run, int32_t start, const Opening& opening)
   return result;
 }
 
+// The record the browse opens on after the current one was deleted: the next one not deleted in
+// the browse's order, else the one before; 0 (the first record) when none is left.
+int32_t neighbour_of_deleted() {
+  const int32_t deleted = KDRECNO();
+  for (KDSKIP(1); !KDEOF() && KDDELETED(); KDSKIP(1)) {
+  }
+  if (!KDEOF()) return KDRECNO();
+  KDGO(deleted);
+  for (KDSKIP(-1); !KDBOF() && KDDELETED(); KDSKIP(-1)) {
+  }
+  return KDBOF() ? 0 : KDRECNO();
+}
+
 // Browses until the window is closed or a record picked, doing the Edit menu's commands in
 // between when editing is allowed. The last result.
 int32_t browse_and_edit(const BrowseRun& run, bool editing) {
@@ -137,8 +151,8 @@ int32_t browse_and_edit(const BrowseRun& run, bool editing) {
     opening.picture.clear();
     opening.begin_field_edit = result != kDelete;
     if (result == kAdd && (!KDAPPENDBLANK() || !KDWRITE())) return result;
-    if (result == kDelete && !(KDDELETED() ? KDRECALL() : KDDELETEREC())) return result;
-    start = KDRECNO();
+    if (result == kDelete && !KDDELETEREC()) return result;
+    start = result == kDelete ? neighbour_of_deleted() : KDRECNO();
   }
 }
 

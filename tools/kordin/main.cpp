@@ -75,9 +75,10 @@ const std::vector<Command>& commands() {
        "  --filter EXPR    only the records for which EXPR is true\n"
        "  --edit           a double click edits the cell (Enter keeps the entry, Escape drops it);\n"
        "                   Edit > Update edits the record's first field, Add appends a record and\n"
-       "                   edits it, Delete marks the record deleted or active again (greyed\n"
-       "                   without --edit). Dates show four-digit years, memos the start of their\n"
-       "                   text, in the code page list reads the table in.\n",
+       "                   edits it, Delete marks the record deleted (it leaves the window;\n"
+       "                   kordin recall brings it back); greyed without --edit\n"
+       "The window shows the text as list does (the same code page), dates with four-digit years\n"
+       "and the start of each memo's text.\n",
        run_browse},
       {"print", "FILE [--index NTX]", "prints the table as its browse window does, on the default printer",
        {{"index", true}, kEncoding}, 1, 1,
@@ -120,7 +121,16 @@ bool reads_text(const Command& command) {
 
 void print_command_help(const Command& command) {
   std::printf("usage: kordin %s %s\n\n%s\n", command.name, command.usage, command.summary);
-  std::printf("\noptions:\n%s%s", command.details, reads_text(command) ? kordin_tool::kEncodingHelp : kordin_tool::kEncodingIgnored);
+  // The options first, then --encoding, then any notes after them (lines not indented).
+  const std::string details = command.details;
+  size_t notes = 0;
+  while (notes < details.size() && details[notes] == ' ') {
+    const size_t end = details.find('\n', notes);
+    notes = end == std::string::npos ? details.size() : end + 1;
+  }
+  std::printf("\noptions:\n%s%s%s", details.substr(0, notes).c_str(),
+              reads_text(command) ? kordin_tool::kEncodingHelp : kordin_tool::kEncodingIgnored,
+              details.substr(notes).c_str());
 }
 
 int run_command(const Command& command, const kordin_tool::Arguments& arguments) {
