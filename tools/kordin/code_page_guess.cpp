@@ -12,9 +12,10 @@ namespace {
 
 enum class Script { kLatin, kCyrillic };
 
-// Where a byte above 0x7F stands: between two others above 0x7F, beside an ASCII letter, or
-// neither.
-enum Context { kInner, kBesideAscii, kOther, kContexts };
+// Where a byte above 0x7F stands: between two others above 0x7F, inside a word of ASCII letters
+// in small letters (after a small one, or between a letter and a small one), beside an ASCII
+// letter otherwise, or none of these.
+enum Context { kInner, kInSmallWord, kBesideAscii, kOther, kContexts };
 
 // Occurrences of each byte 0x80..0xFF in each context.
 using Counts = std::array<std::array<long, kContexts>, 128>;
@@ -34,12 +35,14 @@ const std::map<char32_t, int> kWestern = {
     {U'þ', 1}};
 
 // The letters of Central European languages (Czech, Slovak, Polish, Hungarian, Slovene,
-// Croatian, Romanian), by how common they are.
+// Croatian, Romanian), by how common they are; those whose byte is a common Western letter in
+// Windows-1252 (č è, ř ø, ě ì, ű û, ă ã) count no more than it, as Western tables are the more
+// common.
 const std::map<char32_t, int> kCentral = {
-    {U'č', 6}, {U'ě', 6}, {U'ř', 6}, {U'š', 6}, {U'ž', 6}, {U'ł', 6}, {U'á', 4}, {U'é', 4},
+    {U'š', 6}, {U'ž', 6}, {U'ł', 6}, {U'č', 4}, {U'ě', 4}, {U'ř', 4}, {U'á', 4}, {U'é', 4},
     {U'í', 4}, {U'ó', 4}, {U'ý', 4}, {U'ů', 4}, {U'ą', 4}, {U'ę', 4}, {U'ś', 4}, {U'ż', 4},
-    {U'ć', 4}, {U'ń', 4}, {U'ő', 4}, {U'ű', 4}, {U'ö', 4}, {U'ü', 4}, {U'ň', 4}, {U'ť', 4},
-    {U'ď', 4}, {U'ľ', 4}, {U'ă', 4}, {U'ş', 4}, {U'ţ', 4}, {U'ú', 2}, {U'ä', 2}, {U'ô', 2},
+    {U'ć', 4}, {U'ń', 4}, {U'ő', 4}, {U'ö', 4}, {U'ü', 4}, {U'ň', 4}, {U'ť', 4}, {U'ď', 4},
+    {U'ľ', 4}, {U'ş', 4}, {U'ţ', 4}, {U'ű', 2}, {U'ă', 2}, {U'ú', 2}, {U'ä', 2}, {U'ô', 2},
     {U'ĺ', 2}, {U'â', 2}, {U'î', 2}, {U'ź', 2}, {U'ŕ', 2}, {U'đ', 2}};
 
 // The Cyrillic letters: Russian ones, then those of Ukrainian and Belarusian, then Serbian and
@@ -102,14 +105,17 @@ std::array<char32_t, 128> upper_half(int number) {
 int score(const Candidate& candidate, char32_t c, Context context) {
   if (c < 0xA0 || c == 0xFFFD || c == '?') return -8;
   if (!letter(c)) return c == 0xA0 ? 0 : -4;
+  const bool beside_ascii = context == kInSmallWord || context == kBesideAscii;
   if (candidate.script == Script::kLatin && context == kInner) return -2;
-  if (candidate.script == Script::kCyrillic && context == kBesideAscii) return 0;
+  if (candidate.script == Script::kCyrillic && beside_ascii) return 0;
+  if (context == kInSmallWord && lower(c) != c) return -4;  // a capital inside a word
   const auto found = candidate.letters->find(lower(c));
   return found != candidate.letters->end() ? found->second : 0;
 }
 
 bool high(unsigned char c) { return c >= 0x80; }
 bool ascii_letter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+bool small(unsigned char c) { return c >= 'a' && c <= 'z'; }
 
 void count(std::string_view text, Counts& counts) {
   for (size_t i = 0; i < text.size(); ++i) {
@@ -118,6 +124,7 @@ void count(std::string_view text, Counts& counts) {
     const auto before = i > 0 ? static_cast<unsigned char>(text[i - 1]) : ' ';
     const auto after = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : ' ';
     const Context context = high(before) && high(after)                   ? kInner
+                            : small(before) || (ascii_letter(before) && small(after)) ? kInSmallWord
                             : ascii_letter(before) || ascii_letter(after) ? kBesideAscii
                                                                           : kOther;
     ++counts[c - 0x80][context];
