@@ -14,7 +14,8 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 foreach(installed ${LIBDIR}/${SONAME} ${LIBDIR}/libkordin.so.${VERSION} ${LIBDIR}/libkordin.so
         include/kordin.h include/kordin_win.h include/kordin_types.h include/kordin_win_kernel.h
-        include/kordin_win_windows.h include/kordin_win_dialogs.h ${LIBDIR}/pkgconfig/kordin.pc
+        include/kordin_win_windows.h include/kordin_win_dialogs.h include/kordin_window_text.h
+        ${LIBDIR}/pkgconfig/kordin.pc
         ${LIBDIR}/cmake/Kordin/KordinConfig.cmake ${BINDIR}/kordin ${BINDIR}/kdload
         share/man/man1/kordin.1 share/bash-completion/completions/kordin)
   if(NOT EXISTS ${prefix}/${installed})
