@@ -16,6 +16,10 @@ namespace kordin::gdi {
 constexpr double kSystemFontPixels = 12.0;
 constexpr const char* kSystemFace = "DejaVu Sans Mono";
 
+// The code page a font object's text is read in: 0 for Windows-1252 (every font but those of
+// CreateCodePageFont, and a handle that is no font).
+UINT font_code_page(HFONT font);
+
 // True for a code page a font's text may be read in: 0 (Windows-1252), 65001 (UTF-8) or a
 // single-byte code page the platform has a table for.
 bool known_text_code_page(UINT code_page);

@@ -147,6 +147,13 @@ HFONT CreateFontIndirect(const LOGFONT* font) {
   return add_object(std::move(o));
 }
 
+namespace kordin::gdi {
+UINT font_code_page(HFONT font) {
+  const GdiObject* o = find_object(font, ObjectKind::kFont);
+  return o ? o->code_page : 0;
+}
+}  // namespace kordin::gdi
+
 HFONT CreateCodePageFont(const LOGFONT* font, UINT code_page) {
   if (!font || !kordin::gdi::known_text_code_page(code_page)) return 0;
   const HFONT made = CreateFontIndirect(font);

@@ -137,6 +137,36 @@ TEST_F(WindowTextTest, TheFieldEditShowsAndTakesFourDigitYears) {
   EXPECT_EQ(text(KDFIELD("BORN")), "20240229");
 }
 
+// In a table of code page 437 the field edit shows the table's é (0x82) and stores what is
+// typed in the same code page: the é typed after it is 0x82 too, a character 437 lacks (€) is
+// not taken.
+TEST_F(WindowTextTest, TheFieldEditTypesInTheTablesCodePage) {
+  open_staff();
+  KDGO(1);
+  KDREPLSTRING("NAME", "Ren\x82");
+  KDWRITE();
+  ASSERT_EQ(KDXWINDOWTEXT(437, 0), -1);
+  std::string shown;
+  run_browse({[&](WindowRecord& record) {
+                record.edit_mode = 2;
+                POINT p{record.column_positions[0] + 2, record.rows[0].top + 2};
+                ClientToScreen(record.window, &p);
+                screen_->click(p.x, p.y);
+                screen_->click(p.x, p.y);
+              },
+              [&](WindowRecord&) {
+                char text[32] = {};
+                GetWindowText(browse::field_edit_control(), text, sizeof text);
+                shown = text;
+                screen_->press(VK_END);
+                screen_->type("\xE9\x80");  // é and € as the keyboard gives them
+                screen_->press(VK_RETURN);
+              }});
+  EXPECT_EQ(shown, "Ren\x82");
+  KDGO(1);
+  EXPECT_EQ(text(KDFIELD("NAME")), "Ren\x82\x82     ");
+}
+
 TEST_F(WindowTextTest, TheExportNeedsATableAndAKnownCodePage) {
   EXPECT_EQ(KDXWINDOWTEXT(866, 0), 0);
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrNoDatabase});
