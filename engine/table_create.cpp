@@ -153,7 +153,7 @@ int create_table(std::string_view name, const std::vector<FieldDescriptor>& fiel
   const std::string spelt = spelled_name(name, ".DBF");
   if (write_new_file(spelt, header) != 0) return -1;
   const MemoMaintenance& memo = memo_maintenance();
-  if (header.memo && memo.create_memo_file && memo.create_memo_file(memo_name_for(spelt)) != 0) {
+  if (header.memo && memo.create_memo_file && memo.create_memo_file(memo_name_for(spelt), {}) != 0) {
     return -1;
   }
   return open_table(full_name, kOpenShared, false);

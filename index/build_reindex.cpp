@@ -27,6 +27,7 @@
 #include "index/page_cache.h"
 #include "kordin_win_kernel.h"
 #include "platform/kernel/file_commit.h"
+#include "platform/kernel/working_file.h"
 
 namespace kordin::index {
 
@@ -201,7 +202,10 @@ int new_descriptor(const std::string& full_name, int area_index, std::string_vie
   entry.known_version = previous_version(full_name);
   // The texts only: build_index sizes the header from the key's value.
   size_new_header(entry.header, 1, 0, entry.known_version, stored_text(key), condition, false);
-  entry.file = engine::open_file(temporary_index_name(full_name), engine::kOpenReplace);
+  // Made like the table, as a new companion of it; a file it replaces lends its own access at
+  // the switch.
+  entry.file = engine::create_working_file(temporary_index_name(full_name),
+                                           engine::work_area_at(area_index)->file_name);
   if (entry.file == -1) {
     give_back_descriptor(descriptor);
     return -1;
@@ -245,6 +249,9 @@ int build_and_place(int area_index, int descriptor, const std::string& full_name
     return engine::report_error(engine::kErrFileWrite, full_name), -1;
   }
   engine::crash_point(engine::CrashPoint::kIndexBuilt);
+  if (!kernel::keep_access(engine::to_oem(full_name), descriptor_at(descriptor)->file)) {
+    return engine::report_error(engine::kErrFileCreate, full_name), -1;
+  }
   if (!kernel::rename_file(temporary_index_name(full_name), engine::spelled_name(name, ".NTX"))) {
     engine::report_error(engine::kErrFileCreate, full_name);
     return -1;

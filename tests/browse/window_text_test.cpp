@@ -109,8 +109,7 @@ TEST_F(WindowTextTest, MemoColumnsShowTheirFirstLineAndDatesTheirFullYear) {
 TEST_F(WindowTextTest, TheFieldEditShowsAndTakesFourDigitYears) {
   open_staff();
   ASSERT_EQ(KDXWINDOWTEXT(0, KDX_FULL_YEARS), -1);
-  std::string shown;
-  std::vector<int> refused;
+  std::string shown, refused;
   run_browse({[&](WindowRecord& record) {
                 record.edit_mode = 2;
                 POINT p{record.column_positions[1] + 2, record.rows[0].top + 2};
@@ -125,14 +124,18 @@ TEST_F(WindowTextTest, TheFieldEditShowsAndTakesFourDigitYears) {
                 SetWindowText(browse::field_edit_control(), "02/29/2023");
                 screen_->press(VK_RETURN);
               },
+              [&](WindowRecord&) {  // the refusal's box
+                for (const std::string& line : user::drawn_texts(GetActiveWindow())) refused += line + "\n";
+                screen_->press(VK_RETURN);
+              },
               [&](WindowRecord&) {
-                refused = errors();
                 SetWindowText(browse::field_edit_control(), "02/29/2024");
                 screen_->press(VK_RETURN);
               },
-              [&](WindowRecord&) { EXPECT_FALSE(browse::field_edit_active()); }});
+              [&](WindowRecord&) { EXPECT_FALSE(browse::field_edit_active()); }},
+             0, 0, "People", {2});
   EXPECT_EQ(shown, "12/31/1999");
-  EXPECT_EQ(refused, std::vector<int>{engine::kErrInvalidDate});
+  EXPECT_NE(refused.find("Error: 936"), std::string::npos) << refused;
   KDGO(1);
   EXPECT_EQ(text(KDFIELD("BORN")), "20240229");
 }

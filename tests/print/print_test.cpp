@@ -175,7 +175,8 @@ TEST_F(PrintTest, CancelDialogsInEveryLanguage) {
   }
 }
 
-// An EDIT control's line protocol over fixed lines; it counts the lines asked for.
+// An EDIT control's line protocol over fixed lines (and the length of their text); it counts
+// the lines asked for.
 struct Lines {
   std::vector<std::string> lines;
   int asked = 0;
@@ -186,6 +187,11 @@ Lines g_lines;
 
 LRESULT lines_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == EM_GETLINECOUNT) return static_cast<LRESULT>(g_lines.lines.size());
+  if (m == WM_GETTEXTLENGTH) {
+    size_t length = 0;
+    for (const std::string& line : g_lines.lines) length += line.size() + 2;
+    return static_cast<LRESULT>(length);
+  }
   if (m == EM_GETLINE) {
     ++g_lines.asked;
     if (static_cast<int>(w) == g_lines.cancel_at) {
@@ -228,9 +234,16 @@ class MemoPrint : public PrintTest {
   HWND owner_ = 0, edit_ = 0;
 };
 
+// A memo without text prints nothing: no print job, no document in the spool, though the EDIT
+// control counts its empty text as one line.
 TEST_F(MemoPrint, NoLinesPrintNothing) {
-  EXPECT_EQ(print::print_memo_text(0, owner_, edit_), 0);
-  EXPECT_FALSE(std::filesystem::exists(file("memo.pdf")));
+  const HWND empty = CreateWindow("EDIT", "", WS_CHILD | ES_MULTILINE, 0, 0, 100, 100, owner_, 0, 0, nullptr);
+  ASSERT_EQ(SendMessage(empty, EM_GETLINECOUNT, 0, 0), 1);
+  for (const HWND edit : {edit_, empty}) {
+    EXPECT_EQ(print::print_memo_text(0, owner_, edit), 0);
+    EXPECT_FALSE(std::filesystem::exists(file("memo.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(spool()) && !std::filesystem::is_empty(spool()));
+  }
   EXPECT_TRUE(errors().empty());
 }
 
