@@ -382,6 +382,11 @@ UINT write_at(HFILE file, int64_t offset, const void* buffer, UINT bytes) {
   return static_cast<UINT>(done);
 }
 
+bool seek_to(HFILE file, int64_t offset) {
+  const int fd = fd_of(file);
+  return fd >= 0 && offset >= 0 && ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == offset;
+}
+
 bool file_is_local(HFILE file) {
   // The magic numbers of the file systems on the machine's own disks and in its memory.
   static constexpr uint64_t kLocal[] = {

@@ -50,6 +50,10 @@ void prefetch_at(HFILE file, int64_t offset, UINT bytes);
 // (fewer when the disk is full), or (UINT)HFILE_ERROR.
 UINT write_at(HFILE file, int64_t offset, const void* buffer, UINT bytes);
 
+// Moves the handle's position to `offset` from the file's start, which may lie beyond what the
+// 32-bit _llseek reaches. False for a handle that is not open or a negative offset.
+bool seek_to(HFILE file, int64_t offset);
+
 // True when the file lies on a local disk, where every program reads what another wrote the
 // moment the write returns. Network file systems hand out what they cached until a lock makes
 // them look again; unknown file systems count as network ones.

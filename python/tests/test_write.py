@@ -62,17 +62,23 @@ BAD_VALUES = [
 ]
 
 
-@pytest.mark.parametrize("field,value,number", BAD_VALUES)
+def undated(path):
+    """A table's bytes without the date of its last change, which a close for writing stamps."""
+    data = path.read_bytes()
+    return data[:1] + data[4:]
+
+
+@pytest.mark.parametrize("field,value,number", BAD_VALUES, ids=lambda v: repr(v)[:24])
 def test_bad_values_are_refused_before_anything_is_written(peer, field, value, number):
     path = peer / "cust.dbf"
-    before = path.read_bytes(), (peer / "cust.dbt").read_bytes()
+    before = undated(path), (peer / "cust.dbt").read_bytes()
     with kordin.open(path, mode="w") as table:
         with pytest.raises(kordin.BadValue) as raised:
             table.append({"NAME": "NEW", field: value})
         assert raised.value.number == number
         with pytest.raises(kordin.BadValue):
             table[1].update({field: value})
-    assert (path.read_bytes(), (peer / "cust.dbt").read_bytes()) == before
+    assert (undated(path), (peer / "cust.dbt").read_bytes()) == before
 
 
 def test_good_values_in_each_form(peer):
