@@ -11,6 +11,7 @@ packages=(
   poppler-utils cups printer-driver-cups-pdf help2man
   python3 python3-dbfread python3-dbf libdbd-xbase-perl
   fuse3 bindfs
+  python3-cffi python3-pytest python3-pandas python3-numpy python3-venv python3-pip python3-setuptools
 )
 
 missing=()
