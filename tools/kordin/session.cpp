@@ -85,13 +85,31 @@ int32_t record_number_argument(const std::string& text) {
              : 0;
 }
 
+// The pending error as "number message", followed by the text it names (the file that did
+// not open) when there is one; empty when no error is pending.
+std::string take_error() {
+  // The record: number (2), message (80), work area (2), index (2), table (80), index name
+  // (80), the text argument (80).
+  constexpr size_t kMessage = 2, kArgument = 246, kLength = 80;
+  unsigned char record[326] = {};
+  if (!KDERRORTEST(record)) return {};
+  const auto field = [&](size_t at) {
+    const char* start = reinterpret_cast<const char*>(record + at);
+    return std::string(start, strnlen(start, kLength));
+  };
+  std::string text = std::to_string(record[0] | (record[1] << 8)) + " " + field(kMessage);
+  const std::string argument = field(kArgument);
+  if (!argument.empty()) text += ": " + argument;
+  return text;
+}
+
 int16_t open_table(const std::string& file, bool writable) {
   const int16_t area = writable ? KDUSEDBF(file.c_str()) : KDUSEDBFRO(file.c_str());
   if (!area) {
-    char text[kErrorTextBytes] = {};
-    if (KDERRSTRING(text)) {
-      std::fprintf(stderr, "kordin: %s\n", text);
-      if (std::strncmp(text, "1448", 4) == 0 || std::strncmp(text, "680", 3) == 0) explain_refusal(file);
+    const std::string text = take_error();
+    if (!text.empty()) {
+      std::fprintf(stderr, "kordin: %s\n", text.c_str());
+      if (text.rfind("1448", 0) == 0 || text.rfind("680", 0) == 0) explain_refusal(file);
     } else {
       std::fprintf(stderr, "kordin: cannot open %s\n", file.c_str());
     }
