@@ -43,6 +43,8 @@ HFILE open_by_mode(const std::string& oem_name, int base, UINT access) {
 
 }  // namespace
 
+HFILE create_working_file(std::string_view name) { return open_file(name, kOpenReplace); }
+
 std::string to_oem(std::string_view name) {
   std::string oem(name);
   AnsiToOem(oem.c_str(), oem.data());

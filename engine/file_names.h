@@ -26,6 +26,11 @@ std::string to_oem(std::string_view name);
 // handle, or -1 after reporting 620 or 600 with the name as the text (unless kOpenQuiet).
 HFILE open_file(std::string_view name, int mode);
 
+// Creates (replacing) a working file that is built whole before it takes the place of another
+// (a rebuilt index, a copied table): the one place where such files are made. Returns the
+// handle, or -1 after reporting 600 with the name.
+HFILE create_working_file(std::string_view name);
+
 // The name without trailing blanks, in upper case, with `extension` appended unless the name
 // has an extension of its own.
 std::string default_extension(std::string_view name, std::string_view extension);

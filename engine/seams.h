@@ -93,10 +93,13 @@ void set_index_lock_hooks(const IndexLockHooks& hooks);
 
 // Key maintenance of the index layer. keys_on_write runs with the stored record n in the first
 // record buffer and the new contents in the current one; keys_on_append with the new record n
-// in the current buffer. Each answers 0, or a failure code (-1, -2).
+// in the current buffer. Each answers 0, or a failure code (-1, -2). When the record then
+// cannot be written, the undo of the same call puts the indexes back as they were for it.
 struct KeyMaintenance {
   int (*keys_on_write)(WorkArea& area, int32_t n) = nullptr;
   int (*keys_on_append)(WorkArea& area, int32_t n) = nullptr;
+  void (*undo_keys_on_write)(WorkArea& area, int32_t n) = nullptr;
+  void (*undo_keys_on_append)(WorkArea& area, int32_t n) = nullptr;
 };
 void set_key_maintenance(const KeyMaintenance& hooks);
 

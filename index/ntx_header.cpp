@@ -48,9 +48,11 @@ Geometry header_geometry(const uint8_t* header) {
   return geometry;
 }
 
-bool header_is_valid(const uint8_t* header) {
+namespace {
+
+// Everything an open checks but the signature.
+bool header_shape_is_valid(const uint8_t* header) {
   const Geometry geometry = header_geometry(header);
-  const uint16_t signature = base::get_u16(header + kSignatureOffset);
   if (geometry.key_length <= 0 || geometry.key_length > kMaxKeyLength) return false;
   if (geometry.half <= 0 || geometry.maximum != 2 * geometry.half) return false;
   if (geometry.item_size != geometry.key_length + kItemHeaderSize) return false;
@@ -58,11 +60,22 @@ bool header_is_valid(const uint8_t* header) {
   const int needed = (geometry.maximum + 2) * kSlotEntrySize +
                      geometry.maximum * geometry.item_size + kChildSize;
   if (needed > kPageSize) return false;
+  return !header_has_condition(header) || !header_condition_text(header).empty();
+}
+
+}  // namespace
+
+bool header_is_valid(const uint8_t* header) {
+  const uint16_t signature = base::get_u16(header + kSignatureOffset);
   if (signature != kSignature && signature != kSignatureUnique &&
       signature != kSignatureConditional) {
     return false;
   }
-  return !header_has_condition(header) || !header_condition_text(header).empty();
+  return header_shape_is_valid(header);
+}
+
+bool header_marked_for_rebuild(const uint8_t* header) {
+  return base::get_u16(header + kSignatureOffset) == kSignatureRebuild && header_shape_is_valid(header);
 }
 
 bool header_is_unique(const uint8_t* header) {

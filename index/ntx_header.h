@@ -30,6 +30,10 @@ Geometry header_geometry(const uint8_t* header);
 // wherever a condition is claimed (an empty one marks another program's meaning of the flag).
 bool header_is_valid(const uint8_t* header);
 
+// True when the header is valid but for its signature, which marks an index that must be
+// rebuilt before it is read (kSignatureRebuild).
+bool header_marked_for_rebuild(const uint8_t* header);
+
 // Signature 262 marks an index created unique.
 bool header_is_unique(const uint8_t* header);
 

@@ -59,6 +59,9 @@ constexpr int kHeaderCopySize = 538;  // what is read and kept; the rest of page
 constexpr uint16_t kSignature = 6;
 constexpr uint16_t kSignatureUnique = 262;
 constexpr uint16_t kSignatureConditional = 7;  // how other programs mark a condition
+// An index whose pages could not all be written: every reader refuses the signature, and
+// the rest of the header stays for the rebuild that mends it.
+constexpr uint16_t kSignatureRebuild = 0;
 
 constexpr int kMaxKeyLength = 338;
 constexpr int kItemHeaderSize = 8;  // child and record number before the key

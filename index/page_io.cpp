@@ -7,6 +7,7 @@
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "index/index_damage.h"
 #include "index/page_copies.h"
 #include "index/ntx_page.h"
 #include "kordin_win_kernel.h"
@@ -79,7 +80,13 @@ void keep_pages_around(IndexDescriptor& descriptor, uint32_t address) {
 int read_header(IndexDescriptor& descriptor) {
   forget_pages(descriptor.file);  // a new file on a handle another file had
   if (reread_header(descriptor) != 0) return -1;
-  if (!header_is_valid(descriptor.header)) return fail(engine::kErrNotNtx, descriptor);
+  // An index marked for rebuild opens, reported bad, so that a rebuild can mend it.
+  if (header_marked_for_rebuild(descriptor.header)) {
+    descriptor.damaged = 1;
+    refuse_damaged(descriptor);
+  } else if (!header_is_valid(descriptor.header)) {
+    return fail(engine::kErrNotNtx, descriptor);
+  }
   descriptor.geometry = header_geometry(descriptor.header);
   descriptor.known_version = header_version(descriptor.header);
   return 0;
@@ -89,6 +96,8 @@ int reread_header(IndexDescriptor& descriptor) {
   if (!read_at(descriptor, 0, descriptor.header, kHeaderCopySize)) {
     return fail(engine::kErrFileRead, descriptor);
   }
+  // Another program's pages failed to reach the file: ours are as little to be trusted.
+  if (header_marked_for_rebuild(descriptor.header)) descriptor.damaged = 1;
   return 0;
 }
 

@@ -139,13 +139,18 @@ using Operation = std::function<void(std::ostream&)>;
 
 void say_result(std::ostream& out, bool ok) { out << "R " << (ok ? 1 : 0) << "\n" << std::flush; }
 
-void open_table(bool exclusive) {
-  if ((exclusive ? KDUSEDBFEX("FAULTS.DBF") : KDUSEDBF("FAULTS.DBF")) == 0) return;
-  for (const auto& index : kIndexes) KDUSENTX(index[0]);
+// The table and its indexes, as a program opens them before it writes: false when any of
+// them did not open (the program writes nothing then).
+bool open_table(bool exclusive) {
+  if ((exclusive ? KDUSEDBFEX("FAULTS.DBF") : KDUSEDBF("FAULTS.DBF")) == 0) return false;
+  for (const auto& index : kIndexes) {
+    if (KDUSENTX(index[0]) == 0 || error_pending()) return KDCLOSEALL(), false;
+  }
+  return true;
 }
 
 void appends(std::ostream& out, bool exclusive) {
-  open_table(exclusive);
+  if (!open_table(exclusive)) return;
   for (int i = 1; i <= kAppends; ++i) {
     const std::string id = record_id('A', i);
     bool ok = KDAPPENDBLANK() != 0;
@@ -157,7 +162,7 @@ void appends(std::ostream& out, bool exclusive) {
 }
 
 void memo_writes(std::ostream& out) {
-  open_table(false);
+  if (!open_table(false)) return;
   for (int n = 1; n <= kMemoWrites; ++n) {
     const std::string id = record_id('R', n);
     KDGO(n);
@@ -168,7 +173,7 @@ void memo_writes(std::ostream& out) {
 }
 
 void whole_table(std::ostream& out, bool exclusive, const std::function<bool()>& run) {
-  open_table(exclusive);
+  if (!open_table(exclusive)) return say_result(out, false);
   const bool ok = run();
   KDCLOSEALL();
   say_result(out, ok);

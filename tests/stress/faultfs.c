@@ -48,7 +48,9 @@ static int strikes(enum Op op, const char* path) {
   if (op != kind || !matches(path)) return 0;
   ++g.calls;
   if (g.nth <= 0) return 0;
-  return g.sticky ? g.calls >= g.nth : g.calls == g.nth;
+  const int struck = g.sticky ? g.calls >= g.nth : g.calls == g.nth;
+  if (struck) fprintf(stderr, "faultfs: call %ld (%s) fails\n", g.calls, path);
+  return struck;
 }
 
 static int fs_getattr(const char* path, struct stat* st, struct fuse_file_info* fi) {

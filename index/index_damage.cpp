@@ -1,0 +1,32 @@
+#include "index/index_damage.h"
+
+#include "base/byte_order.h"
+#include "engine/error_numbers.h"
+#include "engine/errors.h"
+#include "index/ntx_layout.h"
+#include "platform/kernel/file_commit.h"
+#include "platform/kernel/files.h"
+
+namespace kordin::index {
+
+void mark_for_rebuild(IndexDescriptor& descriptor) {
+  descriptor.damaged = 1;
+  // Another program's mark of a condition is its signature: the flag keeps it.
+  if (base::get_u16(descriptor.header + kSignatureOffset) == kSignatureConditional) {
+    base::put_u16(descriptor.header + kConditionFlagOffset, 1);
+  }
+  base::put_u16(descriptor.header + kSignatureOffset, kSignatureRebuild);
+  uint8_t signature[2];
+  base::put_u16(signature, kSignatureRebuild);
+  if (kernel::write_at(descriptor.file, kSignatureOffset, signature, sizeof signature) == sizeof signature) {
+    kernel::commit_file(descriptor.file);
+  }
+}
+
+int refuse_damaged(const IndexDescriptor& descriptor) {
+  if (!descriptor.damaged) return 0;
+  engine::report_error(engine::kErrIndexCorrupted, descriptor.file_name);
+  return -1;
+}
+
+}  // namespace kordin::index
