@@ -115,10 +115,11 @@ std::string new_memo_header(std::string_view base) {
   return header;
 }
 
-int create_memo_file(const std::string& name) {
-  const HFILE file = engine::open_file(name, engine::kOpenReplace);
+int create_memo_file(const std::string& name, const std::string& table_base) {
+  const HFILE file = engine::create_working_file(name);
   if (file == -1) return -1;
-  const std::string header = new_memo_header(engine::to_upper(engine::base_name(name, false, false)));
+  const std::string base = engine::base_name(table_base.empty() ? name : table_base, false, false);
+  const std::string header = new_memo_header(engine::to_upper(base));
   const UINT written = _lwrite(file, header.data(), static_cast<UINT>(header.size()));
   _lclose(file);
   if (written != header.size()) {
