@@ -109,7 +109,7 @@ class DescriptorState {
  public:
   explicit DescriptorState(const IndexDescriptor& entry)
       : geometry_(entry.geometry), key_type_(entry.key_type), known_version_(entry.known_version),
-        damaged_(entry.damaged) {
+        damaged_(entry.damaged), reshaped_(entry.reshaped) {
     std::memcpy(header_, entry.header, sizeof header_);
   }
   void restore(IndexDescriptor& entry) const {
@@ -118,6 +118,7 @@ class DescriptorState {
     entry.key_type = key_type_;
     entry.known_version = known_version_;
     entry.damaged = damaged_;
+    entry.reshaped = reshaped_;
   }
 
  private:
@@ -126,6 +127,7 @@ class DescriptorState {
   char key_type_;
   uint16_t known_version_;
   int16_t damaged_;
+  int16_t reshaped_;
 };
 
 int write_failed(const IndexDescriptor& entry) {

@@ -23,6 +23,18 @@ void mark_for_rebuild(IndexDescriptor& descriptor) {
   }
 }
 
+bool mark_before_reshape(IndexDescriptor& descriptor) {
+  if (descriptor.reshaped) return true;
+  uint8_t signature[2];
+  base::put_u16(signature, kSignatureRebuild);
+  if (kernel::write_at(descriptor.file, kSignatureOffset, signature, sizeof signature) != sizeof signature) {
+    engine::report_error(engine::kErrFileWrite, descriptor.file_name);
+    return false;
+  }
+  descriptor.reshaped = 1;
+  return true;
+}
+
 int refuse_damaged(const IndexDescriptor& descriptor) {
   if (!descriptor.damaged) return 0;
   engine::report_error(engine::kErrIndexCorrupted, descriptor.file_name);

@@ -4,6 +4,7 @@
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "index/index_damage.h"
 #include "index/index_seek.h"
 #include "index/key_insert.h"
 #include "index/ntx_page.h"
@@ -119,15 +120,21 @@ int delete_key(int descriptor, const uint8_t* key, uint32_t record) {
   PageBuffer& leaf = *current_buffer(entry);
   const int count = page_count(leaf.page);
   if (count == 0) return fail(engine::kErrIndexLeafSize, entry);
+  const bool root = parent_buffer(entry.current_page) < 0;
+  // Emptying a leaf frees it and changes its parents: the file is marked first (nothing has
+  // changed when that fails), and a failure on the way leaves the index marked for rebuild.
+  if (count == 1 && !root && !mark_before_reshape(entry)) return kKeyFailed;
   remove_item(leaf.page, entry.geometry, leaf.position);
   leaf.dirty = 1;
-  const bool root = parent_buffer(entry.current_page) < 0;
   if (count > 1 || root) {
     release_path(entry);
     return kKeyDone;
   }
   const int dropped = drop_empty_leaf(descriptor);
-  if (dropped != kKeyDone) release_path(*descriptor_at(descriptor));
+  if (dropped != kKeyDone) {
+    mark_for_rebuild(*descriptor_at(descriptor));
+    release_path(*descriptor_at(descriptor));
+  }
   return dropped;
 }
 

@@ -75,6 +75,9 @@ void keep_pages_around(IndexDescriptor& descriptor, uint32_t address) {
   }
 }
 
+// The file holds the header copy (or the copy holds the file's): no mark of ours is left in it.
+void note_stored_header(IndexDescriptor& descriptor) { descriptor.reshaped = 0; }
+
 }  // namespace
 
 int read_header(IndexDescriptor& descriptor) {
@@ -98,6 +101,7 @@ int reread_header(IndexDescriptor& descriptor) {
   }
   // Another program's pages failed to reach the file: ours are as little to be trusted.
   if (header_marked_for_rebuild(descriptor.header)) descriptor.damaged = 1;
+  note_stored_header(descriptor);
   return 0;
 }
 
@@ -106,6 +110,7 @@ int write_header(IndexDescriptor& descriptor) {
   uint8_t page[kPageSize] = {};
   std::memcpy(page, descriptor.header, kHeaderCopySize);
   if (!write_at(descriptor, 0, page, kPageSize)) return fail(engine::kErrFileWrite, descriptor);
+  note_stored_header(descriptor);
   return 0;
 }
 
@@ -113,6 +118,7 @@ int write_header_copy(IndexDescriptor& descriptor) {
   if (!write_at(descriptor, 0, descriptor.header, kHeaderCopySize)) {
     return fail(engine::kErrFileWrite, descriptor);
   }
+  note_stored_header(descriptor);
   return 0;
 }
 
@@ -191,6 +197,7 @@ int write_page(IndexDescriptor& descriptor, PageBuffer& buffer) {
 }
 
 uint32_t allocate_page(IndexDescriptor& descriptor) {
+  if (!mark_before_reshape(descriptor)) return 0;
   const uint32_t head = header_free_list(descriptor.header);
   if (head != 0) {
     uint8_t page[kPageSize];
@@ -221,6 +228,7 @@ uint32_t allocate_page(IndexDescriptor& descriptor) {
 }
 
 int free_page(IndexDescriptor& descriptor, PageBuffer& buffer) {
+  if (!mark_before_reshape(descriptor)) return -1;
   make_free_page(buffer.page, descriptor.geometry, header_free_list(descriptor.header));
   set_header_free_list(descriptor.header, buffer.address);
   return write_page(descriptor, buffer);

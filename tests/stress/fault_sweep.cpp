@@ -165,8 +165,8 @@ void memo_writes(std::ostream& out) {
   if (!open_table(false)) return;
   for (int n = 1; n <= kMemoWrites; ++n) {
     const std::string id = record_id('R', n);
-    KDGO(n);
-    const bool ok = KDREPLMEMO("NOTES", memo_text(id, 1).c_str()) != 0;
+    // A record that could not be read is not written: the program stays where it was.
+    const bool ok = KDGO(n) == -1 && KDREPLMEMO("NOTES", memo_text(id, 1).c_str()) != 0;
     out << (ok ? "W " : "F ") << id << "\n" << std::flush;
   }
   KDCLOSEALL();
@@ -231,7 +231,9 @@ struct Row {
 
 class Check {
  public:
-  Check(std::string operation, Said said) : op_(std::move(operation)), said_(std::move(said)) {}
+  // `refused_from_then_on`: the disk refused every write from the fault on.
+  Check(std::string operation, Said said, bool refused_from_then_on)
+      : op_(std::move(operation)), said_(std::move(said)), refused_from_then_on_(refused_from_then_on) {}
 
   // Prints one line per finding: "V text" violations, "B name" indexes reported bad.
   void run() {
@@ -351,9 +353,17 @@ class Check {
         continue;
       }
       // An index that opens without a word is trusted by every program: it must be sound.
+      // Only a disk that refused every write from the fault on can leave one stale, not even
+      // its mark written: the entries of the records the operation wrote last were still held
+      // in memory (index pages are written when the index lock is given up, at the next call,
+      // which then reports the failure). It may lack those, and nothing else.
       if (KDTESTNTX(number) == 0) {
         error_pending();
-        violation(name + " opens as sound but fails the index test");
+        if (refused_from_then_on_ && stale_only_for_written(number)) {
+          std::printf("S %s\n", name.c_str());
+        } else {
+          violation(name + " opens as sound but fails the index test");
+        }
         continue;
       }
       check_walk(number, name);
@@ -398,14 +408,33 @@ class Check {
     KDCLOSEALL();
   }
 
+  // Every entry of the index leads to its record, and the records without one are those the
+  // operation wrote (not the table's own).
+  bool stale_only_for_written(int16_t number) {
+    KDSELECTNTX(number);
+    std::set<int32_t> walked;
+    for (KDTOP(); !KDEOF() && walked.size() <= rows_.size(); KDSKIP(1)) {
+      if (KDRECNO() < 1 || KDRECNO() > KDNUMRECS() || !walked.insert(KDRECNO()).second) return false;
+    }
+    error_pending();
+    for (int32_t n = 1; n <= static_cast<int32_t>(rows_.size()); ++n) {
+      const std::string& id = rows_[static_cast<size_t>(n - 1)].id;
+      const bool written_now = n > kRecords && (id.empty() || said_.failed.count(id) || said_.written.count(id) ||
+                                                 id[0] == 'S');
+      if (!walked.count(n) && !written_now) return false;
+    }
+    return true;
+  }
+
   std::string op_;
   Said said_;
+  bool refused_from_then_on_;
   std::vector<Row> rows_;
 };
 
-int run_check(const std::string& operation, const std::string& report) {
+int run_check(const std::string& operation, const std::string& report, bool refused_from_then_on) {
   alarm(30);
-  Check(operation, read_said(report)).run();
+  Check(operation, read_said(report), refused_from_then_on).run();
   return 0;
 }
 
@@ -456,7 +485,7 @@ const std::vector<Fault>& faults() {
 }
 
 struct Figures {
-  int runs = 0, violations = 0, bad = 0, failed = 0;
+  int runs = 0, violations = 0, bad = 0, failed = 0, stale = 0;
 };
 
 class Sweep {
@@ -480,7 +509,7 @@ class Sweep {
     run_self({"--run", operation, report}, mount, &ignored);
     unmount(mount, server);
     if (calls) *calls = read_calls(backing);
-    check(operation, backing, report, fault.name + " at " + std::to_string(nth));
+    check(operation, backing, report, fault.name + " at " + std::to_string(nth), fault.sticky && nth > 0);
   }
 
   // A run on the tmpfs filled up to `margin` free bytes.
@@ -595,9 +624,11 @@ class Sweep {
   }
 
   void check(const std::string& operation, const fs::path& folder, const std::string& report,
-             const std::string& run) {
+             const std::string& run, bool refused_from_then_on = false) {
     std::string out;
-    const int code = run_self({"--check", operation, report}, folder, &out);
+    std::vector<std::string> args = {"--check", operation, report};
+    if (refused_from_then_on) args.push_back("--refused");
+    const int code = run_self(args, folder, &out);
     Figures& f = figures_[operation];
     ++f.runs;
     const Said said = read_said(report);
@@ -611,6 +642,8 @@ class Sweep {
         if (found++ == 0) std::fprintf(stderr, "%s, %s: %s\n", operation.c_str(), run.c_str(), line.c_str() + 2);
       } else if (line.rfind("B ", 0) == 0) {
         ++f.bad;
+      } else if (line.rfind("S ", 0) == 0) {
+        ++f.stale;
       }
     }
     if (found > 0) ++f.violations;
@@ -695,8 +728,9 @@ int sweep(const Options& options) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   int violations = 0, runs = 0;
   for (const auto& [operation, f] : sweep.figures()) {
-    std::printf("%-16s runs %4d  failures reported %4d  indexes reported bad %3d  runs with violations %3d\n",
-                operation.c_str(), f.runs, f.failed, f.bad, f.violations);
+    std::printf("%-16s runs %4d  failures reported %4d  indexes reported bad %3d  left stale %3d  "
+                "runs with violations %3d\n",
+                operation.c_str(), f.runs, f.failed, f.bad, f.stale, f.violations);
     violations += f.violations;
     runs += f.runs;
   }
@@ -710,6 +744,8 @@ int sweep(const Options& options) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--template") == 0) return make_template(argv[2]), 0;
   if (argc == 4 && std::strcmp(argv[1], "--run") == 0) return run_operation(argv[2], argv[3]);
-  if (argc == 4 && std::strcmp(argv[1], "--check") == 0) return run_check(argv[2], argv[3]);
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--check") == 0) {
+    return run_check(argv[2], argv[3], argc == 5 && std::strcmp(argv[4], "--refused") == 0);
+  }
   return sweep(parse(argc, argv));
 }
