@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "engine/locks.h"
 #include "index/index_damage.h"
 #include "index/page_copies.h"
 #include "index/ntx_page.h"
@@ -78,16 +80,37 @@ void keep_pages_around(IndexDescriptor& descriptor, uint32_t address) {
 // The file holds the header copy (or the copy holds the file's): no mark of ours is left in it.
 void note_stored_header(IndexDescriptor& descriptor) { descriptor.reshaped = 0; }
 
+enum class Mark { none, damaged, under_way, failed };
+
+// What a marked header means, read again under the index lock (waited for the lock retry
+// time): the index is damaged, or the mark is gone, or another program still holds the lock
+// over its change.
+Mark mark_under_lock(IndexDescriptor& descriptor) {
+  if (engine::try_lock(descriptor.file, engine::kIndexLockRange, engine::engine().lock_retry_time) !=
+      engine::kLockGranted) {
+    return Mark::under_way;
+  }
+  const int read = reread_header(descriptor);
+  engine::unlock_range(descriptor.file, engine::kIndexLockRange);
+  if (read != 0) return Mark::failed;
+  return header_marked_for_rebuild(descriptor.header) ? Mark::damaged : Mark::none;
+}
+
 }  // namespace
 
 int read_header(IndexDescriptor& descriptor) {
   forget_pages(descriptor.file);  // a new file on a handle another file had
   if (reread_header(descriptor) != 0) return -1;
+  // The mark also stands while another program changes the tree's shape: only what the file
+  // holds under the index lock says whether it is damaged. While that program holds the lock
+  // the index opens as sound; the first locked read sees what it left.
+  const Mark mark = header_marked_for_rebuild(descriptor.header) ? mark_under_lock(descriptor) : Mark::none;
+  if (mark == Mark::failed) return -1;
   // An index marked for rebuild opens, reported bad, so that a rebuild can mend it.
-  if (header_marked_for_rebuild(descriptor.header)) {
-    descriptor.damaged = 1;
+  descriptor.damaged = mark == Mark::damaged ? 1 : 0;
+  if (descriptor.damaged) {
     refuse_damaged(descriptor);
-  } else if (!header_is_valid(descriptor.header)) {
+  } else if (mark == Mark::none && !header_is_valid(descriptor.header)) {
     return fail(engine::kErrNotNtx, descriptor);
   }
   descriptor.geometry = header_geometry(descriptor.header);
