@@ -109,7 +109,7 @@ class DescriptorState {
  public:
   explicit DescriptorState(const IndexDescriptor& entry)
       : geometry_(entry.geometry), key_type_(entry.key_type), known_version_(entry.known_version),
-        damaged_(entry.damaged), reshaped_(entry.reshaped) {
+        damaged_(entry.damaged), reshaped_(entry.reshaped), marked_(entry.marked) {
     std::memcpy(header_, entry.header, sizeof header_);
   }
   void restore(IndexDescriptor& entry) const {
@@ -119,6 +119,7 @@ class DescriptorState {
     entry.known_version = known_version_;
     entry.damaged = damaged_;
     entry.reshaped = reshaped_;
+    entry.marked = marked_;
   }
 
  private:
@@ -127,7 +128,7 @@ class DescriptorState {
   char key_type_;
   uint16_t known_version_;
   int16_t damaged_;
-  int16_t reshaped_;
+  int16_t reshaped_, marked_;
 };
 
 int write_failed(const IndexDescriptor& entry) {

@@ -24,14 +24,15 @@ void mark_for_rebuild(IndexDescriptor& descriptor) {
 }
 
 bool mark_before_reshape(IndexDescriptor& descriptor) {
-  if (descriptor.reshaped) return true;
+  descriptor.reshaped = 1;
+  if (descriptor.marked) return true;
   uint8_t signature[2];
   base::put_u16(signature, kSignatureRebuild);
   if (kernel::write_at(descriptor.file, kSignatureOffset, signature, sizeof signature) != sizeof signature) {
     engine::report_error(engine::kErrFileWrite, descriptor.file_name);
     return false;
   }
-  descriptor.reshaped = 1;
+  descriptor.marked = 1;
   return true;
 }
 

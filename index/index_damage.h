@@ -13,10 +13,12 @@ namespace kordin::index {
 // rebuild). Reports nothing: the failure that led here was reported.
 void mark_for_rebuild(IndexDescriptor& descriptor);
 
-// Before the first change of the tree's shape (a page split off, a new root, a page freed)
-// since the header was last written: the mark goes into the file's signature, so that a header
-// left behind by a failure to write the pages never leads into a half-changed tree. The header
-// written after the pages takes the mark away. False after 680: the change must not be made.
+// A change of the tree's shape (a page split off, a new root, a page freed) goes to the file
+// under the mark in its signature, so that a header left behind by a failure to write the
+// pages never leads into a half-changed tree; the header written after them takes it away.
+// The mark is written before the first page of such a change reaches the file: at the release
+// that writes the pages, or at once for a page that is written at once (a freed page).
+// False after 680: the page must not be written.
 bool mark_before_reshape(IndexDescriptor& descriptor);
 
 // For the readers and writers of an index: -1 after 908 with its name when it is damaged, 0

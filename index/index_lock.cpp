@@ -134,7 +134,10 @@ int release_index(int descriptor) {
   const bool changed = entry->lock_held && version != entry->known_version;
   int result = 0;
   if (changed || entry->unwritten_pages) {
-    result = write_dirty_pages(*entry);
+    // Where the mark a new shape needs cannot be written, neither are the pages: the file
+    // keeps the old tree whole.
+    const bool marked = !entry->reshaped || entry->damaged || mark_before_reshape(*entry);
+    result = marked ? write_dirty_pages(*entry) : -1;
     entry->unwritten_pages = result != 0 ? 1 : 0;
   }
   // A header written over pages that did not all reach the file would point into a tree

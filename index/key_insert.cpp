@@ -161,12 +161,10 @@ int split_into_path(int descriptor, Item item) {
   }
 }
 
-// The same, with the file marked before a split changes pages up the path (nothing has changed
-// when that fails); a failure half-way leaves the index marked for rebuild.
+// The same; a split that fails half-way leaves the index marked for rebuild.
 int insert_into_path(int descriptor, const Item& item) {
   IndexDescriptor& entry = *descriptor_at(descriptor);
   const bool splits = page_count(buffer_at(entry.current_page)->page) >= entry.geometry.maximum;
-  if (splits && !mark_before_reshape(entry)) return kKeyFailed;
   const int inserted = split_into_path(descriptor, item);
   if (inserted != kKeyDone && splits) mark_for_rebuild(*descriptor_at(descriptor));
   return inserted;

@@ -78,7 +78,10 @@ void keep_pages_around(IndexDescriptor& descriptor, uint32_t address) {
 }
 
 // The file holds the header copy (or the copy holds the file's): no mark of ours is left in it.
-void note_stored_header(IndexDescriptor& descriptor) { descriptor.reshaped = 0; }
+void note_stored_header(IndexDescriptor& descriptor) {
+  descriptor.reshaped = 0;
+  descriptor.marked = 0;
+}
 
 enum class Mark { none, damaged, under_way, failed };
 
@@ -220,7 +223,7 @@ int write_page(IndexDescriptor& descriptor, PageBuffer& buffer) {
 }
 
 uint32_t allocate_page(IndexDescriptor& descriptor) {
-  if (!mark_before_reshape(descriptor)) return 0;
+  descriptor.reshaped = 1;  // the mark goes first when the pages are written (index_damage.h)
   const uint32_t head = header_free_list(descriptor.header);
   if (head != 0) {
     uint8_t page[kPageSize];

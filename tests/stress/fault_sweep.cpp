@@ -526,7 +526,7 @@ class Sweep {
     run_self({"--run", operation, report}, mount, &ignored);
     fs::remove(filler);
     check(operation, mount, report, "disk full at " + std::to_string(margin));
-    ::umount(mount.c_str());
+    ::umount2(mount.c_str(), MNT_DETACH);  // detached even while a helper still looks in
   }
 
   bool fuse_works() {
@@ -543,7 +543,7 @@ class Sweep {
     const fs::path mount = root_ / "t";
     fs::create_directories(mount);
     if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=2m") != 0) return false;
-    ::umount(mount.c_str());
+    ::umount2(mount.c_str(), MNT_DETACH);
     return true;
   }
 
