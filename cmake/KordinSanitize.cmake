@@ -1,7 +1,12 @@
 # KORDIN_SANITIZE=address,undefined builds everything (layers, library, tools, tests) with those
 # sanitizers; a finding stops the program with an error, so a test that meets one fails.
+# KORDIN_SANITIZE=thread builds with the thread sanitizer instead (it cannot be combined with
+# the address sanitizer); a program that met a data race ends with a failing exit status.
 if(NOT KORDIN_SANITIZE)
   return()
+endif()
+if(KORDIN_SANITIZE MATCHES "thread" AND KORDIN_SANITIZE MATCHES "address")
+  message(FATAL_ERROR "KORDIN_SANITIZE: the thread sanitizer cannot be combined with address")
 endif()
 set(kordin_sanitize_flags -fsanitize=${KORDIN_SANITIZE} -fno-omit-frame-pointer)
 if(KORDIN_SANITIZE MATCHES "undefined")

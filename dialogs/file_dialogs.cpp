@@ -19,6 +19,7 @@ struct FileDialogState {
   std::string extension;
   UINT attributes = 0;
   OFSTRUCT* info = nullptr;
+  OFSTRUCT own_info{};  // when the caller passes no structure for the chosen file's details
   std::string name;
   int16_t exists = 0;
 };
@@ -130,7 +131,7 @@ int run(HINSTANCE instance, HWND owner, const char* name, DLGPROC proc, const ch
   std::strncpy(g_state.spec, spec ? spec : "*.*", kNameLength);
   g_state.spec[kNameLength] = 0;
   g_state.extension = extension ? extension : "";
-  g_state.info = info;
+  g_state.info = info != nullptr ? info : &g_state.own_info;
   g_state.name = g_state.spec;
   g_state.exists = 0;
   const int answer = DialogBox(instance, name, owner, proc);

@@ -150,7 +150,7 @@ int32_t record_count_from_file(WorkArea& area) {
   if (data <= 0 || area.record_length <= 0) return 0;
   // Elsewhere the mark is the start of a partial record, which the division drops.
   if (area.record_length == 1 && ends_with_end_of_file_mark(area, end)) --data;
-  return static_cast<int32_t>(std::min<int64_t>(data / area.record_length, INT32_MAX));
+  return static_cast<int32_t>(std::min<int64_t>(data / area.record_length, kLargestRecordNumber));
 }
 
 int write_header_date_and_count(WorkArea& area) {

@@ -34,6 +34,10 @@ constexpr uint8_t kEndOfFileMark = 0x1A;
 constexpr uint8_t kVersionPlain = 0x03;
 constexpr uint8_t kVersionWithMemo = 0x83;
 constexpr int kMaxRecordLength = 32768;  // the record length must stay below this
+// The last record a table holds: every export names records with 32-bit signed numbers (the
+// header's count has 32 bits), and the end of the file, after the last record, needs a number
+// too. File offsets have 64 bits, so every record up to it has its place.
+constexpr int32_t kLargestRecordNumber = INT32_MAX - 1;
 
 // What the version byte says of the layout. dBASE III and IV tables (and any version byte not
 // named below) are read and written. FoxPro and Visual FoxPro tables (0x30-0x32, 0xF5, 0xFB)

@@ -31,7 +31,7 @@ enum ErrorNumber : int {
   kErrFileUnlock = 670,
   kErrFileWrite = 680,
   kErrReplaceTypeMismatch = 690,
-  kErrAppendSourceOpen = 694,  // no text in any language
+  kErrAppendSourceOpen = 694,
   kErrIncompleteExpression = 900,
   kErrIndexClose = 904,
   kErrIndexCorrupted = 908,
@@ -85,7 +85,7 @@ enum ErrorNumber : int {
   kErrNoDatabase = 1409,
   kErrNoBrowseHandles = 1412,
   kErrNoIndex = 1415,
-  kErrNoFieldPair = 1420,  // no text in any language
+  kErrNoFieldPair = 1420,
   kErrNoRecordsPassFilter = 1418,
   kErrMemoEditMemory = 1422,
   kErrEditOutOfSpace = 1424,
@@ -98,6 +98,7 @@ enum ErrorNumber : int {
   kErrOutOfMemory = 1500,
   kErrPack = 1602,
   kErrParentheses = 1620,
+  kErrPrintFailed = 1650,
   kErrSignFirst = 1630,
   kErrRecordSkip = 1900,
   kErrTooManyParams = 1950,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/engine_state.h"
+#include "engine/export_arguments.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "engine/fields.h"
@@ -118,7 +119,7 @@ KORDIN_API int32_t KDLONG(const char* name) {
 
 KORDIN_API void KDDOUBLE(const char* name, double* value) {
   ExportCall call;
-  if (!value) return;
+  if (!arguments_given(value)) return;
   *value = 0.0;
   FieldArgument field(name);
   if (field.valid()) *value = field_number(field.ref());
@@ -156,6 +157,7 @@ KORDIN_API KDSTR KDFIELDNAME(int16_t number) {
 
 KORDIN_API int16_t KDREPLSTRING(const char* name, const char* value) {
   ExportCall call;
+  if (!arguments_given(value)) return 0;
   FieldArgument field(name);
   if (!replaceable(field, "")) return 0;
   put_text(field.ref(), bounded(value, kMaxReplaceText));
@@ -164,17 +166,17 @@ KORDIN_API int16_t KDREPLSTRING(const char* name, const char* value) {
 
 KORDIN_API int16_t KDREPLDOUBLE(const char* name, const double* value) {
   ExportCall call;
-  return value ? replace_number(name, *value) : 0;
+  return arguments_given(value) ? replace_number(name, *value) : 0;
 }
 
 KORDIN_API int16_t KDREPLINTEGER(const char* name, const int16_t* value) {
   ExportCall call;
-  return value ? replace_number(name, *value) : 0;
+  return arguments_given(value) ? replace_number(name, *value) : 0;
 }
 
 KORDIN_API int16_t KDREPLLONG(const char* name, const int32_t* value) {
   ExportCall call;
-  return value ? replace_number(name, *value) : 0;
+  return arguments_given(value) ? replace_number(name, *value) : 0;
 }
 
 KORDIN_API int16_t KDREPLLOGICAL(const char* name, int16_t flag) {
@@ -187,19 +189,22 @@ KORDIN_API int16_t KDREPLLOGICAL(const char* name, int16_t flag) {
 
 KORDIN_API int16_t KDREPLDATE(const char* name, const char* date) {
   ExportCall call;
+  if (!arguments_given(date)) return 0;
   return replace_date(name, date, kDateLayout);
 }
 
 KORDIN_API int16_t KDREPLDATESTRING(const char* name, const char* date) {
   ExportCall call;
+  if (!arguments_given(date)) return 0;
   const std::string format = quiet_task_settings().date_format;
   return replace_date(name, date, format);
 }
 
 KORDIN_API int16_t KDREPLRECORD(const void* bytes) {
   ExportCall call;
+  if (!arguments_given(bytes)) return 0;
   WorkArea* area = require_current_area(false);
-  if (!area || !bytes || area->read_only || area->record_number <= 0) return 0;
+  if (!area || area->read_only || area->record_number <= 0) return 0;
   std::memcpy(area->record, bytes, static_cast<size_t>(area->record_length));
   mark_record_changed(*area);
   return -1;

@@ -10,6 +10,7 @@
 #include "platform/kernel/charset.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/working_file.h"
 
 namespace kordin::engine {
 
@@ -30,8 +31,8 @@ HFILE open_by_mode(const std::string& oem_name, int base, UINT access) {
     case kOpenShared:
       return open_with_style(oem_name, access | OF_SHARE_DENY_NONE);
     case kOpenCreateNew:
-      if (open_with_style(oem_name, OF_EXIST) != HFILE_ERROR) return HFILE_ERROR;
-      return open_with_style(oem_name, access | OF_CREATE | OF_SHARE_EXCLUSIVE);
+      // Never an existing entry, which may be another program's file or a planted link.
+      return kernel::create_new_working_file(oem_name, "");
     case kOpenReplace:
       return open_with_style(oem_name, access | OF_CREATE);
     case kOpenExclusive:
@@ -43,7 +44,6 @@ HFILE open_by_mode(const std::string& oem_name, int base, UINT access) {
 
 }  // namespace
 
-HFILE create_working_file(std::string_view name) { return open_file(name, kOpenReplace); }
 
 std::string to_oem(std::string_view name) {
   std::string oem(name);
@@ -62,6 +62,20 @@ HFILE open_file(std::string_view name, int mode) {
     report_error(opening ? kErrFileOpen : kErrFileCreate, std::string(name));
   }
   return -1;
+}
+
+HFILE create_working_file(std::string_view name, std::string_view like, int mode) {
+  const HFILE file = kernel::create_working_file(to_oem(name), to_oem(like));
+  if (file == HFILE_ERROR && !(mode & kOpenQuiet)) report_error(kErrFileCreate, std::string(name));
+  return file == HFILE_ERROR ? -1 : file;
+}
+
+HFILE open_working_file(std::string_view name, int mode) {
+  const UINT access = (mode & kOpenReadOnly) ? OF_READ : OF_READWRITE;
+  const UINT share = (mode & 7) == kOpenExclusive ? OF_SHARE_EXCLUSIVE : OF_SHARE_DENY_NONE;
+  const HFILE file = kernel::open_working_file(to_oem(name), access | share);
+  if (file == HFILE_ERROR && !(mode & kOpenQuiet)) report_error(kErrFileOpen, std::string(name));
+  return file == HFILE_ERROR ? -1 : file;
 }
 
 std::string default_extension(std::string_view name, std::string_view extension) {

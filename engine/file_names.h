@@ -12,7 +12,7 @@ namespace kordin::engine {
 // Open modes: a base mode plus the flags.
 enum OpenMode : int {
   kOpenShared = 0,       // existing file, shared with everybody; failure 620
-  kOpenCreateNew = 1,    // new file that must not exist, exclusive; failure 600
+  kOpenCreateNew = 1,    // new file that must not exist (nor a link of its name); failure 600
   kOpenReplace = 2,      // delete if it exists, then create; failure 600
   kOpenExclusive = 4,    // existing file, exclusive; failure 620
   kOpenQuiet = 8,        // report no errors
@@ -26,10 +26,16 @@ std::string to_oem(std::string_view name);
 // handle, or -1 after reporting 620 or 600 with the name as the text (unless kOpenQuiet).
 HFILE open_file(std::string_view name, int mode);
 
-// Creates (replacing) a working file that is built whole before it takes the place of another
-// (a rebuilt index, a copied table): the one place where such files are made. Returns the
-// handle, or -1 after reporting 600 with the name.
-HFILE create_working_file(std::string_view name);
+// Creates a file the engine makes for itself (a working, marker or temporary file) at `name`,
+// never through a link planted there, with the group and umask-limited mode of `like` (the
+// table it belongs to; platform/kernel/working_file.h). kOpenQuiet is the one flag. Returns
+// the handle (read and write), or -1 after reporting 600 with the name as the text.
+HFILE create_working_file(std::string_view name, std::string_view like, int mode = 0);
+
+// Opens an existing file the engine made for itself with an OpenMode sum (kOpenShared or
+// kOpenExclusive, kOpenReadOnly, kOpenQuiet), never through a link: a link at the name is as
+// no file. Returns the handle, or -1 after reporting 620.
+HFILE open_working_file(std::string_view name, int mode);
 
 // The name without trailing blanks, in upper case, with `extension` appended unless the name
 // has an extension of its own.

@@ -7,6 +7,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "engine/export_arguments.h"
 #include "engine/fields.h"
 #include "engine/library.h"
 #include "engine/locks.h"
@@ -35,7 +36,7 @@ WorkArea* writable_area() {
 
 KORDIN_API int16_t VBCREATE(const char* name, int16_t count, const void* descriptors) {
   ExportCall call;
-  if (!name || count < 0 || (count > 0 && !descriptors)) return -1;
+  if (!file_name_given(name) || count < 0 || (count > 0 && !arguments_given(descriptors))) return -1;
   const auto* first = static_cast<const FieldDescriptor*>(descriptors);
   const std::vector<FieldDescriptor> fields(first, first + count);
   return static_cast<int16_t>(create_table(name, fields));
@@ -43,7 +44,7 @@ KORDIN_API int16_t VBCREATE(const char* name, int16_t count, const void* descrip
 
 KORDIN_API int16_t KDCREATEDBF(const char* name, int16_t count, const char* texts) {
   ExportCall call;
-  if (!name || count < 0 || (count > 0 && !texts)) return 0;
+  if (!file_name_given(name) || count < 0 || (count > 0 && !arguments_given(texts))) return 0;
   const int previous = engine().current_area;
   const int index = create_table(name, fields_from_texts(texts, count));
   if (index < 0) {
@@ -57,18 +58,21 @@ KORDIN_API int16_t KDCREATEDBF(const char* name, int16_t count, const char* text
 
 KORDIN_API int16_t KDCOPYSTRUC(const char* name) {
   ExportCall call;
+  if (!file_name_given(name)) return 0;
   const int source = selected_area();
   return source < 0 ? 0 : copy_structure(source, name);
 }
 
 KORDIN_API int16_t KDCOPY(const char* name) {
   ExportCall call;
+  if (!file_name_given(name)) return 0;
   const int source = selected_area();
   return source < 0 ? 0 : copy_table(source, name);
 }
 
 KORDIN_API int16_t KDAPPENDFROM(const char* name) {
   ExportCall call;
+  if (!file_name_given(name)) return 0;
   const int target = selected_area();
   return target < 0 ? 0 : append_from(target, name);
 }
@@ -122,14 +126,14 @@ KORDIN_API int16_t KDWRITEHDR(void) {
 
 KORDIN_API void KDSUM(const char* field, double* result) {
   ExportCall call;
+  if (!arguments_given(result)) return;
   FieldArgument argument(field);
   if (!argument.valid()) return;
   if (argument.descriptor().type != 'N') {
     report_error(kErrTypeMismatch, std::string(argument.name()));
     return;
   }
-  const double sum = sum_field(argument.ref());
-  if (result) *result = sum;
+  *result = sum_field(argument.ref());
 }
 
 KORDIN_API int16_t KDSETRELATION(int16_t child, const char* text) {
@@ -141,5 +145,6 @@ KORDIN_API int16_t KDSETRELATION(int16_t child, const char* text) {
     free_relations(*area);
     return -1;
   }
+  if (!arguments_given(text)) return 0;
   return set_relation(child - 1, text) == 0 ? -1 : 0;
 }

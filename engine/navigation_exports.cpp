@@ -5,6 +5,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "engine/export_arguments.h"
 #include "engine/library.h"
 #include "engine/locks.h"
 #include "engine/navigation.h"
@@ -108,8 +109,9 @@ KORDIN_API int16_t KDDELETED(void) {
 
 KORDIN_API int16_t KDRECORD(void* buffer) {
   ExportCall call;
+  if (!arguments_given(buffer)) return 0;
   const WorkArea* area = require_current_area(false);
-  if (!area || !buffer || area->record_number <= 0) return 0;
+  if (!area || area->record_number <= 0) return 0;
   std::memcpy(buffer, area->record, static_cast<size_t>(area->record_length));
   return -1;
 }

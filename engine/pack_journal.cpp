@@ -112,8 +112,9 @@ bool decode(std::string_view bytes, PackPlan& plan) {
   return true;
 }
 
+// A working file of the pack: never through a link.
 HFILE open_quietly(const std::string& name, int mode) {
-  return open_file(name, mode | kOpenQuiet);
+  return open_working_file(name, mode | kOpenQuiet);
 }
 
 void delete_file(const std::string& name) {
@@ -186,7 +187,7 @@ int switch_memo_file(WorkArea& area, const PackFiles& files) {
   if (from == -1) return 0;  // switched already
   // Closing any handle of the file would drop the lock this process takes on it.
   if (close_hooks().close_memo) close_hooks().close_memo(area);
-  const HFILE to = open_quietly(files.memo_file, kOpenShared);
+  const HFILE to = open_file(files.memo_file, kOpenShared | kOpenQuiet);
   if (to == -1) {  // no memo file to keep: the new one takes the name
     _lclose(from);
     if (kernel::rename_file(files.memo, files.memo_file)) return 0;
@@ -237,12 +238,12 @@ int finish_or_undo(int area_index, const PackFiles& files) {
 
 PackFiles pack_files(const WorkArea& area) {
   const std::string base = base_name(area.file_name, true, false);
-  return PackFiles{base + ".$$R", base + ".$$$", base + ".$$P", base + ".DBT"};
+  return PackFiles{base + ".$$R", base + ".$$$", base + ".$$P", base + ".DBT", area.file_name};
 }
 
 int commit_pack(const PackFiles& files, const PackPlan& plan) {
   const std::string bytes = encode(plan);
-  const HFILE file = open_file(files.marker, kOpenReplace);
+  const HFILE file = create_working_file(files.marker, files.table);
   if (file == -1) return -1;
   const bool written = write_large(file, bytes.data(), static_cast<int32_t>(bytes.size()), false) == 0;
   const bool committed = written && kernel::commit_file(file);

@@ -27,11 +27,14 @@
 
 namespace kordin::engine {
 
+// The working files are made for the pack alone: never opened through a link planted at their
+// names (file_names.h), so a link at the marker's name is no marker.
 struct PackFiles {
   std::string records;  // name.$$R
   std::string memo;     // name.$$$
   std::string marker;   // name.$$P
   std::string memo_file;  // name.DBT
+  std::string table;      // name.DBF, whose group and mode the working files take
 };
 PackFiles pack_files(const WorkArea& area);
 

@@ -70,6 +70,13 @@ void read_window(WorkArea& area, int32_t first, int32_t records) {
   const UINT got = kernel::read_at(area.table_file, record_position(area, first), area.read_ahead, wanted);
   area.read_ahead_first = first;
   area.read_ahead_count = got == static_cast<UINT>(HFILE_ERROR) ? 0 : static_cast<int32_t>(got / static_cast<UINT>(area.record_length));
+  // Records of one byte (a table without fields) cannot tell the end-of-file mark from a
+  // record: at the end of the file it is the mark, as the record count has it.
+  if (area.record_length == 1 && area.read_ahead_count > 0 &&
+      static_cast<uint8_t>(area.read_ahead[area.read_ahead_count - 1]) == kEndOfFileMark &&
+      record_position(area, first) + area.read_ahead_count == kernel::file_size(area.table_file)) {
+    --area.read_ahead_count;
+  }
 }
 
 // Reads the window that holds record n: from n on, or ending at n when the walk goes backwards.
@@ -130,7 +137,7 @@ void expect_record(const WorkArea& area, int32_t n) {
 
 bool record_read_ahead(const WorkArea& area, int32_t n) {
   return window_valid(area) && n >= area.read_ahead_first &&
-         n < area.read_ahead_first + area.read_ahead_count;
+         n < int64_t{area.read_ahead_first} + area.read_ahead_count;
 }
 
 int32_t record_count(WorkArea& area) {
@@ -142,18 +149,17 @@ int32_t record_count(WorkArea& area) {
 }
 
 int64_t record_offset(WorkArea& area, int32_t n) {
-  const int64_t position = record_position(area, n);
-  if (n <= 0 || position > INT32_MAX) {
+  if (n <= 0) {
     report_error(kErrFilePosition, std::to_string(n));
     return -1;
   }
-  return position;
+  return record_position(area, n);
 }
 
 int position_file_at_record(WorkArea& area, int32_t n) {
   const int64_t position = record_offset(area, n);
   if (position < 0) return -1;
-  if (_llseek(area.table_file, static_cast<LONG>(position), 0) != position) {
+  if (!kernel::seek_to(area.table_file, position)) {
     report_error(kErrFilePosition, std::to_string(n));
     return -1;
   }
@@ -216,7 +222,7 @@ bool serve_from_window(WorkArea& area, int32_t n) {
   // In lock mode 1 the record is locked and read from the file; a held index lock is given up
   // by read_record; related tables follow there too.
   if (engine().lock_mode == 1 || area.relation_count > 0 || !reuse_allowed(area) ||
-      (area.first_index >= 0 && holds_index_lock(area)) || record_position(area, n) > INT32_MAX) {
+      (area.first_index >= 0 && holds_index_lock(area))) {
     return false;
   }
   area.stored_as_written = 0;

@@ -1,6 +1,7 @@
 #include "engine/record_write.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/dbf_header.h"
@@ -133,7 +134,12 @@ int append(WorkArea& area, bool write_now) {
     if (locked != kLockGranted) return locked;
   }
   const int32_t count = count_is_ours(area) ? record_count(area) : record_count_from_file(area);
-  if (count < 0) return -1;
+  if (count < 0 || count == kLargestRecordNumber) {
+    // A full table: no record number is left for the new record.
+    if (count >= 0) report_error(kErrRecordNotWritten, std::to_string(int64_t{count} + 1));
+    if (take_append) release_locks(area, kAppendRecord);
+    return -1;
+  }
   const int32_t n = count + 1;
   const int locked = hand_over_record_lock(area, n, retry);
   if (locked != kLockGranted) {

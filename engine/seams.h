@@ -202,9 +202,12 @@ class MemoRepack {
 };
 
 struct MemoMaintenance {
-  // Creates (or replaces) the empty memo file `name`, whose header names the table's base name
-  // `table_base` (the file's own base name when empty): 0, or -1 after 600 or 680 with the name.
-  int (*create_memo_file)(const std::string& name, const std::string& table_base) = nullptr;
+  // Creates (or replaces) the empty memo file `name`: 0, or -1 after 600 or 680 with the name.
+  // With `like` (the table) not empty, `name` is a working file made like it (file_names.h);
+  // with `table_base` not empty, a working file whose header names that table's base name (a
+  // new table's, built under a working name).
+  int (*create_memo_file)(const std::string& name, const std::string& like,
+                          const std::string& table_base) = nullptr;
   // Opens the work area's memo file when it is not open: false when it cannot be.
   bool (*open_memo_file)(WorkArea& area) = nullptr;
   // Moves the memo (text or binary object) of field `source_field` of the source's current

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/engine_state.h"
+#include "engine/export_arguments.h"
 #include "engine/library.h"
 #include "engine/selection.h"
 #include "engine/task_settings.h"
@@ -82,7 +83,7 @@ KORDIN_API void KDSETDATE(int16_t format) {
 
 KORDIN_API void KDSETERRORCAPTION(char* caption) {
   ExportCall call;
-  if (!caption) return;
+  if (!arguments_given(caption)) return;
   // The cut is made in the caller's string, as callers have always seen it.
   if (std::strlen(caption) > kErrorCaptionSize - 1) caption[kErrorCaptionSize - 1] = '\0';
   TaskSettings& settings = current_task_settings();
@@ -103,7 +104,7 @@ KORDIN_API int16_t KDSETLANGUAGE(int16_t language) {
 
 KORDIN_API void KDCOLLATE(const uint16_t* weights) {
   ExportCall call;
-  if (!weights) return;
+  if (!arguments_given(weights)) return;
   TaskSettings& settings = current_task_settings();
   std::memcpy(settings.collation, weights, sizeof settings.collation);
   settings.collation_enabled = 1;

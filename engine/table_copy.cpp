@@ -19,6 +19,7 @@
 #include "engine/tables.h"
 #include "engine/text.h"
 #include "platform/kernel/file_commit.h"
+#include "platform/kernel/working_file.h"
 
 namespace kordin::engine {
 
@@ -57,9 +58,10 @@ std::string working_name(const char* name) {
   return base_name(spelt, true, false) + "$$C" + spelt.substr(point);
 }
 
-bool commit_file_named(const std::string& name) {
-  const HFILE file = open_file(name, kOpenShared | kOpenQuiet);
-  const bool committed = file != -1 && kernel::commit_file(file);
+// Puts the working file `name` on the disk with the access of the file it replaces.
+bool commit_file_named(const std::string& name, const std::string& replaced) {
+  const HFILE file = open_working_file(name, kOpenShared | kOpenQuiet);
+  const bool committed = file != -1 && kernel::keep_access(to_oem(replaced), file) && kernel::commit_file(file);
   if (file != -1) _lclose(file);
   return committed;
 }
@@ -69,7 +71,7 @@ bool commit_file_named(const std::string& name) {
 bool place_copy(const std::string& working, const char* name, bool memo) {
   const std::string table = spelled_name(name, ".DBF");
   const std::string working_memo = memo_name_for(working);
-  if (!commit_file_named(working) || (memo && !commit_file_named(working_memo))) {
+  if (!commit_file_named(working, table) || (memo && !commit_file_named(working_memo, memo_name_for(table)))) {
     report_error(kErrFileWrite, working);
     return false;
   }

@@ -117,8 +117,9 @@ bool close_own_table(const std::string& full_name) {
   return close_current_work_area() == 0;
 }
 
-int write_new_file(const std::string& full_name, const NewHeader& header) {
-  const HFILE file = create_working_file(full_name);
+// A working file when the table is built under a working name (file_names.h).
+int write_new_file(const std::string& full_name, const NewHeader& header, bool working) {
+  const HFILE file = working ? create_working_file(full_name, {}) : open_file(full_name, kOpenReplace);
   if (file == -1) return -1;
   const auto size = static_cast<UINT>(header.bytes.size());
   const bool written = _lwrite(file, header.bytes.data(), size) == size;
@@ -157,10 +158,10 @@ int create_table_as(std::string_view name, std::string_view working,
   }
   if (!close_own_table(full_name)) return -1;
   const std::string spelt = spelled_name(working.empty() ? name : working, ".DBF");
-  if (write_new_file(spelt, header) != 0) return -1;
+  if (write_new_file(spelt, header, !working.empty()) != 0) return -1;
   const MemoMaintenance& memo = memo_maintenance();
-  if (header.memo && memo.create_memo_file &&
-      memo.create_memo_file(memo_name_for(spelt), memo_name_for(spelled_name(name, ".DBF"))) != 0) {
+  const std::string table_memo = working.empty() ? std::string() : memo_name_for(spelled_name(name, ".DBF"));
+  if (header.memo && memo.create_memo_file && memo.create_memo_file(memo_name_for(spelt), {}, table_memo) != 0) {
     return -1;
   }
   return open_table(default_extension(spelt, ".DBF"), kOpenShared, false);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/aliases.h"
+#include "engine/export_arguments.h"
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
@@ -29,7 +30,7 @@ namespace {
 // The open exports: open, reset the work area, remember the selection, go to the top and
 // (unless exclusive) release the locks the top read took.
 int16_t use_table(const char* name, int mode, bool again) {
-  if (!name) return 0;
+  if (!file_name_given(name)) return 0;
   const int index = open_table(name, mode, again);
   if (index < 0) return 0;
   WorkArea* area = work_area_at(index);
@@ -81,7 +82,7 @@ KORDIN_API int16_t KDSELECTDBF(int16_t number) {
 
 KORDIN_API int16_t KDAREADBF(const char* name) {
   ExportCall call;
-  if (!name) return 0;
+  if (!file_name_given(name)) return 0;
   return static_cast<int16_t>(find_table(default_extension(name, ".DBF")) + 1);
 }
 
@@ -92,7 +93,7 @@ KORDIN_API int16_t KDDBFCURRENT(void) {
 
 KORDIN_API int16_t KDSETALIAS(const char* alias, int16_t number) {
   ExportCall call;
-  if (!alias) return 0;
+  if (!arguments_given(alias)) return 0;
   return static_cast<int16_t>(set_alias(alias, number));
 }
 
@@ -137,7 +138,7 @@ KORDIN_API KDSTR KDDBFNAME(void) {
 
 KORDIN_API int16_t KDFILE(const char* name) {
   ExportCall call;
-  if (!name) return 0;
+  if (!file_name_given(name)) return 0;
   std::string oem(name);
   AnsiToOem(oem.c_str(), oem.data());
   kordin::kernel::FoundFile found;

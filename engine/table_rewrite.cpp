@@ -54,7 +54,7 @@ class TableRewriter {
   int start() {
     plan_.record_length = area_.record_length;
     if (start_memo_file() != 0) return -1;
-    image_ = open_file(files_.records, kOpenReplace);
+    image_ = create_working_file(files_.records, files_.table);
     return image_ == -1 ? -1 : 0;
   }
 
@@ -127,7 +127,7 @@ class TableRewriter {
     const MemoMaintenance& memo = memo_maintenance();
     if (how_.memo == TableRewrite::Memo::kEmpty) {
       if (!memo.create_memo_file) return 0;
-      if (memo.create_memo_file(files_.memo, files_.memo_file) != 0) return -1;
+      if (memo.create_memo_file(files_.memo, files_.table, {}) != 0) return -1;
       plan_.memo_switch = true;
     } else if (memo.start_memo_repack) {
       // Without room on the disk for a second copy the memo file stays, dead blocks and all.

@@ -1,4 +1,5 @@
 // The conversion exports that need no table.
+#include "engine/export_arguments.h"
 #include "expr/conversion_exports.h"
 
 #include <climits>
@@ -68,7 +69,7 @@ KORDIN_API KDSTR VBFORMATDATE(const char* date8, const char* format) {
 
 KORDIN_API int32_t KDCHRTOINT(const char* text, int16_t length) {
   kordin::kernel::LibraryCall call;
-  if (text == nullptr || length <= 0) return 0;
+  if (!kordin::engine::arguments_given(text) || length <= 0) return 0;
   size_t count = expr::bounded_length(
       text, static_cast<size_t>(length < expr::kMaxIntegerText ? length : expr::kMaxIntegerText));
   return expr::read_integer(std::string(text, count));
@@ -76,13 +77,14 @@ KORDIN_API int32_t KDCHRTOINT(const char* text, int16_t length) {
 
 KORDIN_API KDSTR KDLONGTOCHR(int32_t value, char* buffer, int16_t count) {
   kordin::kernel::LibraryCall call;
+  if (!kordin::engine::arguments_given(buffer)) return 0;  // the buffer it was given
   kordin::base::digits(value, buffer, count);
   return reinterpret_cast<KDSTR>(buffer);
 }
 
 KORDIN_API void KDBTRIM(char* buffer, int16_t count) {
   kordin::kernel::LibraryCall call;
-  if (buffer == nullptr || count <= 0) return;
+  if (!kordin::engine::arguments_given(buffer) || count <= 0) return;
   size_t size = static_cast<size_t>(count);
   size_t end = expr::bounded_length(buffer, size);
   if (end == size) buffer[--end] = '\0';

@@ -1,6 +1,7 @@
 // KDFILTER, KDFILTERRESET, KDLOCATE and KDLOCATEAGAIN. KDNUMRECSFILTER is a navigation export
 // and counts through the filter layer's count_passing.
 #include "engine/engine_state.h"
+#include "engine/export_arguments.h"
 #include "engine/library.h"
 #include "engine/locks.h"
 #include "engine/selection.h"
@@ -23,6 +24,7 @@ void release_after_move(engine::WorkArea& area) {
 
 KORDIN_API int16_t KDFILTER(const char* text) {
   engine::ExportCall call;
+  if (!engine::arguments_given(text)) return 0;
   engine::WorkArea* area = engine::require_current_area(false);
   if (area == nullptr) return 0;
   return expr::set_filter(*area, text) != 0 ? kTrue : 0;
@@ -36,6 +38,7 @@ KORDIN_API int16_t KDFILTERRESET(void) {
 
 KORDIN_API int32_t KDLOCATE(const char* condition, int16_t backward) {
   engine::ExportCall call;
+  if (!engine::arguments_given(condition)) return 0;
   engine::WorkArea* area = engine::require_current_area(false);
   if (area == nullptr) return 0;
   const int32_t found = expr::locate(*area, condition, backward != 0);

@@ -3,11 +3,14 @@
  * Arguments are 16-bit integers, 32-bit integers for record numbers and counts, and
  * zero-terminated strings. Truth is -1 and 0. Functions returning a work-area or index number
  * return it 1-based, 0 meaning none or failure. String results (KDSTR) follow the task's
- * string mode (KDSETSTRING): in C-string mode a `const char *` into the engine's 256-byte
- * result buffer, overwritten by the next string-returning call; in mode 0 the string handle
+ * string mode (KDSETSTRING): in C-string mode a `const char *` into the calling task's own
+ * 256-byte result buffer, overwritten by that task's next string-returning call (tasks on
+ * other threads never touch it); in mode 0 the string handle
  * made by the host registered with VBREGISTERHOST, or the C string when none is registered.
  * Every failure is reported with its numbered message (KDSETERRORMETHOD chooses a message box
- * or a silent record fetched with KDERRORTEST / KDERRSTRING). */
+ * or a silent record fetched with KDERRORTEST / KDERRSTRING). A null pointer where a call needs
+ * a file name is refused with 605, where it needs a value, buffer, text or expression with 964,
+ * and a null field name is an invalid field name (944). */
 #ifndef KORDIN_H
 #define KORDIN_H
 
@@ -274,8 +277,9 @@ KORDIN_API int16_t KDSEEKSOFT(const char *key);
 /* Read-only tables only; the key is converted to OEM in the caller's buffer. */
 KORDIN_API int16_t KDSEEKFAST(char *key);
 KORDIN_API int16_t KDFOUND(void);
-/* The traversal exports take the descriptor: the index number - 1. VBNTXKEY points at the
- * current item (child 4 bytes, record number 4 bytes, key), null without a current key. */
+/* The traversal exports take the descriptor: the index number - 1. VBNTXKEY points at a copy
+ * of the current item (child 4 bytes, record number 4 bytes, key) kept for the calling task
+ * until its next VBNTXKEY, null without a current key. */
 KORDIN_API const void *VBNTXKEY(int16_t descriptor);
 KORDIN_API int16_t VBNTXTOP(int16_t descriptor);
 KORDIN_API int32_t VBNTXSKIP(int16_t descriptor, int32_t count);
@@ -337,6 +341,8 @@ KORDIN_API int32_t KDBROWSE(HWND owner, int16_t work_area, int16_t index_number,
                             int32_t start_record, const char *title, int32_t *result);
 /* The window procedure of class "BrowseWindow". */
 KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+/* The dialog procedure of the browse windows' Search dialog. */
+KORDIN_API BOOL KDSEARCHDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 /* The window procedure of class "FieldEdit", and the one it puts on its EDIT control. */
 KORDIN_API LRESULT KDEDITFIELDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 KORDIN_API LRESULT VBTESTEDITKEYS(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -5,6 +5,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "engine/export_arguments.h"
 #include "engine/library.h"
 #include "engine/locks.h"
 #include "engine/navigation.h"
@@ -41,7 +42,8 @@ char evaluated_type(const std::string& text) {
 // The checks of KDCREATENTX and KDCREATESUBNTX, then the creation, asked again while the
 // table is busy and the user agrees.
 int16_t create(const char* name, const char* key, const char* condition) {
-  if (!engine::automatic_selection(false) || name == nullptr || key == nullptr) return 0;
+  if (!engine::file_name_given(name) || !engine::arguments_given(key)) return 0;
+  if (!engine::automatic_selection(false)) return 0;
   const std::string key_text = bounded(key, kExpressionLimit);
   const char key_type = evaluated_type(key_text);
   if (key_type == 0) return 0;
@@ -71,7 +73,7 @@ KORDIN_API int16_t KDCREATENTX(const char* name, const char* key) {
 
 KORDIN_API int16_t KDCREATESUBNTX(const char* name, const char* key, const char* condition) {
   engine::ExportCall call;
-  if (condition == nullptr) return 0;
+  if (!engine::arguments_given(condition)) return 0;
   return create(name, key, condition);
 }
 

@@ -32,6 +32,7 @@
 #include "kordin_win_kernel.h"
 #include "platform/kernel/file_commit.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/working_file.h"
 
 namespace kordin::index {
 
@@ -143,7 +144,7 @@ int write_failed(const IndexDescriptor& entry) {
 int copy_over(IndexDescriptor& entry, HFILE scratch) {
   const int64_t size = kernel::file_size(scratch);
   uint8_t mark[2];
-  base::put_u16(mark, kSignatureRebuild);
+  base::put_u16(mark, base::get_u16(entry.header + kSignatureOffset) | kSignatureRebuildMark);
   if (size < kPageSize || kernel::write_at(entry.file, kSignatureOffset, mark, sizeof mark) != sizeof mark ||
       !kernel::commit_file(entry.file)) {
     return write_failed(entry);
@@ -171,7 +172,7 @@ int build_beside(int descriptor) {
   IndexDescriptor* entry = descriptor_at(descriptor);
   const DescriptorState before(*entry);
   const std::string scratch_name = rebuild_name(entry->file_name);
-  const HFILE scratch = engine::create_working_file(scratch_name);
+  const HFILE scratch = engine::create_working_file(scratch_name, entry->file_name);
   if (scratch == -1) return -1;
   drop_pages(*entry, true);
   const HFILE own = entry->file;
@@ -307,7 +308,10 @@ int new_descriptor(const std::string& full_name, int area_index, std::string_vie
   entry.known_version = previous_version(full_name);
   // The texts only: build_index sizes the header from the key's value.
   size_new_header(entry.header, 1, 0, entry.known_version, stored_text(key), condition, false);
-  entry.file = engine::create_working_file(temporary_index_name(full_name));
+  // Made like the table, as a new companion of it; a file it replaces lends its own access at
+  // the switch.
+  entry.file = engine::create_working_file(temporary_index_name(full_name),
+                                           engine::work_area_at(area_index)->file_name);
   if (entry.file == -1) {
     give_back_descriptor(descriptor);
     return -1;
@@ -351,6 +355,9 @@ int build_and_place(int area_index, int descriptor, const std::string& full_name
     return engine::report_error(engine::kErrFileWrite, full_name), -1;
   }
   engine::crash_point(engine::CrashPoint::kIndexBuilt);
+  if (!kernel::keep_access(engine::to_oem(full_name), descriptor_at(descriptor)->file)) {
+    return engine::report_error(engine::kErrFileCreate, full_name), -1;
+  }
   if (!kernel::rename_file(temporary_index_name(full_name), engine::spelled_name(name, ".NTX"))) {
     engine::report_error(engine::kErrFileCreate, full_name);
     return -1;

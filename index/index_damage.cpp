@@ -9,26 +9,26 @@
 
 namespace kordin::index {
 
+namespace {
+
+// The header's signature with the mark, written over the file's: true when written.
+bool write_mark(const IndexDescriptor& descriptor) {
+  uint8_t signature[2];
+  base::put_u16(signature, base::get_u16(descriptor.header + kSignatureOffset) | kSignatureRebuildMark);
+  return kernel::write_at(descriptor.file, kSignatureOffset, signature, sizeof signature) == sizeof signature;
+}
+
+}  // namespace
+
 void mark_for_rebuild(IndexDescriptor& descriptor) {
   descriptor.damaged = 1;
-  // Another program's mark of a condition is its signature: the flag keeps it.
-  if (base::get_u16(descriptor.header + kSignatureOffset) == kSignatureConditional) {
-    base::put_u16(descriptor.header + kConditionFlagOffset, 1);
-  }
-  base::put_u16(descriptor.header + kSignatureOffset, kSignatureRebuild);
-  uint8_t signature[2];
-  base::put_u16(signature, kSignatureRebuild);
-  if (kernel::write_at(descriptor.file, kSignatureOffset, signature, sizeof signature) == sizeof signature) {
-    kernel::commit_file(descriptor.file);
-  }
+  if (write_mark(descriptor)) kernel::commit_file(descriptor.file);
 }
 
 bool mark_before_reshape(IndexDescriptor& descriptor) {
   descriptor.reshaped = 1;
   if (descriptor.marked) return true;
-  uint8_t signature[2];
-  base::put_u16(signature, kSignatureRebuild);
-  if (kernel::write_at(descriptor.file, kSignatureOffset, signature, sizeof signature) != sizeof signature) {
+  if (!write_mark(descriptor)) {
     engine::report_error(engine::kErrFileWrite, descriptor.file_name);
     return false;
   }

@@ -8,9 +8,10 @@
 
 namespace kordin::index {
 
-// Marks the index damaged: in the descriptor, in the header copy and, as far as the disk lets
-// it, in the file's signature (the rest of the header stays, key expression and all, for the
-// rebuild). Reports nothing: the failure that led here was reported.
+// Marks the index damaged: in the descriptor and, as far as the disk lets it, in the file's
+// signature (the rest of the header stays, key expression and all, for the rebuild; the header
+// copy keeps the signature unmarked, and no header is written over the mark until a rebuild).
+// Reports nothing: the failure that led here was reported.
 void mark_for_rebuild(IndexDescriptor& descriptor);
 
 // A change of the tree's shape (a page split off, a new root, a page freed) goes to the file

@@ -5,6 +5,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "engine/export_arguments.h"
 #include "engine/file_names.h"
 #include "engine/library.h"
 #include "engine/locks.h"
@@ -89,7 +90,7 @@ int32_t count_keys(bool from_top) {
 KORDIN_API int16_t KDUSENTX(const char* name) {
   engine::ExportCall call;
   engine::automatic_selection(false);
-  if (name == nullptr) return 0;
+  if (!engine::file_name_given(name)) return 0;
   const int descriptor = open_index(std::string_view(name, strnlen(name, kOpenNameLimit)));
   if (descriptor < 0) return 0;
   engine::WorkArea* area = engine::current_work_area();
@@ -105,7 +106,7 @@ KORDIN_API int16_t KDSELECTNTX(int16_t number) {
 
 KORDIN_API int16_t KDAREANTX(const char* name) {
   engine::ExportCall call;
-  if (name == nullptr) return 0;
+  if (!engine::file_name_given(name)) return 0;
   std::string text(name, strnlen(name, kAreaNameLimit));
   text = text.substr(0, text.find(' '));
   return static_cast<int16_t>(find_area_index(index_file_name(text)) + 1);
@@ -178,7 +179,7 @@ KORDIN_API int32_t KDNUMRECSSUB(void) {
 
 KORDIN_API KDSTR KDDESCEND(const char* text) {
   engine::ExportCall call;
-  if (text == nullptr) return engine::return_blank();
+  if (!engine::arguments_given(text)) return engine::return_blank();
   std::string result(text);
   for (char& c : result) c = static_cast<char>((256 - static_cast<unsigned char>(c)) % 256);
   return engine::return_string(result);

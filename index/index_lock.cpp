@@ -147,7 +147,8 @@ int release_index(int descriptor) {
   if (changed) {
     // The pages are written: a header that does not follow them leaves them unreachable, or
     // the old root pointing into a changed tree.
-    if (result == 0 && write_header_copy(*entry) != 0) {
+    // A damaged index keeps the mark in its file: its header copy does not carry it.
+    if (result == 0 && !entry->damaged && write_header_copy(*entry) != 0) {
       result = -1;
       mark_for_rebuild(*entry);
     }

@@ -12,8 +12,10 @@
 //  18    2  maximum keys per page = 2 x half
 //  20    2  half = ((1020 div (item size + 2)) - 1) div 2
 //  22  256  key expression, zero-terminated (OEM text unless the task works in ANSI)
-// 278    2  unique flag
-// 280    2  condition flag: 1 when a condition expression follows
+// 278    2  unique flag (other programs write 1 here and keep signature 6)
+// 280    2  condition flag: 1 when a condition expression follows. Other programs keep a
+//           descending flag in this byte instead: theirs when the signature is 7 (their mark of
+//           a condition) or when no condition text follows
 // 282  256  condition expression, zero-terminated
 // 538  486  zero
 //
@@ -59,9 +61,10 @@ constexpr int kHeaderCopySize = 538;  // what is read and kept; the rest of page
 constexpr uint16_t kSignature = 6;
 constexpr uint16_t kSignatureUnique = 262;
 constexpr uint16_t kSignatureConditional = 7;  // how other programs mark a condition
-// An index whose pages could not all be written: every reader refuses the signature, and
-// the rest of the header stays for the rebuild that mends it.
-constexpr uint16_t kSignatureRebuild = 0;
+// Set in the signature of an index whose pages may not agree with its header (6 becomes 0xF6,
+// 7 0xF7, 262 0x1F6): no program accepts it, and the rest of the header, the signature's own
+// meaning included, stays for the rebuild that mends the index.
+constexpr uint16_t kSignatureRebuildMark = 0x00F0;
 
 constexpr int kMaxKeyLength = 338;
 constexpr int kItemHeaderSize = 8;  // child and record number before the key

@@ -83,6 +83,18 @@ void note_stored_header(IndexDescriptor& descriptor) {
   descriptor.marked = 0;
 }
 
+// Reads the header copy, the mark of a rebuild taken out of it: 0 (`*marked` telling whether
+// the file carried it), or -1 after 640.
+int read_header_copy(IndexDescriptor& descriptor, bool* marked) {
+  if (!read_at(descriptor, 0, descriptor.header, kHeaderCopySize)) {
+    return fail(engine::kErrFileRead, descriptor);
+  }
+  *marked = header_marked_for_rebuild(descriptor.header);
+  if (*marked) clear_rebuild_mark(descriptor.header);
+  note_stored_header(descriptor);
+  return 0;
+}
+
 enum class Mark { none, damaged, under_way, failed };
 
 // What a marked header means, read again under the index lock (waited for the lock retry
@@ -93,27 +105,29 @@ Mark mark_under_lock(IndexDescriptor& descriptor) {
       engine::kLockGranted) {
     return Mark::under_way;
   }
-  const int read = reread_header(descriptor);
+  bool marked = false;
+  const int read = read_header_copy(descriptor, &marked);
   engine::unlock_range(descriptor.file, engine::kIndexLockRange);
   if (read != 0) return Mark::failed;
-  return header_marked_for_rebuild(descriptor.header) ? Mark::damaged : Mark::none;
+  return marked ? Mark::damaged : Mark::none;
 }
 
 }  // namespace
 
 int read_header(IndexDescriptor& descriptor) {
   forget_pages(descriptor.file);  // a new file on a handle another file had
-  if (reread_header(descriptor) != 0) return -1;
+  bool marked = false;
+  if (read_header_copy(descriptor, &marked) != 0) return -1;
   // The mark also stands while another program changes the tree's shape: only what the file
   // holds under the index lock says whether it is damaged. While that program holds the lock
   // the index opens as sound; the first locked read sees what it left.
-  const Mark mark = header_marked_for_rebuild(descriptor.header) ? mark_under_lock(descriptor) : Mark::none;
+  const Mark mark = marked ? mark_under_lock(descriptor) : Mark::none;
   if (mark == Mark::failed) return -1;
   // An index marked for rebuild opens, reported bad, so that a rebuild can mend it.
   descriptor.damaged = mark == Mark::damaged ? 1 : 0;
   if (descriptor.damaged) {
     refuse_damaged(descriptor);
-  } else if (mark == Mark::none && !header_is_valid(descriptor.header)) {
+  } else if (!header_is_valid(descriptor.header)) {
     return fail(engine::kErrNotNtx, descriptor);
   }
   descriptor.geometry = header_geometry(descriptor.header);
@@ -122,12 +136,11 @@ int read_header(IndexDescriptor& descriptor) {
 }
 
 int reread_header(IndexDescriptor& descriptor) {
-  if (!read_at(descriptor, 0, descriptor.header, kHeaderCopySize)) {
-    return fail(engine::kErrFileRead, descriptor);
-  }
-  // Another program's pages failed to reach the file: ours are as little to be trusted.
-  if (header_marked_for_rebuild(descriptor.header)) descriptor.damaged = 1;
-  note_stored_header(descriptor);
+  bool marked = false;
+  if (read_header_copy(descriptor, &marked) != 0) return -1;
+  // Under the lock the mark is damage (another program's pages failed to reach the file, or
+  // it died changing them): what we hold is as little to be trusted.
+  if (marked) descriptor.damaged = 1;
   return 0;
 }
 

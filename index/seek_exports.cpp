@@ -5,11 +5,13 @@
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "engine/export_arguments.h"
 #include "engine/library.h"
 #include "engine/locks.h"
 #include "engine/navigation.h"
 #include "engine/record_io.h"
 #include "engine/selection.h"
+#include "engine/string_result.h"
 #include "engine/task_settings.h"
 #include "expr/filter_seek.h"
 #include "kordin.h"
@@ -106,15 +108,15 @@ int16_t seek_and_position(engine::WorkArea& area, int descriptor, const char* te
 }
 
 int16_t seek_export(const char* text, SeekKind kind) {
-  if (!engine::automatic_selection(false)) return 0;
+  if (!engine::arguments_given(text) || !engine::automatic_selection(false)) return 0;
   engine::WorkArea* area = engine::current_work_area();
   if (area == nullptr) {
     engine::report_error(engine::kErrNoDatabase);
     return 0;
   }
   const int descriptor = controlling_index();
-  if (descriptor < 0 || text == nullptr) {
-    if (descriptor < 0) engine::report_error(engine::kErrNoIndex);
+  if (descriptor < 0) {
+    engine::report_error(engine::kErrNoIndex);
     area->found = 0;
     return 0;
   }
@@ -156,9 +158,10 @@ KORDIN_API int16_t KDSEEKSOFT(const char* text) {
 
 KORDIN_API int16_t KDSEEKFAST(char* buffer) {
   engine::ExportCall call;
+  if (!engine::arguments_given(buffer)) return 0;
   engine::WorkArea* area = engine::current_work_area();
   const int descriptor = controlling_index();
-  if (area == nullptr || !area->read_only || descriptor < 0 || buffer == nullptr) return 0;
+  if (area == nullptr || !area->read_only || descriptor < 0) return 0;
   if (!engine::quiet_task_settings().ansi) AnsiToOem(buffer, buffer);
   area->bof = 0;
   area->eof = 0;
@@ -186,7 +189,11 @@ KORDIN_API int16_t KDFOUND(void) {
 
 KORDIN_API const void* VBNTXKEY(int16_t descriptor) {
   engine::ExportCall call;
-  return current_item(descriptor);
+  // A copy of the task's own: the page buffer may hold another page once another task calls.
+  const uint8_t* item = current_item(descriptor);
+  if (item == nullptr) return nullptr;
+  const int key_length = descriptor_at(descriptor)->geometry.key_length;
+  return engine::return_bytes(item, static_cast<size_t>(kItemHeaderSize + key_length));
 }
 
 KORDIN_API int16_t VBNTXTOP(int16_t descriptor) {

@@ -4,6 +4,7 @@
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "engine/export_arguments.h"
 #include "engine/fields.h"
 #include "engine/file_names.h"
 #include "engine/library.h"
@@ -86,8 +87,9 @@ KORDIN_API HGLOBAL KDBLOBREAD(const char* field) {
 
 KORDIN_API int16_t KDPICTUREIMPORT(const char* file_name, const char* field) {
   ExportCall call;
+  if (!file_name_given(file_name)) return 0;
   const FieldArgument argument(field);
-  if (!writable_memo_field(argument) || !file_name) return 0;
+  if (!writable_memo_field(argument)) return 0;
   // The picture file is only read, so a read-only file can be imported too.
   const HFILE file = open_file(file_name, kOpenShared | kOpenReadOnly);
   if (file == -1) return 0;

@@ -4,6 +4,7 @@
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "engine/export_arguments.h"
 #include "engine/fields.h"
 #include "engine/library.h"
 #include "engine/string_result.h"
@@ -44,11 +45,12 @@ KORDIN_API KDSTR KDMEMOREAD(const char* field, int16_t width) {
   }
   // With the ANSI flag off the read replaced them already.
   if (current_task_settings().ansi != 0) replace_soft_returns(text);
-  return return_memo(word_wrap(text, width));
+  return return_long_string(word_wrap(text, width));
 }
 
 KORDIN_API int16_t KDREPLMEMO(const char* field, const char* text) {
   ExportCall call;
+  if (!arguments_given(text)) return 0;
   const FieldArgument argument(field);
   if (!argument.valid() || argument.area().read_only) return 0;
   if (!require_memo_field(argument)) return 0;
@@ -60,7 +62,7 @@ KORDIN_API int16_t KDREPLMEMO(const char* field, const char* text) {
     report_error(kErrMemoWrite, std::string(argument.name()));
     return 0;
   }
-  const size_t length = text ? strnlen(text, kMaxReplacement + 1) : 0;
+  const size_t length = strnlen(text, kMaxReplacement + 1);
   if (length > kMaxReplacement) {
     report_error(kErrMemoTooLong, std::string(argument.name()));
     return 0;
@@ -71,7 +73,7 @@ KORDIN_API int16_t KDREPLMEMO(const char* field, const char* text) {
     return 0;
   }
   const FieldRef ref = argument.ref();
-  if (write_memo_text(ref.area, ref.field, record, std::string_view(text ? text : "", length)) < 0) {
+  if (write_memo_text(ref.area, ref.field, record, std::string_view(text, length)) < 0) {
     report_error(kErrMemoWrite, std::string(argument.name()));
     return 0;
   }

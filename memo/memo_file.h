@@ -37,10 +37,13 @@ int write_next_free(HFILE file, uint32_t block);
 
 // The 24-byte header of a new memo file whose base name is `base` (cut to 8 characters).
 std::string new_memo_header(std::string_view base);
-// Creates (or replaces) the memo file `name` holding only the new header, which names
-// `table_base` (by default the file's own base name; a file built under a working name takes
-// the name it will have): 0, or -1 after 600 (the file cannot be created) or 680 (short
-// write), with the name as the text.
-int create_memo_file(const std::string& name, const std::string& table_base = {});
+// Creates (or replaces) the memo file `name` holding only the new header: 0, or -1 after 600
+// (the file cannot be created) or 680 (short write), with the name as the text. With `like`
+// (a table) it is a working file that will take the memo file's place (file_names.h: never
+// through a link, with the table's group and mode); without, a file the caller names. The
+// header names `table_base` when given (a working file of a new table, that takes the table's
+// name later, file_names.h as well), else the file's own base name.
+int create_memo_file(const std::string& name, const std::string& like = {},
+                     const std::string& table_base = {});
 
 }  // namespace kordin::memo

@@ -159,8 +159,8 @@ int start_memo_repack(WorkArea& area, bool rebuild, const std::string& temporary
     return -1;
   }
   if (!rebuild) return 0;
-  if (create_memo_file(temporary) != 0) return -1;
-  const HFILE new_file = engine::open_file(temporary, engine::kOpenExclusive);
+  if (create_memo_file(temporary, area.file_name) != 0) return -1;
+  const HFILE new_file = engine::open_working_file(temporary, engine::kOpenExclusive);
   if (new_file == -1) return -1;
   *repack = std::make_unique<MemoRepackFile>(area, old_file, new_file, old_end);
   return 0;

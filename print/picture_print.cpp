@@ -18,8 +18,6 @@
 namespace kordin::print {
 namespace {
 
-constexpr int kErrPrintFailed = 1650;
-
 // Fills the image size and colours used when a Windows information header leaves them 0.
 void complete_header(std::vector<uint8_t>& header) {
   if (header.size() < sizeof(BITMAPINFOHEADER)) return;
@@ -60,7 +58,7 @@ int16_t KDPICTUREPRINT(const char* field) {
   print::complete_header(picture.header);
   const HDC printer = print::default_printer_dc();
   if (!printer) {
-    KDERRORMSG(print::kErrPrintFailed);
+    KDERRORMSG(engine::kErrPrintFailed);
     return 0;
   }
   const int page_width = GetDeviceCaps(printer, HORZRES), page_height = GetDeviceCaps(printer, VERTRES);

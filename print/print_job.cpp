@@ -2,15 +2,13 @@
 
 #include <cstring>
 
+#include "engine/error_numbers.h"
 #include "engine/library.h"
 #include "engine/task_settings.h"
 #include "kordin.h"
 
 namespace kordin::print {
 namespace {
-
-constexpr int kErrPrintFailed = 1650;  // a number without a text: only the number is shown
-constexpr int kErrUserAborted = 2120;
 
 bool g_abort = false;
 HWND g_dialog = 0;
@@ -74,8 +72,8 @@ JobResult run_print_job(HDC printer, HWND owner, JobKind kind, const PagePrinter
     if (g_dialog) DestroyWindow(g_dialog);
     g_dialog = 0;
   }
-  if (failed) KDERRORMSG(kErrPrintFailed);
-  if (cancelled) KDERRORMSG(kErrUserAborted);
+  if (failed) KDERRORMSG(engine::kErrPrintFailed);
+  if (cancelled) KDERRORMSG(engine::kErrUserAbortedPrint);
   DeleteDC(printer);
   return failed ? JobResult::kFailed : cancelled ? JobResult::kCancelled : JobResult::kPrinted;
 }

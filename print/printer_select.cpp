@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "dialogs/draw3d.h"
+#include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "engine/export_arguments.h"
 #include "engine/library.h"
 #include "engine/string_result.h"
 #include "engine/task_settings.h"
@@ -18,9 +20,6 @@
 
 namespace kordin::print {
 namespace {
-
-constexpr int kErrPrintDriver = 290;
-constexpr int kErrPrinterSetup = 530;
 
 PrinterSelection& selection() {
   static auto* s = new PrinterSelection;
@@ -84,7 +83,7 @@ bool read_selected_entry(HWND dialog, PrinterSelection& out) {
 void run_driver_setup(HWND dialog, PrinterSelection& s) {
   const HINSTANCE module = LoadLibrary(s.driver_file.c_str());
   if (module < 32) {
-    engine::report_error(kErrPrinterSetup);
+    engine::report_error(engine::kErrPrinterSetup);
     return;
   }
   std::string name = s.name, port = s.port;
@@ -103,7 +102,7 @@ void run_driver_setup(HWND dialog, PrinterSelection& s) {
   } else if (FARPROC old = GetProcAddress(module, MAKEINTRESOURCE(13))) {
     proc_of<DEVICEMODEPROC>(old)(dialog, module, name.data(), port.data());
   } else {
-    engine::report_error(kErrPrinterSetup);
+    engine::report_error(engine::kErrPrinterSetup);
   }
   FreeLibrary(module);
 }
@@ -151,7 +150,7 @@ KDSTR KDPRINTERDEFAULT(void) {
 
 int16_t KDPRINTERSELECT(const char* description) {
   engine::ExportCall call;
-  if (!description) return 0;
+  if (!engine::arguments_given(description)) return 0;
   if (print::same_text_ignoring_case(description, print::default_device(80))) return -1;
   for (const print::Printer& p : print::installed_printers()) {
     if (print::same_text_ignoring_case(description, p.description())) {
@@ -191,7 +190,7 @@ BOOL KDPRSETUPDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       const bool read = print::read_selected_entry(dialog, chosen);
       SetCursor(old);
       if (!read) {
-        engine::report_error(print::kErrPrintDriver);
+        engine::report_error(engine::kErrPrintDriver);
         return TRUE;
       }
       if (wparam == 1) {

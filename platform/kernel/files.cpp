@@ -269,6 +269,25 @@ int open_path(const std::string& path, UINT style, bool create, bool share_lock,
 
 int file_descriptor(HFILE file) { return look_up(file).fd; }
 
+WORD dos_error_code(int error, const std::string& path) { return error_for(error, path); }
+
+HFILE adopt_descriptor(int fd, UINT style) {
+  if (!take_share_lock(fd, style)) {
+    const int saved = errno;
+    close_fd(fd);
+    errno = saved;
+    return HFILE_ERROR;
+  }
+  note_write();
+  const int flags = ::fcntl(fd, F_GETFL);
+  const HFILE handle = add_handle(fd, flags >= 0 && (flags & O_ACCMODE) != O_RDONLY);
+  if (handle == HFILE_ERROR) {
+    close_fd(fd);
+    errno = EMFILE;
+  }
+  return handle;
+}
+
 void read_through_mapping(HFILE file) {
   Table& t = table();
   std::lock_guard<std::mutex> guard(t.mutex);
@@ -364,6 +383,11 @@ UINT write_at(HFILE file, int64_t offset, const void* buffer, UINT bytes) {
   if (done < 0) return static_cast<UINT>(HFILE_ERROR);
   if (mapping != nullptr) mapping->note_end(static_cast<uint64_t>(offset + done));
   return static_cast<UINT>(done);
+}
+
+bool seek_to(HFILE file, int64_t offset) {
+  const int fd = fd_of(file);
+  return fd >= 0 && offset >= 0 && ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == offset;
 }
 
 bool file_is_local(HFILE file) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kordin_win_kernel.h"
 
@@ -22,6 +23,14 @@ int file_descriptor(HFILE file);
 bool file_written(HFILE file);
 // The number of handles open in this process.
 int open_file_count();
+
+// Makes a handle of a descriptor opened elsewhere in this layer (working_file.h), with the
+// share lock of the OpenFile style `style` taken: the handle, or HFILE_ERROR with errno set
+// (the descriptor is closed then).
+HFILE adopt_descriptor(int fd, UINT style);
+
+// The DOS error code OpenFile reports for the errno value `error` of the POSIX path `path`.
+WORD dos_error_code(int error, const std::string& path);
 
 // Reads `bytes` at `offset` without moving the handle's position (one system call where _llseek
 // and _lread take two: the record reads of navigation use it). Returns the bytes read (fewer at
@@ -40,6 +49,10 @@ void prefetch_at(HFILE file, int64_t offset, UINT bytes);
 // Writes `bytes` at `offset` without moving the handle's position. Returns the bytes written
 // (fewer when the disk is full), or (UINT)HFILE_ERROR.
 UINT write_at(HFILE file, int64_t offset, const void* buffer, UINT bytes);
+
+// Moves the handle's position to `offset` from the file's start, which may lie beyond what the
+// 32-bit _llseek reaches. False for a handle that is not open or a negative offset.
+bool seek_to(HFILE file, int64_t offset);
 
 // True when the file lies on a local disk, where every program reads what another wrote the
 // moment the write returns. Network file systems hand out what they cached until a lock makes

@@ -112,6 +112,20 @@ constexpr int kBiased = 1;
 constexpr int kBiasEnding = 2;
 constexpr int kBiasEnded = 3;
 
+// The thread sanitizer cannot see the order the process-wide barrier makes: under it the lock
+// is never biased, so what it checks is the lock every thread takes.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 constinit std::atomic<int> g_bias{kBiasNotYet};
 constinit std::atomic<const void*> g_bias_owner{nullptr};
 constinit std::atomic<int> g_bias_inside{0};
@@ -156,7 +170,7 @@ bool enter_biased() {
 
 // Called by the first thread to take the lock, holding it: the lock stays held by the bias.
 [[gnu::cold, gnu::noinline]] void start_bias() {
-  const bool registered =
+  const bool registered = !kThreadSanitizer &&
       ::syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
   if (!registered) {
     g_bias.store(kBiasEnded, std::memory_order_relaxed);

@@ -1,6 +1,14 @@
 // The error routine: message boxes, the error record in both string modes, languages.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+
 #include "engine/error_numbers.h"
 #include "engine/messages.h"
+#include "engine/task_settings.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
@@ -82,6 +90,47 @@ TEST_F(ErrorsTest, TextsFollowTheTasksLanguage) {
     char buffer[96];
     ASSERT_EQ(KDERRSTRING(buffer), -1);
     EXPECT_EQ(std::string(buffer), "620 " + std::string(c.text)) << c.language;
+  }
+}
+
+// The numbers `pattern` names (its first group) in the file's text.
+std::set<int> numbers_in(const std::filesystem::path& file, const std::regex& pattern) {
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::set<int> numbers;
+  for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
+    numbers.insert(std::stoi((*it)[1]));
+  }
+  return numbers;
+}
+
+// Every number the engine can report or ask with: the error numbers and the retry questions,
+// and the numbers a layer below the engine (which cannot name the engine's list) keeps for
+// itself, read from the sources so that a number added anywhere is walked too.
+std::set<int> numbers_the_engine_raises() {
+  const std::filesystem::path source = KORDIN_SOURCE_DIR;
+  std::set<int> numbers = numbers_in(source / "engine/error_numbers.h", std::regex(R"(kErr\w+ = (\d+))"));
+  numbers.merge(numbers_in(source / "engine/retry_prompt.h", std::regex(R"(kRetry\w+ = (\d+))")));
+  const std::regex own(R"(constexpr int kErr[A-Z]\w* = (\d+);)");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
+    const std::string relative = std::filesystem::relative(entry.path(), source).string();
+    if (relative.rfind("tests/", 0) == 0 || relative.rfind("build", 0) == 0) continue;
+    if (entry.path().extension() == ".cpp") numbers.merge(numbers_in(entry.path(), own));
+  }
+  return numbers;
+}
+
+TEST_F(ErrorsTest, EveryNumberTheEngineRaisesHasATextInEveryLanguage) {
+  const std::set<int> numbers = numbers_the_engine_raises();
+  ASSERT_GT(numbers.size(), 120u);
+  for (const int language : {engine::kEnglish, engine::kFrench, engine::kGerman, engine::kItalian,
+                             engine::kDutch, engine::kSpanish}) {
+    for (const int number : numbers) {
+      // The one English-only message; nothing in the engine reports it.
+      if (number == engine::kErrKeyNotUnique && language != engine::kEnglish) continue;
+      EXPECT_FALSE(engine::message_text(number, language).empty())
+          << number << " has no text in language " << language;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // rebuilt; a process killed part-way leaves the table as it was, or the next open finishes the
 // pack.
 #include <csignal>
+#include <filesystem>
 #include <set>
 
 #include "engine/crash_points.h"
@@ -10,6 +11,7 @@
 #include "engine/pack.h"
 #include "engine/seams.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace kordin::testing {
 namespace {
@@ -131,6 +133,7 @@ TEST_F(PackTest, RefusalsAndABusyTable) {
   EXPECT_EQ(script.asked(), (std::vector<int>{2909, 2909}));
   EXPECT_TRUE(errors().empty());
   EXPECT_EQ(KDNUMRECS(), 4);
+  EXPECT_EQ(holder.finish(), 0);
 }
 
 enum class Removal { kPack, kRange, kZap };
@@ -153,7 +156,8 @@ void kill_removal_at(const std::string& path, Removal removal, engine::CrashPoin
     if (removal == Removal::kZap) KDZAP();
     return 2;
   });
-  EXPECT_EQ(child.finish(), -1) << "the child was not killed";
+  (void)child.finish();
+  EXPECT_TRUE(child.killed_by(SIGKILL)) << "the child " << child.how_it_ended();
 }
 
 TEST_F(PackTest, AKilledRemovalLeavesTheTableAsItWasOrIsFinishedByTheNextOpen) {
@@ -197,6 +201,29 @@ TEST_F(PackTest, AKilledRemovalLeavesTheTableAsItWasOrIsFinishedByTheNextOpen) {
     KDCLOSE();
     EXPECT_TRUE(errors().empty());
   }
+}
+
+// A marker is one the engine made: a link planted at its name, even to a whole marker of this
+// very table, is no marker. The pack is undone, the link removed and its target left alone.
+TEST_F(PackTest, ALinkAtTheMarkersNameIsNoMarker) {
+  const std::vector<uint8_t> before = read_file(table(300, [](int i) { return i % 3 == 0; }, 1000));
+  kill_removal_at(path_, Removal::kPack, engine::CrashPoint::kPackCommitted, 1);
+  TempFolder elsewhere;
+  const std::string marker = found_file("pack.$$P"), kept = elsewhere.file("marker");
+  ASSERT_FALSE(marker.empty());
+  std::filesystem::rename(marker, kept);
+  std::filesystem::create_symlink(kept, marker);
+  const std::vector<uint8_t> marker_bytes = read_file(kept);
+
+  ASSERT_EQ(KDUSEDBF(path_.c_str()), 1);
+  EXPECT_EQ(KDNUMRECS(), 300);
+  EXPECT_EQ(read_file(path_), before);  // the close then stamps the date
+  KDCLOSE();
+  EXPECT_EQ(read_file(kept), marker_bytes);
+  for (const char* left : {"pack.$$R", "pack.$$P", "pack.$$$"}) {
+    EXPECT_FALSE(has_file(left)) << left;
+  }
+  EXPECT_TRUE(errors().empty());
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(IndexDamageTest, AMarkedIndexIsReportedUntilAReindexMendsIt) {
   index::mark_for_rebuild(*index::descriptor_at(KDNTXCURRENT() - 1));
   const std::string marked = index_bytes();
   ASSERT_EQ(marked.size(), sound.size());
-  EXPECT_EQ(marked.substr(0, 2), std::string(2, '\0')) << "a signature no reader accepts";
+  EXPECT_EQ(marked.substr(0, 2), std::string("\xF6\0", 2)) << "a signature no reader accepts";
   EXPECT_EQ(marked.substr(2), sound.substr(2)) << "the key expression and the tree stay";
   KDCLOSEALL();
   errors();
@@ -75,7 +75,7 @@ TEST_F(IndexDamageTest, AMarkUnderAnotherProgramsLockIsAChangeUnderWay) {
     lock.l_len = 1;
     if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0) return 1;
     char signature[2];
-    if (::pread(fd, signature, 2, 0) != 2 || ::pwrite(fd, "\0\0", 2, 0) != 2) return 2;
+    if (::pread(fd, signature, 2, 0) != 2 || ::pwrite(fd, "\xF6\0", 2, 0) != 2) return 2;
     side.ready();
     side.wait_release();
     if (::pwrite(fd, signature, 2, 0) != 2) return 3;

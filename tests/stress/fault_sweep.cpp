@@ -16,7 +16,8 @@
 //
 // --sample runs a few calls of each operation (the test suite's run); without it every call
 // up to the 40th is failed in turn. Prints the figures per operation; exits 1 on any
-// violation, 77 when neither FUSE nor tmpfs can be started.
+// violation, 77 when neither FUSE nor tmpfs can be started (1 under CI=true, where both must be:
+// tests/support/services.h).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -37,9 +38,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kordin.h"
+#include "tests/support/services.h"
 
 namespace {
 
@@ -701,11 +704,18 @@ int sweep(const Options& options) {
   }
   const bool fuse = !options.faultfs.empty() && sweep.fuse_works();
   const bool tmpfs = sweep.tmpfs_works();
-  if (!fuse) std::printf("skipped: FUSE cannot start here (no /dev/fuse, fusermount3 or faultfs)\n");
-  if (!tmpfs) std::printf("skipped: tmpfs cannot be mounted here (mounting needs root)\n");
-  if (!fuse && !tmpfs) {
+  bool must_fail = false;
+  for (const auto& [there, service, reason] :
+       {std::tuple{fuse, "fault-injection FS", "faultfs cannot mount (no /dev/fuse or fusermount3)"},
+        std::tuple{tmpfs, "tmpfs", "a tmpfs cannot be mounted here (mounting needs root)"}}) {
+    if (there) continue;
+    const kordin::testing::MissingService missing = kordin::testing::missing_service(service, reason);
+    std::printf("%s\n", missing.message.c_str());
+    must_fail = must_fail || missing.fails;
+  }
+  if (must_fail || (!fuse && !tmpfs)) {
     fs::remove_all(root);
-    return 77;
+    return must_fail ? 1 : 77;
   }
   const auto start = std::chrono::steady_clock::now();
   const long margins_sample[] = {0, 2048, 8192, 32768};
