@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "kordin.h"
+#include "tests/stress/memo_texts.h"
 #include "tests/support/services.h"
 
 namespace {
@@ -72,22 +73,8 @@ std::string record_id(char prefix, int n) {
 
 bool deleted_in_template(int n) { return n % 6 == 0; }
 
-// The memo of record `id` at `version`: its bytes follow from both, so a mix or a cut shows.
-std::string memo_text(const std::string& id, int version) {
-  std::string text = id + "#" + std::to_string(version) + "#";
-  const size_t length = 40 + (std::hash<std::string>{}(id) + static_cast<size_t>(version) * 977) % 900;
-  for (size_t i = text.size(); i < length; ++i) {
-    text += static_cast<char>('a' + (i * 7 + static_cast<size_t>(version) + id.back()) % 26);
-  }
-  return text;
-}
-
-int memo_version(const std::string& id, const std::string& text) {
-  const std::string prefix = id + "#";
-  if (text.rfind(prefix, 0) != 0) return -1;
-  const int version = std::atoi(text.c_str() + prefix.size());
-  return memo_text(id, version) == text ? version : -1;
-}
+using kordin::stress::memo_text;
+using kordin::stress::memo_version;
 
 // Whether an error is waiting in the silent error record (and takes it).
 bool error_pending() {
