@@ -38,11 +38,13 @@ LAYERS = [
     ("expr", ["engine"]),
     ("memo", ["expr"]),
     ("index", ["expr"]),
+    ("bulk", ["index", "memo"]),
     ("editors", ["index", "memo"]),
     ("browse", ["editors"]),
     ("print", ["browse"]),
     ("library", ["print"]),
     ("tools/kordin", []),
+    ("tools/sqlite", ["tools/kordin"]),  # the tool's code pages
     ("loader", []),
 ]
 
@@ -62,15 +64,18 @@ PUBLIC_HEADERS = {
     "kordin_win_menus.h": "platform/user",
     "kordin_win_dialogs.h": "platform/user",
     "kordin.h": "dialogs",  # the exports, the engine's own dialogs the lowest of them
+    "kordin_bulk.h": "bulk",
     "kordin_win.h": HOSTS_ONLY,
 }
-HOSTS = {"tools/kordin", "loader"}
+HOSTS = {"tools/kordin", "tools/sqlite", "loader"}
 
 # Folders that may include anything (they test, measure or show the layers from outside, they
 # are not part of one).
 UNCHECKED = {"tests", "bench", "fuzz", "cmake", "scripts", "doc", "samples", "include", "examples"}
 
 C_HEADERS_ALLOWED = {"stddef.h", "stdint.h", "stdbool.h"}
+# The client headers of the databases the hosts reach (the SQLite module, the tool's export).
+HOST_SYSTEM_HEADERS = {"tools/sqlite": {"sqlite3ext.h"}, "tools/kordin": {"sqlite3.h", "libpq-fe.h"}}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -140,7 +145,8 @@ def check(root):
                 kind, name = match.groups()
                 if kind == "<":
                     if (name.endswith(".h") and not source.startswith("platform/")
-                            and name not in C_HEADERS_ALLOWED):
+                            and name not in C_HEADERS_ALLOWED
+                            and name not in HOST_SYSTEM_HEADERS.get(source, ())):
                         problems.append(f"{path}:{number}: system header <{name}> outside platform/")
                     continue
                 if "/" not in name:

@@ -9,7 +9,9 @@ if(mangled)
   message(FATAL_ERROR "C++ symbols are exported: ${mangled}")
 endif()
 foreach(required KDINIT KDKILL KDDEALLOCATE KDUSEDBF KDERRORTEST GetCurrentTask OpenFile
-                 CodePageToUtf8 Utf8ToCodePage GetLastPrintDestination)
+                 CodePageToUtf8 Utf8ToCodePage GetLastPrintDestination
+                 # documented in kordin_bulk.h, beside kordin.h
+                 kordin_bulk_read kordin_bulk_free)
   if(NOT symbols MATCHES " T ${required}\n")
     message(FATAL_ERROR "${required} is not exported")
   endif()
