@@ -139,23 +139,6 @@ std::optional<std::string> iso_date_as_dtos(const std::string& text) {
   return digits;
 }
 
-std::string iso_date_of_day(int32_t julian_day) {
-  // The Gregorian calendar from the Julian day number.
-  int64_t a = static_cast<int64_t>(julian_day) + 32044;
-  const int64_t b = (4 * a + 3) / 146097;
-  const int64_t c = a - 146097 * b / 4;
-  const int64_t d = (4 * c + 3) / 1461;
-  const int64_t e = c - 1461 * d / 4;
-  const int64_t m = (5 * e + 2) / 153;
-  const int64_t day = e - (153 * m + 2) / 5 + 1;
-  const int64_t month = m + 3 - 12 * (m / 10);
-  const int64_t year = 100 * b + d - 4800 + m / 10;
-  char text[80];
-  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(year),
-                static_cast<long long>(month), static_cast<long long>(day));
-  return text;
-}
-
 std::string field_title(const FieldInfo& field) {
   std::string title = field.name + " (" + field.type + " " + std::to_string(field.length);
   if (field.decimals > 0 && (field.type == 'N' || field.type == 'F')) title += "." + std::to_string(field.decimals);

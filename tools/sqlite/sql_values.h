@@ -11,16 +11,16 @@
 #include <sqlite3ext.h>
 
 #include "engine_calls.h"
+#include "tools/kordin/julian_days.h"
 
 namespace kordin_sqlite {
+
+using kordin_tool::iso_date_of_day;
 
 std::string value_text(sqlite3_value* value);
 
 // "1999-12-31" or "19991231", a real calendar date, as "19991231".
 std::optional<std::string> iso_date_as_dtos(const std::string& text);
-
-// A Julian day number as "1999-12-31".
-std::string iso_date_of_day(int32_t julian_day);
 
 // "NAME (C 20)", "BALANCE (N 10.2)".
 std::string field_title(const FieldInfo& field);

@@ -1,0 +1,162 @@
+// kordin export: a table copied into a SQL database, a batch at a time through the bulk read.
+// Blank dates and numbers and overflow stars become NULL; a value that is none of these and
+// still cannot be typed (a date that is no calendar date, letters in a number) is NULL too, and
+// is reported with its record and field.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "command.h"
+#include "export_schema.h"
+#include "export_target.h"
+#include "kordin_bulk.h"
+#include "session.h"
+#include "table_facts.h"
+
+namespace kordin_tool {
+
+namespace {
+
+constexpr int32_t kDefaultBatch = 10000;
+
+struct ExportRun {
+  const TableFacts& facts;
+  ExportTarget& target;
+  const std::vector<ExportColumn>& columns;
+  bool with_deleted;
+  int32_t batch_rows;
+  bool progress;
+  int64_t written = 0;
+  int64_t untyped = 0;
+};
+
+std::string trimmed(std::string text) {
+  text.erase(text.find_last_not_of(std::string(" \0", 2)) + 1);
+  return text;
+}
+
+// Why the stored text of a field read as null is not simply empty; empty when it is.
+std::string why_untyped(const ExportColumn& column, const std::string& stored) {
+  const std::string text = trimmed(stored);
+  if (text.empty()) return {};
+  switch (column.type) {
+    case 'N':
+    case 'F':
+      return text.find_first_not_of(" *") == std::string::npos ? std::string() : "is not a number";
+    case 'D':
+      return text == "00000000" ? std::string() : "is not a calendar date";
+    case 'L':
+      return text == "?" ? std::string() : "is not a logical";
+    case 'M':
+      return text.find_first_not_of(" 0") == std::string::npos ? std::string() : "names a memo that cannot be read";
+    default:
+      return {};
+  }
+}
+
+// Reports each null value of the batch that stands for something the field holds; the table
+// is left where the next batch starts.
+void report_untyped(ExportRun& run, const kordin_bulk_batch& batch, const std::vector<bool>& keep) {
+  const int32_t resume = batch.at_end ? 0 : KDRECNO();
+  bool moved = false;
+  for (int32_t row = 0; row < batch.rows; ++row) {
+    if (!keep[static_cast<size_t>(row)]) continue;
+    for (const ExportColumn& column : run.columns) {
+      if (column.source < 0 || !batch.columns[column.source].nulls[row]) continue;
+      const char type = column.type;
+      if (type != 'N' && type != 'F' && type != 'D' && type != 'L' && type != 'M') continue;
+      moved = true;
+      KDGO(batch.recnos[row]);
+      const TableField& field = run.facts.fields[static_cast<size_t>(column.source)];
+      const std::string stored = text_of(KDFIELD(field.engine_name.c_str()));
+      const std::string why = why_untyped(column, stored);
+      if (why.empty()) continue;
+      ++run.untyped;
+      std::fprintf(stderr, "%skordin: record %d, %s (%c %d): '%s' %s; exported as NULL\n", run.progress ? "\n" : "",
+                   batch.recnos[row], field.name.c_str(), type, field.length, trimmed(stored).c_str(), why.c_str());
+    }
+  }
+  if (moved && resume > 0) KDGO(resume);
+}
+
+bool copy_records(ExportRun& run, int32_t code_page, bool memos, std::string& error) {
+  const int32_t total = KDNUMRECS();
+  if (total == 0) return true;
+  if (!KDGO(1)) return false;
+  for (;;) {
+    kordin_bulk_batch* batch = kordin_bulk_read(run.batch_rows, code_page, memos ? KORDIN_BULK_MEMOS : 0u);
+    if (!batch) return false;
+    std::vector<bool> keep(static_cast<size_t>(batch->rows));
+    for (int32_t row = 0; row < batch->rows; ++row) keep[static_cast<size_t>(row)] = run.with_deleted || !batch->deleted[row];
+    report_untyped(run, *batch, keep);
+    const bool written = run.target.write(*batch, keep, run.with_deleted, error);
+    for (const bool kept : keep) run.written += kept;
+    const bool at_end = batch->at_end != 0 || batch->rows == 0;
+    const int32_t last = batch->rows > 0 ? batch->recnos[batch->rows - 1] : total;
+    kordin_bulk_free(batch);
+    if (!written) return false;
+    if (run.progress) std::fprintf(stderr, "\rkordin export: %d of %d records", last, total);
+    if (at_end) break;
+  }
+  if (run.progress) std::fprintf(stderr, "\n");
+  return true;
+}
+
+}  // namespace
+
+int run_export(const Invocation& invocation) {
+  const std::string& file = invocation.at(0);
+  const std::string destination = invocation.value("to");
+  if (destination.empty()) return 2;
+  const int32_t batch_rows = invocation.has("batch") ? record_number_argument(invocation.value("batch")) : kDefaultBatch;
+  if (batch_rows <= 0) {
+    std::fprintf(stderr, "kordin: --batch takes a positive number of records\n");
+    return 2;
+  }
+  TableFacts facts;
+  if (!open_table_with_facts(file, invocation.value("encoding"), false, facts)) return 1;
+  std::string index_key;
+  if (invocation.has("index")) {
+    const int16_t index = KDUSENTX(invocation.value("index").c_str());
+    if (!index) return print_engine_error(), 1;
+    index_key = text_of(KDNTXEXPR(index));
+    KDNTXDESELECT();  // the records go in record order, read straight from the file
+  }
+  std::string error;
+  std::unique_ptr<ExportTarget> target = open_export_target(destination, error);
+  if (!target) {
+    std::fprintf(stderr, "kordin: %s\n", error.c_str());
+    return 1;
+  }
+  const bool postgres = destination.rfind("sqlite:", 0) != 0;
+  std::string table = invocation.has("table") ? invocation.value("table") : std::filesystem::path(file).stem().string();
+  const bool with_deleted = invocation.has("deleted");
+  const std::vector<ExportColumn> columns = export_columns(facts, postgres, with_deleted);
+  if (!target->create(table, columns, invocation.has("replace"), error)) {
+    std::fprintf(stderr, "kordin: table %s: %s\n", table.c_str(), error.c_str());
+    return 1;
+  }
+  bool memos = false;
+  for (const ExportColumn& column : columns) memos = memos || column.type == 'M';
+  ExportRun run{facts, *target, columns, with_deleted, batch_rows, isatty(STDERR_FILENO) != 0};
+  if (!copy_records(run, facts.page ? facts.page->number : KORDIN_BULK_TABLE_CODE_PAGE, memos, error)) {
+    if (!print_engine_error()) std::fprintf(stderr, "\nkordin: %s\n", error.c_str());
+    return 1;
+  }
+  if (!index_key.empty()) {
+    const std::string name = table + "_" + std::filesystem::path(invocation.value("index")).stem().string();
+    const std::optional<ExportIndex> index = index_for_key(index_key, columns, name);
+    if (!index) {
+      std::fprintf(stderr, "kordin: the key %s has no SQL form: no index made\n", index_key.c_str());
+    } else if (!target->create_index(*index, error)) {
+      std::fprintf(stderr, "kordin: index %s: %s\n", name.c_str(), error.c_str());
+      return 1;
+    }
+  }
+  std::printf("%lld records of %s exported to table %s\n", static_cast<long long>(run.written), file.c_str(),
+              table.c_str());
+  return run.untyped > 0 ? 1 : 0;
+}
+
+}  // namespace kordin_tool
