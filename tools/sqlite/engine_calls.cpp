@@ -76,6 +76,7 @@ std::unique_ptr<TableLink> TableLink::open(const OpenRequest& request, std::stri
   set_up_engine();
   take_engine_error();
   std::unique_ptr<TableLink> link(new TableLink());
+  link->request_ = request;
   if (!request.encoding.empty()) {
     link->page_ = code_page_by_name(request.encoding);
     if (!link->page_) {
@@ -86,47 +87,62 @@ std::unique_ptr<TableLink> TableLink::open(const OpenRequest& request, std::stri
   } else {
     link->page_ = code_page_by_number(driver_code_page(request.file));
   }
-  // Writable where the file lets us write; read-only otherwise or when asked.
-  if (!request.read_only) link->area_ = KDUSEDBF(request.file.c_str());
-  link->writable_ = link->area_ != 0;
-  if (!link->area_) {
-    take_engine_error();
-    link->area_ = KDUSEDBFRO(request.file.c_str());
-  }
-  if (!link->area_) {
-    error = "kordin: " + request.file + ": " + take_engine_error().text;
-    return nullptr;
-  }
+  if (!link->open_area(error)) return nullptr;
   link->fields_ = current_fields();
-  for (const std::string& name : request.indexes) {
-    const int16_t number = KDUSENTX(name.c_str());
-    if (!number) {
-      error = "kordin: " + name + ": " + take_engine_error().text;
-      return nullptr;
-    }
-    link->indexes_.push_back({number, name, text_of(KDNTXEXPR(number))});
-  }
-  KDNTXDESELECT();
   return link;
 }
 
+bool TableLink::open_area(std::string& error) {
+  if (!request_.read_only) area_ = KDUSEDBFAGAIN(request_.file.c_str());
+  writable_ = area_ != 0;
+  if (!area_) {
+    take_engine_error();
+    area_ = KDUSEDBFRO(request_.file.c_str());
+  }
+  if (!area_) {
+    error = "kordin: " + request_.file + ": " + take_engine_error().text;
+    return false;
+  }
+  full_name_ = text_of(KDDBFNAME());
+  indexes_.clear();
+  for (const std::string& name : request_.indexes) {
+    const int16_t number = KDUSENTX(name.c_str());
+    if (!number) {
+      error = "kordin: " + name + ": " + take_engine_error().text;
+      KDCLOSE();
+      area_ = 0;
+      return false;
+    }
+    indexes_.push_back({number, name, text_of(KDNTXEXPR(number))});
+  }
+  KDNTXDESELECT();
+  return true;
+}
+
+bool TableLink::area_is_ours() {
+  return area_ != 0 && KDSELECTDBF(area_) != 0 && text_of(KDDBFNAME()) == full_name_;
+}
+
 TableLink::~TableLink() {
-  if (area_ && KDSELECTDBF(area_)) KDCLOSE();
+  if (area_is_ours()) KDCLOSE();
   take_engine_error();
 }
 
-int32_t TableLink::record_count() {
-  KDSELECTDBF(area_);
-  return KDNUMRECS();
-}
+int32_t TableLink::record_count() { return select(0) ? KDNUMRECS() : 0; }
 
-void TableLink::select(int16_t order) {
-  KDSELECTDBF(area_);
+bool TableLink::select(int16_t order) {
+  if (!area_is_ours()) {
+    take_engine_error();
+    std::string ignored;
+    if (!open_area(ignored)) return false;
+  }
   if (order > 0) {
-    if (KDNTXCURRENT() != order) KDSELECTNTX(order);
+    const int16_t number = indexes_[static_cast<size_t>(order - 1)].number;
+    if (KDNTXCURRENT() != number) KDSELECTNTX(number);
   } else if (KDNTXCURRENT() != 0) {
     KDNTXDESELECT();
   }
+  return true;
 }
 
 kordin_bulk_batch* TableLink::read(int32_t from, int32_t rows, bool memos) {

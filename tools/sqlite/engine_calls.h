@@ -63,8 +63,9 @@ class TableLink {
   bool writable() const { return writable_; }
   int32_t record_count();
 
-  // Makes the table current in `order` (0 natural order, else the index number).
-  void select(int16_t order);
+  // Makes the table current in `order` (0 natural order, n the n-th index named); false when
+  // it could not be opened again (see open_area).
+  bool select(int16_t order);
   // The records from `from` on (0: where the table stands) in the current order, decoded.
   kordin_bulk_batch* read(int32_t from, int32_t rows, bool memos);
   // The record number the next read starts at (past the end when at the end).
@@ -75,6 +76,15 @@ class TableLink {
 
  private:
   TableLink() = default;
+  // Opens the table in a work area of its own (KDUSEDBFAGAIN: never the host's own opening of
+  // the same file), read-only when it cannot be written, and its indexes; false with `error`.
+  bool open_area(std::string& error);
+  // True while the work area still holds this table: a host's own KDUSEDBF of the same file
+  // selects that work area and may close it.
+  bool area_is_ours();
+
+  OpenRequest request_;
+  std::string full_name_;  // as the engine names the open table
   int16_t area_ = 0;
   bool writable_ = false;
   int code_page_argument_ = KORDIN_BULK_TABLE_CODE_PAGE;

@@ -19,7 +19,7 @@ struct Cursor {
   sqlite3_vtab_cursor base{};  // first: SQLite sees this struct as its own
   kordin_bulk_batch* batch = nullptr;
   int32_t row = 0;
-  int16_t order = 0;          // 0 record order, else the index number
+  int16_t order = 0;          // 0 record order, n the n-th index named
   int32_t resume = 0;         // where the next batch starts
   int32_t stop = 0;           // the record where an index range ends (0: at the end)
   int32_t batch_rows = kScanBatch;
@@ -54,7 +54,7 @@ int fetch(Cursor& cursor, int32_t from) {
   cursor.row = 0;
   if (cursor.finished) return SQLITE_OK;
   TableLink& link = *cursor.table().link;
-  link.select(cursor.order);
+  if (!link.select(cursor.order)) return engine_failure(cursor);
   cursor.batch = link.read(from, cursor.batch_rows, cursor.memos);
   if (!cursor.batch) return engine_failure(cursor);
   cursor.finished = cursor.single || cursor.batch->at_end != 0;
@@ -104,8 +104,8 @@ bool start_range(Cursor& cursor, int plan, sqlite3_value** values, int32_t& firs
   std::optional<std::string> from = low ? lower_key(key, field, page, low, equal) : std::string();
   std::optional<std::string> past = high ? past_key(key, field, page, high, equal) : std::string();
   if (!from || !past) return false;
-  cursor.order = table.link->indexes()[static_cast<size_t>(slot)].number;
-  table.link->select(cursor.order);
+  cursor.order = static_cast<int16_t>(slot + 1);
+  if (!table.link->select(cursor.order)) return false;
   cursor.stop = past->empty() ? 0 : table.link->seek_first_not_less(*past);
   first = table.link->seek_first_not_less(*from);
   if (first == 0 || first == cursor.stop) cursor.finished = true;

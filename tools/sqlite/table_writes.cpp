@@ -95,8 +95,7 @@ bool apply(VirtualTable& table, const RowWrite& row) {
 
 // Goes to the record, locks it and reads it again under the lock.
 bool lock_record(TableLink& link, int32_t record) {
-  link.select(0);
-  return KDGO(record) && KDLOCKRECORD() && KDGO(record);
+  return link.select(0) && KDGO(record) && KDLOCKRECORD() && KDGO(record);
 }
 
 int insert(VirtualTable& table, sqlite3_value** values, sqlite3_int64* new_rowid) {
@@ -106,11 +105,11 @@ int insert(VirtualTable& table, sqlite3_value** values, sqlite3_int64* new_rowid
   RowWrite row;
   const int checked = check_row(table, values + 2, row);
   if (checked != SQLITE_OK) return checked;
-  table.link->select(0);
-  if (!KDAPPENDBLANK()) return engine_failure(&table.base, "append");
+  if (!table.link->select(0) || !KDAPPENDBLANK()) return engine_failure(&table.base, "append");
   const int32_t record = KDRECNO();
   const bool written = apply(table, row);
   table.journal.appended(record, current_record());
+  table.appended = true;
   KDUNLOCK();
   if (!written) return engine_failure(&table.base, "write");
   *new_rowid = record;
@@ -169,9 +168,15 @@ int roll_back(sqlite3_vtab* base) {
     }
     KDUNLOCK();
   }
-  take_engine_error();
-  table.journal.commit();
+  end_transaction(table);
   return SQLITE_OK;
+}
+
+void end_transaction(VirtualTable& table) {
+  table.journal.commit();
+  if (table.appended && table.link->select(0)) KDWRITEHDR();
+  table.appended = false;
+  take_engine_error();
 }
 
 }  // namespace kordin_sqlite

@@ -224,7 +224,7 @@ int begin(sqlite3_vtab* base) {
 }
 
 int commit(sqlite3_vtab* base) {
-  reinterpret_cast<VirtualTable*>(base)->journal.commit();
+  end_transaction(*reinterpret_cast<VirtualTable*>(base));
   return SQLITE_OK;
 }
 

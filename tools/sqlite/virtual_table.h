@@ -27,6 +27,7 @@ struct VirtualTable {
   std::vector<KeyPlan> plans;  // one per index
   bool show_deleted = false;
   WriteJournal journal;
+  bool appended = false;  // since the last commit: the header's record count is then stamped
   int deleted_column() const { return static_cast<int>(link->fields().size()); }
 };
 
@@ -53,6 +54,9 @@ int column(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int number);
 int rowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* number);
 int update(sqlite3_vtab* table, int count, sqlite3_value** values, sqlite3_int64* new_rowid);
 int roll_back(sqlite3_vtab* table);
+// Ends a transaction: with records appended, stamps the record count into the header, where
+// other programs read it (the engine itself counts from the file's length).
+void end_transaction(VirtualTable& table);
 
 // The module, registered as "kordin".
 sqlite3_module& kordin_module();
