@@ -11,7 +11,7 @@ packages=(
   poppler-utils cups printer-driver-cups-pdf
   python3 python3-dbfread python3-dbf libdbd-xbase-perl
   fuse3 bindfs
-  libsqlite3-dev sqlite3 libpq-dev postgresql
+  libsqlite3-dev sqlite3 libpq-dev postgresql libsqlite3-mod-spatialite
 )
 
 missing=()
