@@ -74,8 +74,9 @@ HOSTS = {"tools/kordin", "tools/sqlite", "loader"}
 UNCHECKED = {"tests", "bench", "fuzz", "cmake", "scripts", "doc", "samples", "include", "examples"}
 
 C_HEADERS_ALLOWED = {"stddef.h", "stdint.h", "stdbool.h"}
-# The client headers of the databases the hosts reach (the SQLite module, the tool's export).
-HOST_SYSTEM_HEADERS = {"tools/sqlite": {"sqlite3ext.h"}, "tools/kordin": {"sqlite3.h", "libpq-fe.h"}}
+# The client headers of the databases the hosts reach (the SQLite module, the tool's export),
+# and isatty for the export's progress line on a terminal.
+HOST_SYSTEM_HEADERS = {"tools/sqlite": {"sqlite3ext.h"}, "tools/kordin": {"sqlite3.h", "libpq-fe.h", "unistd.h"}}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

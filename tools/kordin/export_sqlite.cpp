@@ -114,8 +114,12 @@ class SqliteTarget final : public ExportTarget {
         sqlite3_bind_double(insert_, slot, static_cast<const double*>(values.values)[row]);
         break;
       case KORDIN_BULK_DATE: {
-        const std::string iso = iso_date_of_day(static_cast<const int32_t*>(values.values)[row]);
-        sqlite3_bind_text(insert_, slot, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+        char iso[kIsoDateLength];
+        if (format_iso_date(static_cast<const int32_t*>(values.values)[row], iso)) {
+          sqlite3_bind_text(insert_, slot, iso, kIsoDateLength, SQLITE_TRANSIENT);
+        } else {
+          sqlite3_bind_null(insert_, slot);
+        }
         break;
       }
       case KORDIN_BULK_LOGICAL:
@@ -147,7 +151,7 @@ class SqliteTarget final : public ExportTarget {
 
 std::unique_ptr<ExportTarget> open_sqlite_target(const std::string& file, std::string& error) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     error = file + ": " + (db ? sqlite3_errmsg(db) : "cannot be opened");
     sqlite3_close(db);
     return nullptr;

@@ -191,8 +191,10 @@ int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int number) {
       sqlite3_result_double(context, static_cast<const double*>(values.values)[row]);
       break;
     case KORDIN_BULK_DATE: {
-      const std::string iso = iso_date_of_day(static_cast<const int32_t*>(values.values)[row]);
-      sqlite3_result_text(context, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+      char iso[kordin_tool::kIsoDateLength];
+      if (kordin_tool::format_iso_date(static_cast<const int32_t*>(values.values)[row], iso)) {
+        sqlite3_result_text(context, iso, kordin_tool::kIsoDateLength, SQLITE_TRANSIENT);
+      }
       break;
     }
     case KORDIN_BULK_TIMESTAMP:
