@@ -103,6 +103,23 @@ class ModuleTest(unittest.TestCase):
         self.assertNotIn("custup.ntx", self.plan("SELECT rowid FROM u WHERE NAME = 'smith'"))
         self.assertEqual([r[0] for r in self.rows("SELECT rowid FROM u WHERE NAME = 'smith'")], [11])
 
+    def test_text_of_the_tables_code_page_is_sought_and_written(self):
+        with open(self.table, "r+b") as stream:
+            stream.seek(29)
+            stream.write(bytes([0x65]))  # the language driver of DOS Cyrillic, 866
+            stream.seek(258 + 1)
+            stream.write("Привет".encode("cp866").ljust(20))
+        self.assertEqual(support.tool("reindex", self.table, self.folder.file("custname.ntx")).returncode, 0)
+        self.db.execute("CREATE VIRTUAL TABLE c USING kordin(%r, index=%r)" % (self.table, self.folder.file("custname.ntx")))
+        self.assertEqual(self.rows("SELECT rowid FROM c WHERE NAME = 'Привет'"), [(1,)])
+        self.assertIn("custname.ntx", self.plan("SELECT rowid FROM c WHERE NAME = 'Привет'"))
+        self.db.execute("UPDATE c SET NAME = 'Ёлка' WHERE rowid = 2")
+        self.db.commit()
+        self.assertEqual(self.rows("SELECT rowid FROM c WHERE NAME = 'Ёлка'"), [(2,)])
+        self.assertEqual(support.Engine().field(self.table, 2, "NAME").encode("latin-1").decode("cp866").rstrip(), "Ёлка")
+        with self.assertRaises(sqlite3.IntegrityError):  # 21 bytes in 866
+            self.db.execute("UPDATE c SET NAME = ? WHERE rowid = 2", ("Ж" * 21,))
+
     def test_a_join_of_the_table_with_itself_sees_both_sides(self):
         records = support.dbfread_records(self.table)
         pairs = sum(1 for a in records.values() for b in records.values() if a["NAME"] == b["NAME"])
@@ -192,6 +209,37 @@ class ModuleTest(unittest.TestCase):
             holder.communicate("\n")
         self.db.execute("UPDATE t SET QTY = 1 WHERE rowid = 5")
         self.assertEqual(self.rows("SELECT QTY FROM t WHERE rowid IN (5, 6)"), [(1,), (1,)])
+
+    def test_reads_while_another_process_writes_see_whole_records(self):
+        # The writer keeps NAME as QTY copies of one letter, in one write of each record.
+        writer = subprocess.Popen(
+            [sys.executable, "-c",
+             "import ctypes, sys, time\n"
+             "lib = ctypes.CDLL(sys.argv[1])\n"
+             "lib.KDSETERRORMETHOD(1); lib.KDSETLOCKS(0)\n"
+             "assert lib.KDUSEDBF(sys.argv[2].encode())\n"
+             "print('open', flush=True)\n"
+             "end, k = time.time() + 1.5, 0\n"
+             "while time.time() < end:\n"
+             "    k = k % 20 + 1\n"
+             "    for n in range(1, 201):\n"
+             "        lib.KDGO(n); lib.KDLOCKRECORD()\n"
+             "        lib.KDREPLSTRING(b'NAME', (chr(64 + k) * k).encode())\n"
+             "        lib.KDREPLDOUBLE(b'QTY', ctypes.byref(ctypes.c_double(k)))\n"
+             "        lib.KDWRITE(); lib.KDUNLOCK()\n",
+             support.LIBRARY, self.table], stdout=subprocess.PIPE, text=True)
+        peer = support.dbfread_records(os.path.join(support.PEER, "cust.dbf"))
+        self.assertEqual(writer.stdout.readline().strip(), "open")
+        reads = 0
+        while writer.poll() is None:
+            for recno, name, qty in self.rows("SELECT rowid, NAME, QTY FROM t"):
+                if name and name == name[0] * len(name) and "A" <= name[0] <= "T" and qty == len(name):
+                    continue
+                # Not yet rewritten: still the peer's own record.
+                self.assertEqual((name, qty), (peer[recno]["NAME"], peer[recno]["QTY"]), "torn record %d" % recno)
+            reads += 1
+        self.assertEqual(writer.returncode, 0)
+        self.assertGreater(reads, 1)
 
     def test_the_sqlite3_shell_loads_the_module(self):
         script = (".load %s\n"

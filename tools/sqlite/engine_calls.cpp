@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kordin.h"
+#include "settled_read.h"
 
 namespace kordin_sqlite {
 
@@ -87,57 +88,72 @@ std::unique_ptr<TableLink> TableLink::open(const OpenRequest& request, std::stri
   } else {
     link->page_ = code_page_by_number(driver_code_page(request.file));
   }
-  if (!link->open_area(error)) return nullptr;
+  if (!link->open_areas(error)) return nullptr;
   link->fields_ = current_fields();
   return link;
 }
 
-bool TableLink::open_area(std::string& error) {
-  if (!request_.read_only) area_ = KDUSEDBFAGAIN(request_.file.c_str());
-  writable_ = area_ != 0;
-  if (!area_) {
+bool TableLink::open_areas(std::string& error) {
+  writable_ = !request_.read_only && open_area(main_, true, error);
+  if (!writable_) {
     take_engine_error();
-    area_ = KDUSEDBFRO(request_.file.c_str());
+    return open_area(main_, false, error);
   }
-  if (!area_) {
+  return open_area(check_, true, error);
+}
+
+bool TableLink::open_area(Area& area, bool again, std::string& error) {
+  area.number = again ? KDUSEDBFAGAIN(request_.file.c_str()) : KDUSEDBFRO(request_.file.c_str());
+  if (!area.number) {
     error = "kordin: " + request_.file + ": " + take_engine_error().text;
     return false;
   }
   full_name_ = text_of(KDDBFNAME());
+  area.indexes.clear();
   indexes_.clear();
   for (const std::string& name : request_.indexes) {
     const int16_t number = KDUSENTX(name.c_str());
     if (!number) {
       error = "kordin: " + name + ": " + take_engine_error().text;
       KDCLOSE();
-      area_ = 0;
+      area.number = 0;
       return false;
     }
+    area.indexes.push_back(number);
     indexes_.push_back({number, name, text_of(KDNTXEXPR(number))});
   }
   KDNTXDESELECT();
   return true;
 }
 
-bool TableLink::area_is_ours() {
-  return area_ != 0 && KDSELECTDBF(area_) != 0 && text_of(KDDBFNAME()) == full_name_;
+bool TableLink::area_is_ours(const Area& area) {
+  return area.number != 0 && KDSELECTDBF(area.number) != 0 && text_of(KDDBFNAME()) == full_name_;
 }
 
 TableLink::~TableLink() {
-  if (area_is_ours()) KDCLOSE();
+  for (const Area* area : {&check_, &main_}) {
+    if (area_is_ours(*area)) KDCLOSE();
+  }
   take_engine_error();
 }
 
 int32_t TableLink::record_count() { return select(0) ? KDNUMRECS() : 0; }
 
-bool TableLink::select(int16_t order) {
-  if (!area_is_ours()) {
+bool TableLink::select(int16_t order) { return select_area(main_, order); }
+
+bool TableLink::select_area(const Area& area, int16_t order) {
+  if (!area_is_ours(area)) {
     take_engine_error();
+    for (const Area* open : {&check_, &main_}) {
+      if (area_is_ours(*open)) KDCLOSE();
+    }
+    check_ = main_ = Area{};
     std::string ignored;
-    if (!open_area(ignored)) return false;
+    if (!open_areas(ignored)) return false;
+    if (!KDSELECTDBF(area.number)) return false;
   }
   if (order > 0) {
-    const int16_t number = indexes_[static_cast<size_t>(order - 1)].number;
+    const int16_t number = area.indexes[static_cast<size_t>(order - 1)];
     if (KDNTXCURRENT() != number) KDSELECTNTX(number);
   } else if (KDNTXCURRENT() != 0) {
     KDNTXDESELECT();
@@ -150,7 +166,41 @@ kordin_bulk_batch* TableLink::read(int32_t from, int32_t rows, bool memos) {
   return kordin_bulk_read(rows, code_page_argument_, memos ? KORDIN_BULK_MEMOS : 0u);
 }
 
+int16_t TableLink::current_order() {
+  const int16_t number = KDNTXCURRENT();
+  for (size_t i = 0; i < main_.indexes.size(); ++i) {
+    if (main_.indexes[i] == number) return static_cast<int16_t>(i + 1);
+  }
+  return 0;
+}
+
 int32_t TableLink::position() { return KDEOF() ? 0 : KDRECNO(); }
+
+TableLink::Settled TableLink::read_settled(int32_t from, int32_t rows, bool memos) {
+  const int16_t order = KDNTXCURRENT() == 0 ? 0 : current_order();
+  const int32_t start = from > 0 ? from : position();
+  if (start == 0) return {kordin_bulk_read(1, code_page_argument_, 0), 0, 0};  // at the end: no rows
+  for (int attempt = 0; attempt < kSettleAttempts; ++attempt) {
+    kordin_bulk_batch* first = read(start, rows, memos);
+    if (!first || first->rows == 0) return {first, 0, 0};
+    const int32_t after = first->at_end ? 0 : position();
+    if (check_.number == 0) return {first, first->rows, after};  // read-only: one work area
+    kordin_bulk_batch* second = select_area(check_, order) ? read(start, first->rows, memos) : nullptr;
+    select_area(main_, order);
+    if (!second) {
+      kordin_bulk_free(first);
+      return {};
+    }
+    const int32_t alike = rows_alike(*first, *second);
+    kordin_bulk_free(second);
+    if (alike == first->rows) return {first, alike, after};
+    if (alike > 0) return {first, alike, first->recnos[alike]};
+    kordin_bulk_free(first);  // the first record changed between the reads: once more
+    select_area(main_, order);
+  }
+  KDERROR(kErrorBusy, "");  // a record written over and over while it is read
+  return {};
+}
 
 int32_t TableLink::seek_first_not_less(const std::string& key) {
   KDSEEKSOFT(key.c_str());

@@ -66,26 +66,44 @@ class TableLink {
   // Makes the table current in `order` (0 natural order, n the n-th index named); false when
   // it could not be opened again (see open_area).
   bool select(int16_t order);
-  // The records from `from` on (0: where the table stands) in the current order, decoded.
-  kordin_bulk_batch* read(int32_t from, int32_t rows, bool memos);
-  // The record number the next read starts at (past the end when at the end).
-  int32_t position();
+  // The records from `from` on (0: where the table stands) in the current order, decoded,
+  // each read twice alike (see settled_read.h); the batch is null after an error.
+  struct Settled {
+    kordin_bulk_batch* batch = nullptr;
+    int32_t rows = 0;     // the leading rows of the batch both reads agree on
+    int32_t resume = 0;   // the record the next read starts at; 0 at the end
+  };
+  Settled read_settled(int32_t from, int32_t rows, bool memos);
   // Soft seek in the selected index: the record of the first key not less than `key`, or 0
   // past the end.
   int32_t seek_first_not_less(const std::string& key);
 
  private:
   TableLink() = default;
-  // Opens the table in a work area of its own (KDUSEDBFAGAIN: never the host's own opening of
-  // the same file), read-only when it cannot be written, and its indexes; false with `error`.
-  bool open_area(std::string& error);
+  // A work area holding the table and the indexes named, by their engine numbers.
+  struct Area {
+    int16_t number = 0;
+    std::vector<int16_t> indexes;
+  };
+  // Opens the table in work areas of its own (KDUSEDBFAGAIN: never the host's own opening of
+  // the same file): one to read and write, and one whose reads check the first's (each work
+  // area keeps copies of what it read, so a second read in the same one could be a copy). A
+  // table that cannot be written opens read-only, in one work area. False with `error`.
+  bool open_areas(std::string& error);
+  bool open_area(Area& area, bool again, std::string& error);
   // True while the work area still holds this table: a host's own KDUSEDBF of the same file
   // selects that work area and may close it.
-  bool area_is_ours();
+  bool area_is_ours(const Area& area);
+  bool select_area(const Area& area, int16_t order);
+  kordin_bulk_batch* read(int32_t from, int32_t rows, bool memos);
+  // The record number the next read starts at, 0 at the end.
+  int32_t position();
+  // The order of the main work area: 0 natural, n the n-th index named.
+  int16_t current_order();
 
   OpenRequest request_;
   std::string full_name_;  // as the engine names the open table
-  int16_t area_ = 0;
+  Area main_, check_;
   bool writable_ = false;
   int code_page_argument_ = KORDIN_BULK_TABLE_CODE_PAGE;
   const CodePage* page_ = nullptr;

@@ -18,6 +18,7 @@ constexpr int32_t kFirstIndexBatch = 16;
 struct Cursor {
   sqlite3_vtab_cursor base{};  // first: SQLite sees this struct as its own
   kordin_bulk_batch* batch = nullptr;
+  int32_t rows = 0;           // the rows of the batch shown (see settled_read.h)
   int32_t row = 0;
   int16_t order = 0;          // 0 record order, n the n-th index named
   int32_t resume = 0;         // where the next batch starts
@@ -31,7 +32,7 @@ struct Cursor {
   void reset() {
     kordin_bulk_free(batch);
     batch = nullptr;
-    row = 0, order = 0, resume = 0, stop = 0, batch_rows = kScanBatch;
+    rows = row = 0, order = 0, resume = 0, stop = 0, batch_rows = kScanBatch;
     memos = single = finished = false;
     eof = true;
   }
@@ -55,11 +56,12 @@ int fetch(Cursor& cursor, int32_t from) {
   if (cursor.finished) return SQLITE_OK;
   TableLink& link = *cursor.table().link;
   if (!link.select(cursor.order)) return engine_failure(cursor);
-  cursor.batch = link.read(from, cursor.batch_rows, cursor.memos);
+  const TableLink::Settled read = link.read_settled(from, cursor.batch_rows, cursor.memos);
+  cursor.batch = read.batch;
   if (!cursor.batch) return engine_failure(cursor);
-  cursor.finished = cursor.single || cursor.batch->at_end != 0;
-  cursor.resume = cursor.finished ? 0 : link.position();
-  if (cursor.resume == 0) cursor.finished = true;
+  cursor.rows = read.rows;
+  cursor.resume = cursor.single ? 0 : read.resume;
+  cursor.finished = cursor.resume == 0;
   // Index ranges start small (an equality finds a few records) and grow.
   cursor.batch_rows = std::min(kScanBatch, cursor.batch_rows * 4);
   return SQLITE_OK;
@@ -68,7 +70,7 @@ int fetch(Cursor& cursor, int32_t from) {
 // Moves to the first row at or after the current one the cursor shows.
 int settle(Cursor& cursor) {
   for (;;) {
-    if (!cursor.batch || cursor.row >= cursor.batch->rows) {
+    if (!cursor.batch || cursor.row >= cursor.rows) {
       if (cursor.finished || !cursor.batch) {
         cursor.eof = true;
         return SQLITE_OK;
