@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "batch_rows.h"
 #include "command.h"
 #include "export_schema.h"
 #include "export_target.h"
@@ -19,6 +20,7 @@ namespace kordin_tool {
 namespace {
 
 constexpr int32_t kDefaultBatch = 10000;
+constexpr int kReadAttempts = 100;
 
 struct ExportRun {
   const TableFacts& facts;
@@ -27,6 +29,9 @@ struct ExportRun {
   bool with_deleted;
   int32_t batch_rows;
   bool progress;
+  int16_t area, check_area;  // the table's work area, and a second one to read it again (0: none)
+  int32_t code_page;
+  bool memos;
   int64_t written = 0;
   int64_t untyped = 0;
 };
@@ -55,18 +60,14 @@ std::string why_untyped(const ExportColumn& column, const std::string& stored) {
   }
 }
 
-// Reports each null value of the batch that stands for something the field holds; the table
-// is left where the next batch starts.
+// Reports each null value of the batch that stands for something the field holds.
 void report_untyped(ExportRun& run, const kordin_bulk_batch& batch, const std::vector<bool>& keep) {
-  const int32_t resume = batch.at_end ? 0 : KDRECNO();
-  bool moved = false;
   for (int32_t row = 0; row < batch.rows; ++row) {
     if (!keep[static_cast<size_t>(row)]) continue;
     for (const ExportColumn& column : run.columns) {
       if (column.source < 0 || !batch.columns[column.source].nulls[row]) continue;
       const char type = column.type;
       if (type != 'N' && type != 'F' && type != 'D' && type != 'L' && type != 'M') continue;
-      moved = true;
       KDGO(batch.recnos[row]);
       const TableField& field = run.facts.fields[static_cast<size_t>(column.source)];
       const std::string stored = text_of(KDFIELD(field.engine_name.c_str()));
@@ -77,27 +78,54 @@ void report_untyped(ExportRun& run, const kordin_bulk_batch& batch, const std::v
                    batch.recnos[row], field.name.c_str(), type, field.length, trimmed(stored).c_str(), why.c_str());
     }
   }
-  if (moved && resume > 0) KDGO(resume);
 }
 
-bool copy_records(ExportRun& run, int32_t code_page, bool memos, std::string& error) {
+// The records from `first` on, read twice (the second time in the checking work area, when
+// the table could be opened again): the rows both reads agree on are kept, and `next` is
+// where the next batch starts (0 at the end). Null after an error.
+kordin_bulk_batch* read_whole_rows(ExportRun& run, int32_t first, int32_t& next, std::vector<bool>& keep) {
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    KDSELECTDBF(run.area);
+    if (!KDGO(first)) return nullptr;
+    kordin_bulk_batch* batch = kordin_bulk_read(run.batch_rows, run.code_page, run.memos ? KORDIN_BULK_MEMOS : 0u);
+    if (!batch) return nullptr;
+    next = batch->at_end || batch->rows == 0 ? 0 : KDRECNO();
+    int32_t alike = batch->rows;
+    if (run.check_area != 0 && batch->rows > 0) {
+      KDSELECTDBF(run.check_area);
+      KDGO(first);
+      kordin_bulk_batch* again = kordin_bulk_read(batch->rows, run.code_page, run.memos ? KORDIN_BULK_MEMOS : 0u);
+      alike = again ? rows_alike(*batch, *again) : 0;
+      kordin_bulk_free(again);
+      KDSELECTDBF(run.area);
+    }
+    if (alike == 0 && batch->rows > 0) {
+      kordin_bulk_free(batch);  // the first record changed between the reads: once more
+      continue;
+    }
+    if (alike < batch->rows) next = batch->recnos[alike];
+    keep.assign(static_cast<size_t>(batch->rows), false);
+    for (int32_t row = 0; row < alike; ++row) keep[static_cast<size_t>(row)] = run.with_deleted || !batch->deleted[row];
+    return batch;
+  }
+  std::fprintf(stderr, "kordin: record %d is written over and over while it is read\n", first);
+  return nullptr;
+}
+
+bool copy_records(ExportRun& run, std::string& error) {
   const int32_t total = KDNUMRECS();
-  if (total == 0) return true;
-  if (!KDGO(1)) return false;
-  for (;;) {
-    kordin_bulk_batch* batch = kordin_bulk_read(run.batch_rows, code_page, memos ? KORDIN_BULK_MEMOS : 0u);
+  for (int32_t first = total > 0 ? 1 : 0; first != 0;) {
+    std::vector<bool> keep;
+    int32_t next = 0;
+    kordin_bulk_batch* batch = read_whole_rows(run, first, next, keep);
     if (!batch) return false;
-    std::vector<bool> keep(static_cast<size_t>(batch->rows));
-    for (int32_t row = 0; row < batch->rows; ++row) keep[static_cast<size_t>(row)] = run.with_deleted || !batch->deleted[row];
     report_untyped(run, *batch, keep);
     const bool written = run.target.write(*batch, keep, run.with_deleted, error);
     for (const bool kept : keep) run.written += kept;
-    const bool at_end = batch->at_end != 0 || batch->rows == 0;
-    const int32_t last = batch->rows > 0 ? batch->recnos[batch->rows - 1] : total;
     kordin_bulk_free(batch);
     if (!written) return false;
-    if (run.progress) std::fprintf(stderr, "\rkordin export: %d of %d records", last, total);
-    if (at_end) break;
+    if (run.progress) std::fprintf(stderr, "\rkordin export: %d of %d records", next ? next - 1 : total, total);
+    first = next;
   }
   if (run.progress) std::fprintf(stderr, "\n");
   return true;
@@ -139,8 +167,17 @@ int run_export(const Invocation& invocation) {
   }
   bool memos = false;
   for (const ExportColumn& column : columns) memos = memos || column.type == 'M';
-  ExportRun run{facts, *target, columns, with_deleted, batch_rows, isatty(STDERR_FILENO) != 0};
-  if (!copy_records(run, facts.page ? facts.page->number : KORDIN_BULK_TABLE_CODE_PAGE, memos, error)) {
+  // A second work area of the table, whose reads check the first's; none where the table cannot
+  // be opened again (a file we may not write), and then each batch is read once. It is
+  // writable, so reads take no record lock only in lock mode 2.
+  KDSETLOCKS(0);
+  const int16_t area = KDDBFCURRENT();
+  const int16_t check_area = KDUSEDBFAGAIN(file.c_str());
+  char ignored[96];
+  if (!check_area) KDERRSTRING(ignored);
+  ExportRun run{facts, *target, columns, with_deleted, batch_rows, isatty(STDERR_FILENO) != 0, area, check_area,
+                facts.page ? facts.page->number : KORDIN_BULK_TABLE_CODE_PAGE, memos};
+  if (!copy_records(run, error)) {
     if (!print_engine_error()) std::fprintf(stderr, "\nkordin: %s\n", error.c_str());
     return 1;
   }

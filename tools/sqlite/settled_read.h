@@ -9,15 +9,14 @@
 #include <cstdint>
 
 #include "kordin_bulk.h"
+#include "tools/kordin/batch_rows.h"
 
 namespace kordin_sqlite {
+
+using kordin_tool::rows_alike;
 
 // How often a batch whose first record differed between the two reads is read again before
 // the read gives up as busy.
 constexpr int kSettleAttempts = 100;
-
-// The number of leading rows the two batches hold alike (record number, deletion flag, every
-// value).
-int32_t rows_alike(const kordin_bulk_batch& first, const kordin_bulk_batch& second);
 
 }  // namespace kordin_sqlite

@@ -157,6 +157,16 @@ Choice choose(VirtualTable& table, sqlite3_index_info* info) {
   return best;
 }
 
+const char* operator_text(unsigned char op) {
+  switch (op) {
+    case SQLITE_INDEX_CONSTRAINT_EQ: return "=?";
+    case SQLITE_INDEX_CONSTRAINT_GT: return ">?";
+    case SQLITE_INDEX_CONSTRAINT_GE: return ">=?";
+    case SQLITE_INDEX_CONSTRAINT_LT: return "<?";
+    default: return "<=?";
+  }
+}
+
 bool reads_memos(VirtualTable& table, sqlite3_index_info* info) {
   const auto& fields = table.link->fields();
   for (size_t j = 0; j < fields.size(); ++j) {
@@ -182,24 +192,25 @@ int best_index(sqlite3_vtab* base, sqlite3_index_info* info) {
   int plan = choice.plan;
   int argument = 0;
   std::string described;
-  const auto use = [&](int constraint, int flag, const char* op) {
+  const auto use = [&](int constraint, int flag) {
     if (constraint < 0) return;
     info->aConstraintUsage[constraint].argvIndex = ++argument;
     plan |= flag;
     const int number = info->aConstraint[constraint].iColumn;
     if (!described.empty()) described += " AND ";
-    described += (number < 0 ? std::string("rowid") : table.link->fields()[static_cast<size_t>(number)].name) + op;
+    described += (number < 0 ? std::string("rowid") : table.link->fields()[static_cast<size_t>(number)].name) +
+                 operator_text(info->aConstraint[constraint].op);
   };
   if (choice.plan == kRowidPlan) {
-    use(choice.equal, kHasEqual, "=?");
+    use(choice.equal, kHasEqual);
     info->estimatedCost = 1;
     info->estimatedRows = 1;
     info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
   } else if (choice.plan > 0) {
-    use(choice.equal, kHasEqual, "=?");
+    use(choice.equal, kHasEqual);
     if (choice.equal < 0) {
-      use(choice.lower, kHasLower, info->aConstraint[choice.lower >= 0 ? choice.lower : 0].op == SQLITE_INDEX_CONSTRAINT_GT ? ">?" : ">=?");
-      use(choice.upper, kHasUpper, info->aConstraint[choice.upper >= 0 ? choice.upper : 0].op == SQLITE_INDEX_CONSTRAINT_LT ? "<?" : "<=?");
+      use(choice.lower, kHasLower);
+      use(choice.upper, kHasUpper);
     }
     const std::string& file = table.link->indexes()[static_cast<size_t>(choice.plan - 1)].file;
     info->idxStr = sqlite3_mprintf("%s (%s)", file.c_str(), described.c_str());

@@ -1,9 +1,9 @@
-#include "settled_read.h"
+#include "batch_rows.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace kordin_sqlite {
+namespace kordin_tool {
 
 namespace {
 
@@ -49,4 +49,4 @@ int32_t rows_alike(const kordin_bulk_batch& first, const kordin_bulk_batch& seco
   return rows;
 }
 
-}  // namespace kordin_sqlite
+}  // namespace kordin_tool
