@@ -87,6 +87,21 @@ class ExportSqliteTest(unittest.TestCase):
         self.assertEqual(db.execute("SELECT count(*) FROM cust").fetchone()[0], 200)
         db.close()
 
+    def test_an_export_while_another_process_writes_copies_whole_records(self):
+        peer = support.dbfread_records(self.table, deleted=True)
+        writer = support.start_rewriter(self.table, 1.5)
+        exports = 0
+        while writer.poll() is None:
+            # Every record, so that the rowid is the record number.
+            done = self.export("--replace", "--deleted", "--batch", "16")
+            self.assertEqual(done.returncode, 0, done.stderr)
+            db = sqlite3.connect(self.out)
+            for recno, name, qty in db.execute("SELECT rowid, NAME, QTY FROM cust"):
+                self.assertTrue(support.whole(name, qty, peer[recno]), "torn record %d: %r %r" % (recno, name, qty))
+            db.close()
+            exports += 1
+        self.assertEqual(writer.returncode, 0)
+        self.assertGreater(exports, 1)
 
 if __name__ == "__main__":
     unittest.main()

@@ -211,32 +211,12 @@ class ModuleTest(unittest.TestCase):
         self.assertEqual(self.rows("SELECT QTY FROM t WHERE rowid IN (5, 6)"), [(1,), (1,)])
 
     def test_reads_while_another_process_writes_see_whole_records(self):
-        # The writer keeps NAME as QTY copies of one letter, in one write of each record.
-        writer = subprocess.Popen(
-            [sys.executable, "-c",
-             "import ctypes, sys, time\n"
-             "lib = ctypes.CDLL(sys.argv[1])\n"
-             "lib.KDSETERRORMETHOD(1); lib.KDSETLOCKS(0)\n"
-             "assert lib.KDUSEDBF(sys.argv[2].encode())\n"
-             "print('open', flush=True)\n"
-             "end, k = time.time() + 1.5, 0\n"
-             "while time.time() < end:\n"
-             "    k = k % 20 + 1\n"
-             "    for n in range(1, 201):\n"
-             "        lib.KDGO(n); lib.KDLOCKRECORD()\n"
-             "        lib.KDREPLSTRING(b'NAME', (chr(64 + k) * k).encode())\n"
-             "        lib.KDREPLDOUBLE(b'QTY', ctypes.byref(ctypes.c_double(k)))\n"
-             "        lib.KDWRITE(); lib.KDUNLOCK()\n",
-             support.LIBRARY, self.table], stdout=subprocess.PIPE, text=True)
         peer = support.dbfread_records(os.path.join(support.PEER, "cust.dbf"))
-        self.assertEqual(writer.stdout.readline().strip(), "open")
+        writer = support.start_rewriter(self.table, 1.5)
         reads = 0
         while writer.poll() is None:
             for recno, name, qty in self.rows("SELECT rowid, NAME, QTY FROM t"):
-                if name and name == name[0] * len(name) and "A" <= name[0] <= "T" and qty == len(name):
-                    continue
-                # Not yet rewritten: still the peer's own record.
-                self.assertEqual((name, qty), (peer[recno]["NAME"], peer[recno]["QTY"]), "torn record %d" % recno)
+                self.assertTrue(support.whole(name, qty, peer[recno]), "torn record %d: %r %r" % (recno, name, qty))
             reads += 1
         self.assertEqual(writer.returncode, 0)
         self.assertGreater(reads, 1)

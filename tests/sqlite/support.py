@@ -8,6 +8,7 @@ import os
 import shutil
 import sqlite3
 import subprocess
+import sys
 import tempfile
 
 import dbfread
@@ -77,6 +78,39 @@ def sql_form(value):
 
 def tool(*arguments):
     return subprocess.run([TOOL, *arguments], capture_output=True, text=True)
+
+
+# Another process that writes every record of cust.dbf over and over for a while, each as one
+# write: NAME as QTY copies of one letter (A for 1 ... T for 20).
+REWRITER = """
+import ctypes, sys, time
+lib = ctypes.CDLL(sys.argv[1])
+lib.KDSETERRORMETHOD(1); lib.KDSETLOCKS(0)
+assert lib.KDUSEDBF(sys.argv[2].encode())
+print('open', flush=True)
+end, k = time.time() + float(sys.argv[3]), 0
+while time.time() < end:
+    k = k % 20 + 1
+    for n in range(1, 201):
+        lib.KDGO(n); lib.KDLOCKRECORD()
+        lib.KDREPLSTRING(b'NAME', (chr(64 + k) * k).encode())
+        lib.KDREPLDOUBLE(b'QTY', ctypes.byref(ctypes.c_double(k)))
+        lib.KDWRITE(); lib.KDUNLOCK()
+"""
+
+
+def start_rewriter(table, seconds):
+    writer = subprocess.Popen([sys.executable, "-c", REWRITER, LIBRARY, table, str(seconds)],
+                              stdout=subprocess.PIPE, text=True)
+    assert writer.stdout.readline().strip() == "open"
+    return writer
+
+
+def whole(name, qty, peer):
+    """A row that is one write or the other: the rewriter's, or the peer's own record."""
+    if name and name == name[0] * len(name) and "A" <= name[0] <= "T" and qty == len(name):
+        return True
+    return (name, qty) == (peer["NAME"], peer["QTY"])
 
 
 class Engine:
