@@ -15,16 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_size.h"
 #include "bench/bench_table.h"
 #include "kordin.h"
 #include "kordin_bulk.h"
 
 namespace {
 
-constexpr int kRecords = 1000000;
+const int kRecords = kordin::bench::sized(1000000, 2000);
 constexpr int kKeyLength = 12;
-constexpr int kEqualities = 1000;
-constexpr int kVirtualDbfEqualities = 5;  // each one a scan of the whole file
+const int kEqualities = kordin::bench::sized(1000, 20);
+const int kVirtualDbfEqualities = kordin::bench::sized(5, 2);  // each one a scan of the whole file
 constexpr char kSpatialite[] = "/usr/lib/x86_64-linux-gnu/mod_spatialite.so";
 
 double seconds(const std::function<void()>& work) {
@@ -168,10 +169,11 @@ int main() {
   if (!spatialite) std::printf("SpatiaLite (libsqlite3-mod-spatialite) not installed: its column is empty\n");
 
   std::vector<Line> lines;
-  lines.push_back({"count(*), sum(AMOUNT), 1M records", count_and_sum(db, "t"),
+  const std::string records = std::to_string(kRecords) + " records";
+  lines.push_back({"count(*), sum(AMOUNT), " + records, count_and_sum(db, "t"),
                    spatialite ? count_and_sum(db, "d") : -1, bulk_scan(area), 0});
   const double scans = spatialite ? equalities(db, "d", kVirtualDbfEqualities) : -1;
-  lines.push_back({"1000 key equalities", equalities(db, "t", kEqualities),
+  lines.push_back({std::to_string(kEqualities) + " key equalities", equalities(db, "t", kEqualities),
                    spatialite ? scans * kEqualities / kVirtualDbfEqualities : -1, bulk_seeks(area), 0});
 
   const std::string out = (folder / "out.db").string();
@@ -187,7 +189,7 @@ int main() {
     copied = seconds([&] { run(target, "CREATE TABLE copy AS SELECT * FROM d"); });
     sqlite3_close(target);
   }
-  lines.push_back({"export --to sqlite, 1M records", exported, copied, bulk_scan(area), 0});
+  lines.push_back({"export --to sqlite, " + records, exported, copied, bulk_scan(area), 0});
   print(lines);
   sqlite3_close(db);
   KDCLOSEALL();

@@ -2,6 +2,7 @@
 // typed, accepting or cancelling, writing the record and refreshing the browse it came from.
 #include "browse/field_edit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -10,9 +11,9 @@
 #include "browse/browse_windows.h"
 #include "browse/commands.h"
 #include "browse/field_edit_entry.h"
+#include "browse/window_text.h"
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
-#include "engine/errors.h"
 #include "engine/fields.h"
 #include "engine/locks.h"
 #include "engine/record_io.h"
@@ -58,7 +59,12 @@ FieldEdit& edit_state() {
   return state;
 }
 
-std::string date_format() { return engine::current_task_settings().date_format; }
+// Every message of the field edit is shown in a box whatever the error method, and nothing is
+// recorded: it answers what the user is typing into the cell.
+void show_message(int number) { KDERRORMSG(static_cast<int16_t>(number)); }
+
+// Dates are shown and typed as the field's windows show them (four-digit years when asked).
+std::string date_format() { return window_date_format(*engine::work_area_at(edit_state().field.area)); }
 
 std::string read_entry(HWND edit) {
   char text[kEntryBufferSize] = {};
@@ -127,7 +133,7 @@ void typed() {
   const std::string text = read_entry(edit_state().edit);
   if (text.empty()) return;
   if (const int error = keystroke_error(edit_state().type, text)) {
-    engine::report_error(error);
+    show_message(error);
     put_back(put_back_text());
   }
 }
@@ -154,7 +160,7 @@ void accept() {
   FieldEdit& state = edit_state();
   const EntryCheck check = check_entry(state.type, read_entry(state.edit), date_format());
   if (check.error != 0) {
-    engine::report_error(check.error);
+    show_message(check.error);
     if (state.type == 'D') {
       engine::WorkArea& area = *engine::work_area_at(state.field.area);
       engine::go_to_record(area, state.record_number);
@@ -175,12 +181,14 @@ void create_edit_control(HWND window) {
   state.old_key = browse_key(*record);
   state.edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 0, 0, window,
                             static_cast<HMENU>(kFieldEditControl), engine::engine().instance, nullptr);
-  state.font = create_browse_font(area.browse);
+  state.font = create_browse_font(area);
   if (state.font != 0) {
     SendMessage(window, WM_SETFONT, static_cast<WPARAM>(state.font), 0);
     SendMessage(state.edit, WM_SETFONT, static_cast<WPARAM>(state.font), 0);
   }
-  SendMessage(state.edit, EM_LIMITTEXT, static_cast<WPARAM>(state.width), 0);
+  const size_t limit = state.type == 'D' ? std::max(static_cast<size_t>(state.width), date_format().size())
+                                         : static_cast<size_t>(state.width);
+  SendMessage(state.edit, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
   state.saved = reinterpret_cast<WNDPROC>(
       SetWindowLong(state.edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(VBTESTEDITKEYS)));
   engine::select_work_area(state.field.area);
@@ -226,7 +234,7 @@ engine::FieldRef field_of_column(WindowRecord& record, int column, int32_t& reco
   if (!record.columns.empty()) {
     const engine::BrowseColumn& declared = record.columns[column];
     if (declared.kind != engine::kFieldColumn) {
-      engine::report_error(engine::kErrCannotEditExpression);
+      show_message(engine::kErrCannotEditExpression);
       return {};
     }
     field = engine::find_field_in(declared.work_area, declared.source, true);
@@ -238,7 +246,7 @@ engine::FieldRef field_of_column(WindowRecord& record, int column, int32_t& reco
   }
   const engine::FieldDescriptor* descriptor = engine::field_descriptor(field);
   if (descriptor != nullptr && descriptor->type == 'M') {
-    engine::report_error(engine::kErrCannotEditMemo);
+    show_message(engine::kErrCannotEditMemo);
     return {};
   }
   return descriptor != nullptr ? field : engine::FieldRef{};
@@ -290,9 +298,9 @@ HWND field_edit_control() { return edit_state().edit; }
 
 void double_click_edit(WindowRecord& record, int x) {
   if (record.data_window) {
-    engine::report_error(engine::kErrFieldEditDataOnly);
+    show_message(engine::kErrFieldEditDataOnly);
   } else if (field_edit_active()) {
-    engine::report_error(engine::kErrOneFieldEdit);
+    show_message(engine::kErrOneFieldEdit);
   } else {
     begin_field_edit(record, x);
   }
@@ -322,7 +330,7 @@ KORDIN_API LRESULT KDEDITFIELDPROC(HWND window, UINT message, WPARAM wparam, LPA
       if (LOWORD(wparam) == kFieldEditControl && HIWORD(lparam) == EN_UPDATE) {
         typed();
       } else if (LOWORD(wparam) == kFieldEditControl && HIWORD(lparam) == EN_ERRSPACE) {
-        engine::report_error(engine::kErrEditOutOfSpace);
+        show_message(engine::kErrEditOutOfSpace);
       } else if (LOWORD(wparam) == kFieldEditAccept && lparam == 0) {
         accept();
       } else if (LOWORD(wparam) == kFieldEditCancel && lparam == 0) {
@@ -331,6 +339,13 @@ KORDIN_API LRESULT KDEDITFIELDPROC(HWND window, UINT message, WPARAM wparam, LPA
       }
       return 0;
     case WM_CLOSE: close_edit(window); return 0;
+    case WM_DESTROY:
+      // Destroyed with its browse window rather than closed: the edit is over all the same.
+      if (state.window == window) {
+        if (state.font != 0) DeleteObject(state.font);
+        state = FieldEdit{};
+      }
+      return 0;
     default: return DefWindowProc(window, message, wparam, lparam);
   }
 }

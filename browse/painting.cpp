@@ -229,7 +229,7 @@ void paint_window(WindowRecord& record) {
   make_current(record);
   measure(record);
   std::string caption = record.title;
-  if (record.quick_search_mode > 0 && !record.joined && record.quick_search[0] != '\0') {
+  if (record.quick_search_mode > 0 && !record.is_joined_window() && record.quick_search[0] != '\0') {
     caption += std::string("   Quick ") + record.quick_search;
   }
   // A control browse keeps the host's caption; a popup redraws its caption only when it
@@ -240,7 +240,7 @@ void paint_window(WindowRecord& record) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(record.window, &paint);
   const int saved = SaveDC(dc);
-  const HFONT font = create_browse_font(area_of(record).browse);
+  const HFONT font = create_browse_font(area_of(record));
   if (font) SelectObject(dc, font);
   RECT client;
   GetClientRect(record.window, &client);

@@ -150,7 +150,7 @@ KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_KEYDOWN: key_down(*record, static_cast<int>(wparam)); return 0;
     case WM_CHAR:
       if (wparam == 13) {
-        if (!record->joined) pick_current_row(*record);
+        if (!record->is_joined_window()) pick_current_row(*record);
       } else {
         quick_search(*record, static_cast<int>(wparam));
       }
@@ -180,7 +180,7 @@ KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM 
       return 0;
     case WM_LBUTTONDBLCLK:
       record->quick_search[0] = '\0';
-      if (record->joined) return 0;
+      if (record->is_joined_window()) return 0;
       if (record->edit_mode == 2) {
         double_click_edit(*record, static_cast<int16_t>(LOWORD(lparam)));
       } else {

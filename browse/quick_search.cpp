@@ -59,7 +59,7 @@ void show_quick_search(const WindowRecord& record) {
 }
 
 void clear_quick_search(WindowRecord& record) {
-  if (record.quick_search_mode <= 0 || record.joined || record.quick_search[0] == '\0') return;
+  if (record.quick_search_mode <= 0 || record.is_joined_window() || record.quick_search[0] == '\0') return;
   std::memset(record.quick_search, 0, sizeof record.quick_search);
 
   show_quick_search(record);
@@ -67,7 +67,7 @@ void clear_quick_search(WindowRecord& record) {
 
 void quick_search(WindowRecord& record, int character) {
   engine::WorkArea& area = make_current(record);
-  if (record.quick_search_mode <= 0 || record.index < 0 || record.joined) return;
+  if (record.quick_search_mode <= 0 || record.index < 0 || record.is_joined_window()) return;
   record.last_input = kInputChar;
   const int32_t row_record = record.rows[static_cast<size_t>(current_row(record))].record;
   if (row_record != 0) engine::go_to_record(area, row_record);

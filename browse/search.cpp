@@ -10,6 +10,7 @@
 #include "browse/browse_windows.h"
 #include "browse/column_layout.h"
 #include "browse/commands.h"
+#include "browse/joined_window.h"
 #include "browse/painting.h"
 #include "browse/scrolling.h"
 #include "browse/search.h"
@@ -19,6 +20,7 @@
 #include "engine/errors.h"
 #include "engine/record_io.h"
 #include "engine/task_settings.h"
+#include "kordin.h"
 
 namespace kordin::browse {
 
@@ -102,7 +104,11 @@ void show_found(WindowRecord& record, int32_t found, int16_t input) {
   const int row = row_of_record(record, found);
   if (row >= 0) {
     move_bar(record, row);
-    if (record.child_join_window != 0) paint_window(record);
+    // Painted as WM_PAINT paints it: the joined window follows the bar.
+    if (record.child_join_window != 0) {
+      paint_window(record);
+      follow_parent(record);
+    }
     return;
   }
   for (RowEntry& entry : record.rows) entry.current = 0;

@@ -7,9 +7,6 @@
 #include "kordin_win_dialogs.h"
 #include "kordin_win_kernel.h"
 
-// The dialog procedure of the Search dialog (templates 127, 403, 443, 463, 473, 423).
-KORDIN_API BOOL KDSEARCHDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
-
 namespace kordin::browse {
 
 constexpr int kSearchLabel = 128;

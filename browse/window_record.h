@@ -91,7 +91,7 @@ struct WindowRecord {
   char table_name[kTableNameSize] = {};
   char index_name[kTableNameSize] = {};
   char title[kTitleSize] = {};
-  int16_t joined = 0;
+  int16_t joined = 0;             // a joined window, or the parent of an open one
   HWND child_join_window = 0;
   HWND parent_join_window = 0;    // a joined window: the window it was opened from
   std::string join_value;         // a joined window: the parent key value it shows
@@ -109,9 +109,12 @@ struct WindowRecord {
   int16_t prefix_length = 0;
   int16_t adjustment = 0;
   bool type_ahead = false;        // the last paint stopped for typed keys
+  mutable bool memo_error_reported = false;  // a memo cell could not be read (reported once)
   dialogs::FontMetrics font;      // the browse font, as last measured
 
   int row_capacity() const { return static_cast<int>(rows.size()) - 1; }
+  // A window opened from a parent browse (the parent carries the joined flag as well).
+  bool is_joined_window() const { return parent_join_window != 0; }
 };
 
 }  // namespace kordin::browse

@@ -1,11 +1,11 @@
 #include "bulk/batch_builder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bulk/field_values.h"
-#include "memo/blob.h"
 #include "memo/memo_reference.h"
-#include "memo/memo_text.h"
+#include "memo/stored_memo.h"
 #include "memo/text_layout.h"
 
 namespace kordin::bulk {
@@ -64,9 +64,9 @@ void reserve(kordin_bulk_kind kind, ColumnValues& values, size_t rows) {
   }
 }
 
-// A null of the column's kind: a zero value (or an empty text) and the flag.
-void add_null(kordin_bulk_kind kind, ColumnValues& values) {
-  values.nulls.push_back(1);
+// A null of the column's kind: a zero value (or an empty text) and why there is none.
+void add_null(kordin_bulk_kind kind, ColumnValues& values, uint8_t why = KORDIN_BULK_BLANK) {
+  values.nulls.push_back(why);
   switch (kind) {
     case KORDIN_BULK_INT64:
     case KORDIN_BULK_TIMESTAMP:
@@ -105,7 +105,7 @@ void add_decimal(kordin_bulk_kind kind, ColumnValues& values, std::string_view b
     double number = 0;
     if (decimal_as_double(bytes, number)) return push(values.doubles, values.nulls, number);
   }
-  add_null(kind, values);
+  add_null(kind, values, missing_value('N', bytes));
 }
 
 // Visual FoxPro's binary fields: I, Y, B and T.
@@ -156,15 +156,16 @@ void BatchBuilder::add_text(ColumnValues& values, std::string_view bytes) {
 void BatchBuilder::add_memo(ColumnValues& values, std::string_view reference) {
   const int64_t block = memo::memo_block_in(area_.foxpro_layout != 0, reference);
   if (block <= 0) return add_null(KORDIN_BULK_TEXT, values);
-  if (!area_.foxpro_layout && memo::blob_at_block(area_, block)) {
+  memo::StoredMemo kind = memo::StoredMemo::kText;
+  if (memo::read_any_memo(area_, block, kMostMemo, memo_, kind) < 0) {
+    ++memo_errors_;
+    return add_null(KORDIN_BULK_TEXT, values, KORDIN_BULK_INVALID);
+  }
+  if (kind == memo::StoredMemo::kObject) {
     values.bytes += kBinaryObject;
     values.offsets.push_back(static_cast<int64_t>(values.bytes.size()));
     values.nulls.push_back(0);
     return;
-  }
-  if (memo::read_stored_memo_text(area_, block, kMostMemo, memo_) < 0) {
-    ++memo_errors_;
-    return add_null(KORDIN_BULK_TEXT, values);
   }
   memo::replace_soft_returns(memo_);
   add_text(values, memo_);
@@ -186,12 +187,12 @@ void BatchBuilder::add_value(const ColumnPlan& column, ColumnValues& values, std
     case 'D': {
       int32_t day = 0;
       if (date_as_day(bytes, day)) return push(values.days, values.nulls, day);
-      return add_null(column.kind, values);
+      return add_null(column.kind, values, missing_value('D', bytes));
     }
     case 'L': {
       uint8_t truth = 0;
       if (logical_value(bytes, truth)) return push(values.logicals, values.nulls, truth);
-      return add_null(column.kind, values);
+      return add_null(column.kind, values, missing_value('L', bytes));
     }
     case 'M':
       if (column.memo) return add_memo(values, bytes);
@@ -240,6 +241,10 @@ kordin_bulk_batch* BatchBuilder::finish(bool at_end) {
   batch.column_count = static_cast<int16_t>(storage.columns.size());
   batch.at_end = at_end ? -1 : 0;
   batch.memo_errors = memo_errors_;
+  batch.invalid = 0;
+  for (const ColumnValues& values : storage.values) {
+    batch.invalid += static_cast<int32_t>(std::count(values.nulls.begin(), values.nulls.end(), KORDIN_BULK_INVALID));
+  }
   batch.recnos = static_cast<int32_t*>(data_of(storage.recnos));
   batch.deleted = static_cast<uint8_t*>(data_of(storage.deleted));
   batch.columns = static_cast<kordin_bulk_column*>(data_of(storage.columns));

@@ -104,7 +104,8 @@ int32_t choose_code_page(int32_t asked, uint8_t driver) {
 kordin_bulk_batch* read_batch(WorkArea& area, int32_t max_rows, int32_t code_page, uint32_t flags) {
   TablePlan plan = plan_table(area, (flags & KORDIN_BULK_MEMOS) != 0);
   TextDecoder decoder;
-  if (!decoder.choose(choose_code_page(code_page, plan.driver))) {
+  const int32_t page = choose_code_page(code_page, plan.driver);
+  if (!decoder.choose(page)) {
     report_error(kErrInvalidNumber, std::to_string(code_page));
     return nullptr;
   }
@@ -117,7 +118,9 @@ kordin_bulk_batch* read_batch(WorkArea& area, int32_t max_rows, int32_t code_pag
   BatchBuilder batch(area, std::move(plan), decoder, expected);
   const bool read = natural ? read_natural(area, max_rows, batch) : read_in_view(area, max_rows, batch);
   if (!read) return nullptr;
-  return batch.finish(area.eof != 0);
+  kordin_bulk_batch* finished = batch.finish(area.eof != 0);
+  finished->code_page = page;
+  return finished;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/dates.h"
+#include "kordin_bulk.h"
 
 namespace kordin::bulk {
 
@@ -11,7 +12,18 @@ namespace {
 constexpr size_t kMostInt64Digits = 18;
 constexpr int64_t kMillisecondsPerDay = 86400000;
 
-bool all_digits(std::string_view text) { return text.find_first_not_of("0123456789") == std::string_view::npos; }
+bool all_digits(std::string_view text) {
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// Powers of ten a double holds exactly: a mantissa of up to 15 digits divided by one of them is
+// the correctly rounded value, as from_chars would give it.
+constexpr double kExactPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr size_t kExactDigits = 15;
 
 // The number's parts: its sign, the digits before the point and after it.
 struct DecimalParts {
@@ -44,18 +56,24 @@ std::string_view trimmed(std::string_view bytes, bool left) {
 bool decimal_as_double(std::string_view stored, double& value) {
   DecimalParts parts;
   if (!split_decimal(stored, parts)) return false;
-  // The digits and point as from_chars reads them: "12.50", ".5", "5.".
-  char text[256];
-  const size_t length = parts.whole.size() + 1 + parts.fraction.size();
-  if (length >= sizeof text) return false;
-  size_t at = 0;
-  for (const char c : parts.whole) text[at++] = c;
-  if (parts.whole.empty()) text[at++] = '0';
-  text[at++] = '.';
-  for (const char c : parts.fraction) text[at++] = c;
-  if (parts.fraction.empty()) text[at++] = '0';
-  const auto result = std::from_chars(text, text + at, value);
-  if (result.ec != std::errc()) return false;
+  if (parts.whole.size() + parts.fraction.size() <= kExactDigits) {
+    int64_t mantissa = 0;
+    for (const char c : parts.whole) mantissa = mantissa * 10 + (c - '0');
+    for (const char c : parts.fraction) mantissa = mantissa * 10 + (c - '0');
+    value = static_cast<double>(mantissa) / kExactPowers[parts.fraction.size()];
+  } else {
+    // The digits and point as from_chars reads them: "12.50", "0.5", "5.0".
+    char text[256];
+    const size_t length = parts.whole.size() + 2 + parts.fraction.size() + 1;
+    if (length >= sizeof text) return false;
+    size_t at = 0;
+    for (const char c : parts.whole) text[at++] = c;
+    if (parts.whole.empty()) text[at++] = '0';
+    text[at++] = '.';
+    for (const char c : parts.fraction) text[at++] = c;
+    if (parts.fraction.empty()) text[at++] = '0';
+    if (std::from_chars(text, text + at, value).ec != std::errc()) return false;
+  }
   if (parts.negative) value = -value;
   return true;
 }
@@ -91,6 +109,23 @@ bool logical_value(std::string_view stored, uint8_t& value) {
     return true;
   }
   return false;
+}
+
+uint8_t missing_value(char type, std::string_view stored) {
+  const std::string_view text = trimmed(stored);
+  if (text.empty()) return KORDIN_BULK_BLANK;
+  const auto only = [text](char c) { return text.find_first_not_of(c) == std::string_view::npos; };
+  switch (type) {
+    case 'N':
+    case 'F':
+      return only('*') ? KORDIN_BULK_OVERFLOW : KORDIN_BULK_INVALID;
+    case 'D':
+      return only('0') ? KORDIN_BULK_BLANK : KORDIN_BULK_INVALID;
+    case 'L':
+      return text == "?" ? KORDIN_BULK_BLANK : KORDIN_BULK_INVALID;
+    default:
+      return KORDIN_BULK_INVALID;
+  }
 }
 
 uint64_t little_endian(std::string_view bytes) {

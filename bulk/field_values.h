@@ -25,6 +25,11 @@ bool date_as_day(std::string_view stored, int32_t& day);
 // T t Y y true, F f N n false; anything else (a blank, "?") false for null.
 bool logical_value(std::string_view stored, uint8_t& value);
 
+// Why a field of `type` whose bytes gave no value has none: KORDIN_BULK_BLANK (blanks, zeros
+// of a date, "?" of a logical), KORDIN_BULK_OVERFLOW (a number of asterisks) or
+// KORDIN_BULK_INVALID.
+uint8_t missing_value(char type, std::string_view stored);
+
 // Little-endian unsigned bytes.
 uint64_t little_endian(std::string_view bytes);
 

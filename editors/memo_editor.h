@@ -61,7 +61,3 @@ std::string date_and_time_text();
 void free_memo_caption(engine::WorkArea& area);
 
 }  // namespace kordin::editors
-
-extern "C" {
-LRESULT KDMEMOPROCEDURE(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-}

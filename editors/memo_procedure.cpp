@@ -11,6 +11,7 @@
 #include "engine/record_io.h"
 #include "engine/record_write.h"
 #include "engine/task_settings.h"
+#include "kordin.h"
 #include "memo/memo_reference.h"
 #include "memo/memo_text.h"
 #include "memo/text_layout.h"
@@ -172,7 +173,7 @@ LRESULT command(HWND window, WPARAM wparam, LPARAM lparam) {
 
 using namespace kordin::editors;
 
-extern "C" LRESULT KDMEMOPROCEDURE(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+KORDIN_API LRESULT KDMEMOPROCEDURE(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE: return create(window, reinterpret_cast<const CREATESTRUCT*>(lparam));
     case WM_SIZE: {

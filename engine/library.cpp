@@ -19,11 +19,15 @@ namespace {
 constexpr char kProfileSection[] = "kordin";
 constexpr char kLanguageKey[] = "kdlanguage";
 
-// The language kept in the profile, cut to the stored values and written back.
+// The language kept in the profile, cut to the stored values and written back when that
+// changes what the profile holds. A missing key reads as 0 and stays missing: loading the
+// library creates no profile.
 int16_t read_global_language() {
+  char stored[16] = {};
+  GetProfileString(kProfileSection, kLanguageKey, "", stored, sizeof stored);
   const int16_t language =
       normalize_language(static_cast<int>(GetProfileInt(kProfileSection, kLanguageKey, 0)));
-  write_global_language(language);
+  if (stored[0] != '\0' && std::to_string(language) != stored) write_global_language(language);
   return language;
 }
 
@@ -49,12 +53,7 @@ bool design_environment() {
 }  // namespace
 
 void write_global_language(int16_t language) {
-  // The profile is rewritten only when what it holds changes (a missing key reads as 0).
-  const std::string text = std::to_string(language);
-  char stored[16] = {};
-  GetProfileString(kProfileSection, kLanguageKey, "", stored, sizeof stored);
-  if (text == stored || (language == 0 && stored[0] == '\0')) return;
-  WriteProfileString(kProfileSection, kLanguageKey, text.c_str());
+  WriteProfileString(kProfileSection, kLanguageKey, std::to_string(language).c_str());
 }
 
 ExportCall::ExportCall() {

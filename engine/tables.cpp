@@ -18,7 +18,6 @@
 #include "engine/relations.h"
 #include "engine/seams.h"
 #include "engine/selection.h"
-#include "platform/kernel/files.h"
 #include "platform/kernel/tasks.h"
 
 namespace kordin::engine {
@@ -77,13 +76,6 @@ int refuse_writing(WorkArea& area, int index) {
   report_error(kErrFileWrite, area.file_name);
   give_back_work_area(index);
   return -1;
-}
-
-// Stamped at close when this work area wrote to its table or memo file: a table that was only
-// read keeps its header as it was.
-bool wrote_to_table(const WorkArea& area) {
-  return kernel::file_written(area.table_file) ||
-         (area.memo_file != -1 && kernel::file_written(area.memo_file));
 }
 
 // Opens the file and reads the header into a fresh work area; -1 on failure (reported).
@@ -188,6 +180,8 @@ void reset_work_area_defaults(WorkArea& area) {
   area.locate_expression = nullptr;
   area.stored_as_written = 0;
   area.appended_record = 0;
+  area.window_code_page = 0;
+  area.window_text_flags = 0;
 }
 
 int close_current_work_area(bool* closed) {
@@ -204,9 +198,10 @@ int close_current_work_area(bool* closed) {
   if (!area->read_only && flush_changed_record(*area) != 0) result = -1;
   free_table_blocks(*area);
   if (g_close_hooks.close_indexes && !g_close_hooks.close_indexes(*area)) result = -1;
-  const bool wrote = wrote_to_table(*area);
   if (g_close_hooks.close_memo && area->memo_file != -1) g_close_hooks.close_memo(*area);
-  if (wrote && write_header_date_and_count(*area) != 0) result = -1;
+  // Stamped whenever the table was not opened read-only, changed or not: a program that
+  // means only to read opens it read-only.
+  if (write_header_date_and_count(*area) != 0) result = -1;
   const HFILE file = area->table_file;
   give_back_work_area(index);
   first_own_area_becomes_current();

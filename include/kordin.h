@@ -341,6 +341,8 @@ KORDIN_API int32_t KDBROWSE(HWND owner, int16_t work_area, int16_t index_number,
                             int32_t start_record, const char *title, int32_t *result);
 /* The window procedure of class "BrowseWindow". */
 KORDIN_API LRESULT KDPOPUPPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+/* The dialog procedure of the browse windows' Search dialog. */
+KORDIN_API BOOL KDSEARCHDIALOG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 /* The window procedure of class "FieldEdit", and the one it puts on its EDIT control. */
 KORDIN_API LRESULT KDEDITFIELDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 KORDIN_API LRESULT VBTESTEDITKEYS(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

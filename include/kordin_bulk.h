@@ -4,9 +4,10 @@
  * the current order (the selected index's, or natural order) and passing its filter, into one
  * batch: per field a column of values with a null flag, plus the record number and deletion
  * flag of every row. It takes no record lock, whatever the lock mode: it reads as lock mode 2
- * reads, a record at a time as one read of the file, so a row is never half of one write and
- * half of the next. Afterwards the table stands on the record after the last one read (at the
- * end when the batch reached it), so the next call goes on from there.
+ * reads, each record whole within one read of the file, so a row is never half of one write and
+ * half of the next. In natural order without a filter it reads as many whole records as one
+ * read takes (64 KB). Afterwards the table stands on the record after the last one read (at
+ * the end when the batch reached it), so the next call goes on from there.
  *
  * Values:
  *   C, and V of Visual FoxPro   text: UTF-8 from the table's code page, trailing blanks and
@@ -17,9 +18,11 @@
  *                               calendar date: null
  *   L                           0 or 1; anything but T t Y y F f N n (a blank, "?"): null
  *   M                           with KORDIN_BULK_MEMOS the memo's text, UTF-8 from the code
- *                               page, "(binary object)" for a picture or object; null without
- *                               a memo, or without the flag; a memo that cannot be read is
- *                               null and counted in memo_errors
+ *                               page, soft line breaks replaced as KDMEMOREAD replaces them
+ *                               (dBASE IV's memo blocks read by their length too);
+ *                               "(binary object)" for a picture or object; null without a
+ *                               memo, or without the flag; a memo that cannot be read is null
+ *                               and counted in memo_errors
  *   Visual FoxPro I, Y, B, T    int64; double (currency, four decimals); double; timestamp
  *   any other type              bytes: the field's bytes as stored
  * A Visual FoxPro field whose null flag is set is null. */
@@ -40,6 +43,11 @@ enum kordin_bulk_kind {
   KORDIN_BULK_BYTES = 7      /* as TEXT, the field's bytes as stored */
 };
 
+/* What a row's nulls byte says: 0 a value; else why there is none. */
+#define KORDIN_BULK_BLANK 1    /* a blank field, a null flag set, no memo */
+#define KORDIN_BULK_OVERFLOW 2 /* a number field holding asterisks (a value too large for it) */
+#define KORDIN_BULK_INVALID 3  /* bytes that are no value of the type, or a memo that cannot be read */
+
 /* Flags of kordin_bulk_read. */
 #define KORDIN_BULK_MEMOS 0x1u /* read memo text inline */
 
@@ -56,7 +64,7 @@ typedef struct kordin_bulk_column {
   int16_t decimals;
   int16_t kind;     /* enum kordin_bulk_kind */
   void *values;     /* rows values of the kind's width; null for NONE, TEXT and BYTES */
-  uint8_t *nulls;   /* rows flags, 1 for a null value */
+  uint8_t *nulls;   /* rows bytes: 0, or why the value is null (KORDIN_BULK_BLANK ...) */
   int64_t *offsets; /* TEXT and BYTES: rows + 1 offsets into bytes; else null */
   char *bytes;      /* TEXT and BYTES: the values one after another (not NUL-separated) */
 } kordin_bulk_column;
@@ -66,6 +74,8 @@ typedef struct kordin_bulk_batch {
   int16_t column_count;  /* one per field, in field order */
   int16_t at_end;        /* -1 when the read reached the end of the table */
   int32_t memo_errors;   /* memos that could not be read (their values are null) */
+  int32_t invalid;       /* values that are null as KORDIN_BULK_INVALID, memos included */
+  int32_t code_page;     /* the code page text was read in; 0 when the table names none */
   int32_t *recnos;       /* rows record numbers */
   uint8_t *deleted;      /* rows flags, 1 for a record marked deleted */
   kordin_bulk_column *columns;

@@ -43,6 +43,10 @@
  * the window destroys its menu bar and system menu when it is destroyed. Positions count from
  * 0; MF_BYCOMMAND looks an id up in the menu and every popup below it. Item texts mark the
  * mnemonic with '&' and put the accelerator's name after a tab. */
+/* Copies string resource `id`, converted to Windows-1252, into `buffer`: at most size - 1
+ * characters and a terminating 0. Returns the characters copied; 0 (and an empty buffer) for
+ * an id that does not exist. The library holds all resources, so `instance` is not consulted. */
+KORDIN_API int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 /* Menus come from the library's MENU resources; 0 when there is none of that name. */
 KORDIN_API HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
 /* A program's own resources: resource scripts (names ending in ".rc") and the files they name

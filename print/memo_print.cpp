@@ -9,6 +9,8 @@
 namespace kordin::print {
 
 int print_memo_text(HINSTANCE, HWND owner, HWND edit) {
+  // The EDIT control counts an empty text as one line: a memo without text has none to print.
+  if (GetWindowTextLength(edit) == 0) return 0;
   const int lines = static_cast<int>(SendMessage(edit, EM_GETLINECOUNT, 0, 0));
   if (lines <= 0) return 0;
   const HDC printer = default_printer_dc();

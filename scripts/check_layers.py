@@ -65,6 +65,9 @@ PUBLIC_HEADERS = {
     "kordin_win_dialogs.h": "platform/user",
     "kordin.h": "dialogs",  # the exports, the engine's own dialogs the lowest of them
     "kordin_bulk.h": "bulk",
+    "kordin_expression_facts.h": "expr",
+    "kordin_index_facts.h": "index",
+    "kordin_window_text.h": "browse",
     "kordin_win.h": HOSTS_ONLY,
 }
 HOSTS = {"tools/kordin", "tools/sqlite", "loader"}

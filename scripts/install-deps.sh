@@ -8,9 +8,10 @@ packages=(
   clang libclang-rt-dev
   libcairo2-dev libfontconfig1-dev fonts-dejavu-core libsdl2-dev
   xvfb xauth xdotool x11-apps imagemagick
-  poppler-utils cups printer-driver-cups-pdf
+  poppler-utils cups printer-driver-cups-pdf help2man
   python3 python3-dbfread python3-dbf libdbd-xbase-perl
   fuse3 bindfs
+  python3-cffi python3-pytest python3-pandas python3-numpy python3-venv python3-pip python3-setuptools
   libsqlite3-dev sqlite3 libpq-dev postgresql libsqlite3-mod-spatialite
 )
 

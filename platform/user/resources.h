@@ -11,11 +11,6 @@
 #include <string>
 #include <string_view>
 
-// Copies string resource `id`, converted to Windows-1252, into `buffer`: at most size - 1
-// characters and a terminating 0. Returns the characters copied; 0 (and an empty buffer) for
-// an id that does not exist. The library holds all resources, so `instance` is not consulted.
-KORDIN_API int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
-
 namespace kordin::user {
 
 // Texts, dialogs and menus exist once per language: a language's string resources are the

@@ -1,5 +1,8 @@
-# Fails when the library exports a C++ symbol (a mangled name, of any kind: code, data, weak,
-# unique or read-only): only the C exports may show.
+# The library exports exactly what its public headers declare: fails when a declared function is not
+# exported (a host linking to it by name would fail) and when the library exports a name the
+# headers do not declare (a C++ symbol of any kind, or a C function kept out of them).
+# LIBRARY is the shared library; COMPILER and INCLUDE_DIR preprocess the header as a host does.
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -8,12 +11,69 @@ string(REGEX MATCHALL " [A-Za-z] _Z[^\n]*" mangled "${symbols}")
 if(mangled)
   message(FATAL_ERROR "C++ symbols are exported: ${mangled}")
 endif()
-foreach(required KDINIT KDKILL KDDEALLOCATE KDUSEDBF KDERRORTEST GetCurrentTask OpenFile
-                 CodePageToUtf8 Utf8ToCodePage GetLastPrintDestination
-                 # documented in kordin_bulk.h, beside kordin.h
-                 kordin_bulk_read kordin_bulk_free)
-  if(NOT symbols MATCHES " T ${required}\n")
-    message(FATAL_ERROR "${required} is not exported")
+
+# Exported: every defined dynamic symbol but the linker's own; functions are those of type T.
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(exported "")
+set(exported_functions "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-fA-F]* *([A-Za-z]) ([^ ]+)$")
+    set(type "${CMAKE_MATCH_1}")
+    set(name "${CMAKE_MATCH_2}")
+    if(name MATCHES "^(_edata|_end|__bss_start|_init|_fini)$")
+      continue()
+    endif()
+    list(APPEND exported "${name}")
+    if(type STREQUAL "T")
+      list(APPEND exported_functions "${name}")
+    endif()
   endif()
 endforeach()
-message(STATUS "exports check passed")
+
+# Declared: each name the export attribute introduces in the preprocessed headers: kordin.h
+# and the headers of the library's own documented exports beside it (kordin_*.h), gathered in
+# one translation unit as a host including all of them would see them.
+file(GLOB headers RELATIVE ${INCLUDE_DIR} ${INCLUDE_DIR}/kordin*.h)
+set(gathered "")
+foreach(header IN LISTS headers)
+  string(APPEND gathered "#include \"${header}\"\n")
+endforeach()
+string(RANDOM LENGTH 12 unique)
+set(unit "${CMAKE_CURRENT_BINARY_DIR}/exports_${unique}.c")
+file(WRITE "${unit}" "${gathered}")
+execute_process(COMMAND ${COMPILER} -E -P -I ${INCLUDE_DIR} -x c ${unit}
+                OUTPUT_VARIABLE expanded RESULT_VARIABLE result ERROR_VARIABLE failure)
+file(REMOVE "${unit}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the header does not preprocess: ${failure}")
+endif()
+string(REGEX MATCHALL "visibility\\(\"default\"\\)\\)\\)[^;(]*[;(]" declarations "${expanded}")
+set(declared "")
+foreach(declaration IN LISTS declarations)
+  if(declaration MATCHES "([A-Za-z_][A-Za-z0-9_]*)[ \t\r\n]*[;(]$")
+    list(APPEND declared "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES declared)
+list(LENGTH declared declared_count)
+if(declared_count LESS 100)
+  message(FATAL_ERROR "only ${declared_count} declarations found in the headers: they were misread")
+endif()
+
+set(hidden "")
+foreach(name IN LISTS declared)
+  if(NOT name IN_LIST exported_functions)
+    list(APPEND hidden "${name}")
+  endif()
+endforeach()
+set(undeclared "")
+foreach(name IN LISTS exported)
+  if(NOT name IN_LIST declared)
+    list(APPEND undeclared "${name}")
+  endif()
+endforeach()
+if(hidden OR undeclared)
+  message(FATAL_ERROR "declared in the headers but not exported: ${hidden}\n"
+                      "exported but declared in no header: ${undeclared}")
+endif()
+message(STATUS "exports check passed: ${declared_count} functions, each declared and exported")

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "browse/browse_windows.h"
 #include "kordin.h"
 #include "platform/display/display.h"
@@ -15,16 +17,27 @@ using BrowseStep = std::function<void(browse::WindowRecord&)>;
 
 // Runs KDBROWSE on work area 1; each step runs when the browse waits for input, with the
 // window's record, and may script input; a step listed in `modal` runs while a task-modal box
-// is up instead. When the steps are used up the window is closed from its system menu.
+// is up instead (a box that does not come fails the test and the step is skipped). When the
+// steps are used up the window is closed from its system menu.
 inline int32_t run_browse(std::vector<BrowseStep> steps, int16_t index = 0, int32_t start = 0,
                           const char* title = "People", std::vector<size_t> modal = {}) {
+  // Waiting for input this many times over with no box up, the box a step waits for never comes.
+  constexpr int kTurnsWithoutTheBox = 20000;
   size_t next = 0;
+  int turns_without_box = 0;
   display::set_idle_hook([&] {
     browse::WindowRecord* record = browse::find_record(browse::slot(0).window);
     if (record == nullptr) return;
     const bool box_up = !IsWindowEnabled(record->window);
     const bool wants_box = std::find(modal.begin(), modal.end(), next) != modal.end();
+    if (wants_box && !box_up && ++turns_without_box == kTurnsWithoutTheBox) {
+      ADD_FAILURE() << "no message box came up for step " << next;
+      turns_without_box = 0;
+      ++next;
+      return;
+    }
     if (box_up != wants_box) return;
+    turns_without_box = 0;
     if (next < steps.size()) {
       steps[next++](*record);
     } else {

@@ -1,6 +1,8 @@
 // The field edit: the texts of each type, the entries it refuses and the stored forms of those
 // it accepts; and the "FieldEdit" window over a browse cell, driven by double clicks and keys.
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browse/browse_range.h"
@@ -11,6 +13,7 @@
 #include "tests/engine/child_process.h"
 #include "engine/error_numbers.h"
 #include "kordin.h"
+#include "platform/user/system.h"
 
 namespace kordin::testing {
 namespace {
@@ -106,15 +109,30 @@ class FieldEditTest : public BrowseTest {
     screen_->click(p.x, p.y);
   }
 
-  // Runs an editing browse: step 0 turns edit mode on and double clicks the cell.
-  void edit(int row, int column, std::vector<BrowseStep> then) {
+  // Runs an editing browse: step 0 turns edit mode on and double clicks the cell; the steps
+  // numbered in `boxes` (counting from that one) run while a message box is up.
+  void edit(int row, int column, std::vector<BrowseStep> then, std::vector<size_t> boxes = {}) {
     std::vector<BrowseStep> steps{[&, row, column](WindowRecord& record) {
       record.edit_mode = 2;
       double_click(record, row, column);
     }};
     steps.insert(steps.end(), then.begin(), then.end());
-    run_browse(std::move(steps));
+    run_browse(std::move(steps), 0, 0, "People", std::move(boxes));
   }
+
+  // A step for while a message box is up: notes the number the box shows and answers it.
+  BrowseStep answer_box() {
+    return [this](WindowRecord&) {
+      std::string text;
+      for (const std::string& line : user::drawn_texts(GetActiveWindow())) text += line + "\n";
+      const size_t number = text.find("Error: ");
+      boxes_.push_back(number == std::string::npos ? -1 : std::atoi(text.c_str() + number + 7));
+      screen_->press(VK_RETURN);
+    };
+  }
+
+  // The numbers shown in boxes since the last call.
+  std::vector<int> boxes() { return std::exchange(boxes_, {}); }
 
   std::string edit_text() {
     char text[64] = {};
@@ -128,6 +146,7 @@ class FieldEditTest : public BrowseTest {
   }
 
   display::HeadlessDisplay* screen_ = nullptr;
+  std::vector<int> boxes_;
 };
 
 TEST_F(FieldEditTest, EnterWritesTheTypedNumberAndTheBrowseShowsIt) {
@@ -152,34 +171,50 @@ TEST_F(FieldEditTest, EnterWritesTheTypedNumberAndTheBrowseShowsIt) {
   EXPECT_EQ(errors(), std::vector<int>{});
 }
 
-TEST_F(FieldEditTest, RefusedEntriesPutBackTheirTextAndKeepTheWindow) {
+// A refused keystroke or entry is shown in a box even with the silent error method, records
+// no error, puts back a known-good text and keeps the window.
+TEST_F(FieldEditTest, RefusedEntriesAreShownInABoxAndPutBackTheirText) {
   open_goods();
-  std::string after_letter, after_date;
-  edit(0, 1, {[&](WindowRecord&) { screen_->type("x"); },
-              [&](WindowRecord&) {
-                after_letter = edit_text();
-                SetWindowText(browse::field_edit_control(), "1..2");
-                SendMessage(browse::field_edit_control(), WM_CHAR, 13, 0);
-              },
-              [&](WindowRecord&) {
-                EXPECT_TRUE(browse::field_edit_active());
-                EXPECT_EQ(edit_text(), "1.00");
-                screen_->press(VK_ESCAPE);
-              }});
-  EXPECT_EQ(after_letter, "1.00");
-  EXPECT_EQ(errors(), (std::vector<int>{engine::kErrNumbersOnly, engine::kErrTooManyDecimals}));
+  error_record();  // the one record outlives engine resets: drop what an earlier test left
+  std::vector<std::string> put_back;
+  std::vector<BrowseStep> steps{[&](WindowRecord&) { screen_->type("x"); }, answer_box()};
+  std::vector<size_t> box_steps{2};
+  for (const char* entry : {"1..2", "1-2", "--1"}) {
+    steps.push_back([&, entry](WindowRecord&) {
+      put_back.push_back(edit_text());
+      SetWindowText(browse::field_edit_control(), entry);
+      PostMessage(browse::field_edit_control(), WM_CHAR, 13, 0);
+    });
+    box_steps.push_back(steps.size() + 1);
+    steps.push_back(answer_box());
+  }
+  steps.push_back([&](WindowRecord&) {
+    put_back.push_back(edit_text());
+    EXPECT_TRUE(browse::field_edit_active());
+    screen_->press(VK_ESCAPE);
+  });
+  edit(0, 1, steps, box_steps);
+  EXPECT_EQ(put_back, (std::vector<std::string>{"1.00", "1.00", "1.00", "1.00"}));
+  EXPECT_EQ(boxes(), (std::vector<int>{engine::kErrNumbersOnly, engine::kErrTooManyDecimals, engine::kErrSignFirst,
+                                       engine::kErrTooManySigns}));
+  EXPECT_EQ(errors(), std::vector<int>{});
+  EXPECT_TRUE(error_record().empty()) << "nothing is recorded";
   EXPECT_EQ(field("PRICE", 1), "    1.00");
-  edit(0, 2, {[&](WindowRecord&) {
-                SetWindowText(browse::field_edit_control(), "02/29/93");
-                screen_->press(VK_RETURN);
-              },
-              [&](WindowRecord&) {
-                after_date = edit_text();
-                SetWindowText(browse::field_edit_control(), "02/29/92");
-                screen_->press(VK_RETURN);
-              }});
+  std::string after_date;
+  edit(0, 2,
+       {[&](WindowRecord&) {
+          SetWindowText(browse::field_edit_control(), "02/29/93");
+          screen_->press(VK_RETURN);
+        },
+        answer_box(),
+        [&](WindowRecord&) {
+          after_date = edit_text();
+          SetWindowText(browse::field_edit_control(), "02/29/92");
+          screen_->press(VK_RETURN);
+        }},
+       {2});
   EXPECT_EQ(after_date, "01/05/93");
-  EXPECT_EQ(errors(), std::vector<int>{engine::kErrInvalidDate});
+  EXPECT_EQ(boxes(), std::vector<int>{engine::kErrInvalidDate});
   EXPECT_EQ(field("BORN", 1), "19920229");
 }
 
@@ -230,7 +265,7 @@ TEST_F(FieldEditTest, ARecordAnotherProcessHoldsIsAskedAboutAndWrittenOnceFree) 
   EXPECT_FALSE(browse::field_edit_active());
   EXPECT_EQ(read_file(path), before) << "nothing written over the other process's lock";
   RetryScript retry({1});
-  retry.on_question([&] { holder.finish(); });
+  retry.on_question([&] { (void)holder.finish(); });  // its exit code is checked below
   edit(1, 0, {type_name("FIG")});
   EXPECT_EQ(retry.asked(), std::vector<int>{engine::kRetryWrite});
   EXPECT_EQ(holder.code(), 0);
@@ -239,22 +274,55 @@ TEST_F(FieldEditTest, ARecordAnotherProcessHoldsIsAskedAboutAndWrittenOnceFree) 
   EXPECT_EQ(field("NAME", 2), "FIG       ");
 }
 
+// A browse closed while its field edit is open ends the edit: the next browse can edit again.
+TEST_F(FieldEditTest, ClosingTheBrowseEndsItsFieldEdit) {
+  open_goods();
+  edit(0, 0, {[&](WindowRecord&) { EXPECT_TRUE(browse::field_edit_active()); }});
+  ASSERT_FALSE(browse::field_edit_active()) << "a second edit would be refused with 505";
+  edit(0, 0, {[&](WindowRecord&) {
+                SetWindowText(browse::field_edit_control(), "Quince");
+                screen_->press(VK_RETURN);
+              }});
+  EXPECT_EQ(boxes(), std::vector<int>{});
+  EXPECT_EQ(field("NAME", 1), "Quince    ");
+}
+
+// Memo and expression columns, a data window and a second edit are refused in boxes.
 TEST_F(FieldEditTest, MemoAndExpressionColumnsAndASecondEditAreRefused) {
   open_goods();
-  edit(0, 4, {[&](WindowRecord&) { EXPECT_EQ(browse::field_edit_window(), static_cast<HWND>(0)); }});
-  EXPECT_EQ(errors(), std::vector<int>{engine::kErrCannotEditMemo});
+  error_record();  // the one record outlives engine resets: drop what an earlier test left
+  edit(0, 4, {answer_box(), [&](WindowRecord&) { EXPECT_EQ(browse::field_edit_window(), static_cast<HWND>(0)); }},
+       {1});
+  EXPECT_EQ(boxes(), std::vector<int>{engine::kErrCannotEditMemo});
   ASSERT_NE(KDTABLEDECLARE(0, nullptr, nullptr, 0, 1, 2), 0);
   KDTABLEFIELD(1, "Name", "NAME", 0);
   KDTABLEFIELD(2, "Twice", "STR(PRICE*2,8,2)", 1);
-  edit(0, 1, {});
-  EXPECT_EQ(errors(), std::vector<int>{engine::kErrCannotEditExpression});
-  edit(0, 0, {[&](WindowRecord& record) {
-                EXPECT_TRUE(browse::field_edit_active());
-                browse::double_click_edit(record, record.column_positions[0] + 2);
-                screen_->press(VK_ESCAPE);
-              }});
-  EXPECT_EQ(errors(), std::vector<int>{engine::kErrOneFieldEdit});
+  edit(0, 1, {answer_box()}, {1});
+  EXPECT_EQ(boxes(), std::vector<int>{engine::kErrCannotEditExpression});
+  auto double_click_again = [](WindowRecord& record) {
+    PostMessage(record.window, WM_LBUTTONDBLCLK, 0, MAKELPARAM(record.column_positions[0] + 2, record.rows[0].top + 2));
+  };
+  edit(0, 0,
+       {[&](WindowRecord& record) {
+          EXPECT_TRUE(browse::field_edit_active());
+          double_click_again(record);
+        },
+        answer_box(),
+        [&](WindowRecord& record) {
+          record.data_window = 1;
+          double_click_again(record);
+        },
+        answer_box(),
+        [&](WindowRecord& record) {
+          record.data_window = 0;
+          SetFocus(browse::field_edit_control());
+          screen_->press(VK_ESCAPE);
+        }},
+       {2, 4});
+  EXPECT_EQ(boxes(), (std::vector<int>{engine::kErrOneFieldEdit, engine::kErrFieldEditDataOnly}));
   EXPECT_FALSE(browse::field_edit_active());
+  EXPECT_EQ(errors(), std::vector<int>{});
+  EXPECT_TRUE(error_record().empty());
 }
 
 }  // namespace

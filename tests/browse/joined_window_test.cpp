@@ -82,6 +82,59 @@ TEST_F(JoinedWindowTest, TheJoinedWindowOpensByItselfAndFollowsTheParentsBar) {
   EXPECT_EQ(errors(), (std::vector<int>{engine::kErrNoJoinMatch, engine::kErrCloseJoinLinks}));
 }
 
+// Beside an open joined window the parent refuses a pick by Enter or double click with 302;
+// in the joined window itself both do nothing.
+TEST_F(JoinedWindowTest, APickBesideAnOpenJoinedWindowIsRefused) {
+  ASSERT_EQ(KDJOIN(2, 1, "CUST", 0, "Orders"), 0);
+  std::vector<int> parent_refusals, child_answers;
+  bool both_open = false;
+  const int32_t result = run_browse(
+      {[&](WindowRecord& parent) {
+         ASSERT_NE(child(parent), nullptr);
+         SendMessage(parent.window, WM_CHAR, 13, 0);
+         SendMessage(parent.window, WM_LBUTTONDBLCLK, 0, MAKELPARAM(4, parent.rows[0].top + 2));
+         parent_refusals = errors();
+         SendMessage(parent.child_join_window, WM_CHAR, 13, 0);
+         SendMessage(parent.child_join_window, WM_LBUTTONDBLCLK, 0, MAKELPARAM(4, child(parent)->rows[0].top + 2));
+         child_answers = errors();
+       },
+       [&](WindowRecord& parent) {
+         both_open = IsWindow(parent.window) && child(parent) != nullptr;
+         SendMessage(parent.child_join_window, WM_SYSCOMMAND, SC_CLOSE, 0);
+       }});
+  EXPECT_EQ(parent_refusals, (std::vector<int>{engine::kErrCloseJoinLinks, engine::kErrCloseJoinLinks}));
+  EXPECT_EQ(child_answers, std::vector<int>{});
+  EXPECT_TRUE(both_open) << "neither pick closed a window";
+  EXPECT_EQ(result, -1) << "closed from the system menu, nothing picked";
+}
+
+// The parent of an open joined window still searches as the user types, and the joined
+// window follows the record found.
+TEST_F(JoinedWindowTest, TheParentOfAJoinedWindowQuickSearchesAndTheJoinedWindowFollows) {
+  const int16_t by_cust = KDCREATENTX(file("cust.ntx").c_str(), "CUST");
+  ASSERT_GT(by_cust, 0);
+  ASSERT_EQ(KDJOIN(2, 1, "CUST", 0, "Orders"), 0);
+  std::vector<int32_t> before, after;
+  int32_t found = 0;
+  std::string caption(64, '\0');
+  run_browse({[&](WindowRecord& parent) {
+                ASSERT_NE(child(parent), nullptr);
+                before = shown(*child(parent));
+                for (const char c : std::string("0004")) SendMessage(parent.window, WM_CHAR, static_cast<WPARAM>(c), 0);
+              },
+              [&](WindowRecord& parent) {
+                found = parent.rows[static_cast<size_t>(browse::current_row(parent))].record;
+                caption.resize(static_cast<size_t>(GetWindowText(parent.window, caption.data(), 64)));
+                after = shown(*child(parent));
+                SendMessage(parent.child_join_window, WM_SYSCOMMAND, SC_CLOSE, 0);
+              }},
+             by_cust);
+  EXPECT_EQ(before, (std::vector<int32_t>{2, 4, 5}));
+  EXPECT_EQ(found, 2);
+  EXPECT_EQ(caption, "People   Quick 0004");
+  EXPECT_EQ(after, (std::vector<int32_t>{1, 3}));
+}
+
 TEST_F(JoinedWindowTest, KdJoinChecksItsKeyAndNoAutoLeavesTheWindowToTheMenu) {
   EXPECT_EQ(KDJOIN(0, 1, "CUST", 0, nullptr), 0);
   EXPECT_EQ(KDJOIN(2, 1, "CUST+1", 1, nullptr), 0);

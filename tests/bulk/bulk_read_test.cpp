@@ -2,6 +2,7 @@
 // table's code page, ranges that go on where the last one stopped, index order and filters,
 // memos inline, and Visual FoxPro's binary types.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@ Batch read(int32_t rows, int32_t code_page = KORDIN_BULK_TABLE_CODE_PAGE, uint32
 
 // Row `row` of a column as text: "null", the number, the day number, the text.
 std::string value(const kordin_bulk_column& column, int row) {
+  if (column.nulls[row] == KORDIN_BULK_OVERFLOW) return "stars";
+  if (column.nulls[row] == KORDIN_BULK_INVALID) return "invalid";
   if (column.nulls[row]) return "null";
   char text[64];
   switch (column.kind) {
@@ -89,14 +92,29 @@ TEST_F(BulkReadTest, EachTypeWithItsNulls) {
   const std::vector<std::string> expected = {
       "1|  Ann|12.5|-3|2451544|true|1.2345678901234567e+19",
       "2*||null|null|null|null|null",
-      "3|Bob|null|null|null|false|-1",
-      "4|Cy|-0.5|7|null|true|1.5",  // 30 February is no date
-      "5|Di|null|null|null|false|null",
+      "3|Bob|stars|stars|null|false|-1",
+      "4|Cy|-0.5|7|invalid|true|1.5",  // 30 February is no date
+      "5|Di|invalid|invalid|invalid|false|invalid",
   };
   EXPECT_EQ(rows(*batch), expected);
+  EXPECT_EQ(batch->invalid, 5);
   EXPECT_EQ(batch->at_end, -1);
   EXPECT_EQ(KDEOF(), -1);
   EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(BulkReadTest, DecimalsReadAsTheNearestDouble) {
+  const std::vector<std::string> texts = {"0.1", "0.3", "-2.675", "123456789.123456", "999999999999999",
+                                          ".000000000000001", "1234567890.1234567", "33.333333333333333",
+                                          "000000000000000000.5", "9007199254740993"};
+  DbfBuilder builder({{"N", 'N', 20, 2}});
+  for (const std::string& text : texts) builder.record({text});
+  ASSERT_EQ(KDUSEDBF(write(builder).c_str()), 1);
+  const Batch batch = read(100);
+  ASSERT_TRUE(batch);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(static_cast<const double*>(batch->columns[0].values)[i], std::strtod(texts[i].c_str(), nullptr)) << texts[i];
+  }
 }
 
 TEST_F(BulkReadTest, TextFromTheCodePage) {
@@ -130,6 +148,26 @@ TEST_F(BulkReadTest, TextFromTheCodePage) {
   EXPECT_FALSE(read(10, 4242));
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrInvalidNumber});
   EXPECT_EQ(KDRECNO(), 1) << "a refused read does not move";
+}
+
+TEST_F(BulkReadTest, TextAsStoredWithTheAnsiFlagOff) {
+  // With the flag off the record buffer holds the text converted from OEM; the batch decodes
+  // what the file holds, in natural order and through navigation alike.
+  DbfBuilder builder({{"NAME", 'C', 6}, {"N", 'N', 2}});
+  builder.record({"caf\x82", " 1"}).record({"\x9A" "ber", " 2"});
+  ASSERT_EQ(KDUSEDBF(write(builder, "t.dbf", 0x01).c_str()), 1);
+  KDSETANSI(0);
+  const std::vector<std::string> expected = {"1|café|1", "2|Über|2"};
+  ASSERT_EQ(KDTOP(), -1);
+  Batch batch = read(10);
+  ASSERT_TRUE(batch);
+  EXPECT_EQ(rows(*batch), expected);
+  ASSERT_EQ(KDFILTER("N > 0"), -1);
+  ASSERT_EQ(KDTOP(), -1);
+  batch = read(10);
+  ASSERT_TRUE(batch);
+  EXPECT_EQ(rows(*batch), expected);
+  KDSETANSI(1);
 }
 
 TEST_F(BulkReadTest, RangesGoOnWhereTheLastStopped) {
@@ -217,6 +255,29 @@ TEST_F(BulkReadTest, MemosInlineOnRequest) {
   EXPECT_EQ(rows(*batch), (std::vector<std::string>{"1|NAME1|null", "2|NAME2|null", "3|NAME3|null"}));
 }
 
+TEST_F(BulkReadTest, DbaseFourMemoBlocksByTheirLength) {
+  // Block 1 holds "new text" (length 8 + 8) over the tail of a longer old one; block 2 says it
+  // runs past the end of the file.
+  DbfBuilder builder({{"NOTES", 'M', 10}});
+  builder.version(0x8B).record({"         1"}).record({"         2"}).record({""});
+  table_ = write(builder, "four.dbf");
+  std::vector<uint8_t> memo(512 * 2, 0);
+  memo[20] = 0x00;
+  memo[21] = 0x02;  // 512-byte blocks
+  const std::string first = std::string("\xFF\xFF\x08\x00\x10\x00\x00\x00", 8) + "new textold tail\x1F";
+  const std::string second = std::string("\xFF\xFF\x08\x00\x00\x10\x00\x00", 8) + "short";
+  std::copy(first.begin(), first.end(), memo.begin() + 512);
+  memo.resize(1024);
+  memo.insert(memo.end(), second.begin(), second.end());
+  write_file(file("four.dbt"), memo);
+  ASSERT_EQ(KDUSEDBF(table_.c_str()), 1);
+  const Batch batch = read(10, KORDIN_BULK_TABLE_CODE_PAGE, KORDIN_BULK_MEMOS);
+  ASSERT_TRUE(batch);
+  EXPECT_EQ(rows(*batch), (std::vector<std::string>{"1|new text", "2|invalid", "3|null"}));
+  EXPECT_EQ(batch->memo_errors, 1);
+  EXPECT_EQ(errors(), std::vector<int>{engine::kErrFileRead});
+}
+
 TEST_F(BulkReadTest, VisualFoxProTypes) {
   auto bytes = [](uint64_t value, int n) {
     std::string out;
@@ -243,7 +304,7 @@ TEST_F(BulkReadTest, VisualFoxProTypes) {
   ASSERT_TRUE(batch);
   const std::vector<std::string> expected = {
       "1|-7|12.345599999999999|-2.5|946688523000|fox memo|ab|\1\2\3\4|" + std::string(1, '\0'),
-      "2|1|0|0|null|null|null|" + std::string(4, '\0') + "|\3",
+      "2|1|0|0|null|invalid|null|" + std::string(4, '\0') + "|\3",  // a picture is no text
   };
   EXPECT_EQ(rows(*batch), expected) << "V: its length in the last byte; its null flag set in row 2";
   EXPECT_EQ(batch->memo_errors, 1) << "a picture is no text";

@@ -7,6 +7,7 @@
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/field_descriptor.h"
+#include "platform/kernel/dos_services.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace kordin::testing {
@@ -67,7 +68,15 @@ TEST_F(DbfHeaderTest, VersionBytesOpenReadOnlyOrAreRefused) {
       }
       KDCLOSE();
     }
-    EXPECT_EQ(read_file(path), before) << int(c.version);
+    // Only a table opened for reading and writing is stamped when it is closed.
+    std::vector<uint8_t> expected = before;
+    if (c.read_write_error == 0) {
+      const kernel::LocalTime now = kernel::local_time();
+      expected[1] = static_cast<uint8_t>(now.year - 1900);
+      expected[2] = static_cast<uint8_t>(now.month);
+      expected[3] = static_cast<uint8_t>(now.day);
+    }
+    EXPECT_EQ(read_file(path), expected) << int(c.version);
   }
   EXPECT_EQ(KDDBFCURRENT(), 0);
 }

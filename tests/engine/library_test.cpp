@@ -1,6 +1,7 @@
 // Tasks, their settings and the engine-wide settings.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/engine_state.h"
@@ -72,20 +73,32 @@ TEST_F(LibraryTest, LanguageFromTheProfileAtLoad) {
   EXPECT_STREQ(value, "0") << "the value is written back as it is kept";
 }
 
-// Loading the library and setting what the profile already holds leave the profile alone.
-TEST_F(LibraryTest, TheProfileIsWrittenOnlyWhenTheLanguageChanges) {
+// Loading the library leaves the profile alone when it holds no key or the kept value;
+// setting the language always writes it, the default too.
+TEST_F(LibraryTest, LoadingKeepsTheProfileAndSettingTheLanguageWritesIt) {
   const std::string profile = file("win.ini");
   engine::reset_engine_for_tests();
   std::remove(profile.c_str());
   KDSETSTRING(1);
-  KDSETLANGUAGE(0);
-  EXPECT_FALSE(std::filesystem::exists(profile));
+  EXPECT_FALSE(std::filesystem::exists(profile)) << "no profile is created at load";
+  std::ofstream(profile) << "[intl]\nsDecimal=.\n";
+  engine::reset_engine_for_tests();
+  KDSETSTRING(1);
+  char value[8] = {};
+  GetProfileString("kordin", "kdlanguage", "", value, sizeof value);
+  EXPECT_STREQ(value, "") << "a missing key is not added at load";
+  EXPECT_EQ(KDSETLANGUAGE(2), 0);
+  GetProfileString("kordin", "kdlanguage", "", value, sizeof value);
+  EXPECT_STREQ(value, "0");
+  std::remove(profile.c_str());
+  EXPECT_EQ(KDSETLANGUAGE(0), 0);
+  EXPECT_TRUE(std::filesystem::exists(profile)) << "an explicit set writes the profile";
   WriteProfileString("kordin", "kdlanguage", "4");
   const auto written = std::filesystem::last_write_time(profile);
   const std::vector<uint8_t> before = read_file(profile);
   engine::reset_engine_for_tests();
   KDSETSTRING(1);
-  EXPECT_EQ(KDSETLANGUAGE(4), 4);
+  EXPECT_EQ(current_task_settings().language, 4);
   EXPECT_EQ(read_file(profile), before);
   EXPECT_EQ(std::filesystem::last_write_time(profile), written);
 }

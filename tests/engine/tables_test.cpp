@@ -1,5 +1,7 @@
 // Opening, selecting, naming and closing tables.
 #include <sys/stat.h>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,23 +151,22 @@ TEST_F(TablesTest, CloseMakesTheTasksFirstRemainingTableCurrent) {
   EXPECT_EQ(KDDBFCURRENT(), 0);
 }
 
-// A table that was only read keeps its header; one this program wrote to is stamped with
-// today's date and the real count when it is closed.
+// Closing a table opened read-only leaves its header as it was; closing one opened for
+// reading and writing stamps today's date and the real count, even when nothing was changed.
 TEST_F(TablesTest, DateOfLastUpdateAndTheStampAtClose) {
   const std::string path = file("old.dbf");
   DbfBuilder({{"NAME", 'C', 5}}).record({"A"}).date(130, 7, 4).claimed_count(99).write(path);
   const std::vector<uint8_t> untouched = read_file(path);
+  ASSERT_EQ(KDUSEDBFRO(path.c_str()), 1);
+  KDGO(1);
+  EXPECT_EQ(text(KDFIELD("NAME")), "A    ");
+  EXPECT_EQ(KDCLOSE(), -1);
+  EXPECT_EQ(read_file(path), untouched) << "a read-only table is never stamped";
   ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
   EXPECT_EQ(text(KDDBFDATE()), "07/04/30");
   KDSETDATE(7);
   EXPECT_EQ(text(KDDBFDATE()), "04-07-30");
   KDGO(1);
-  EXPECT_EQ(text(KDFIELD("NAME")), "A    ");
-  EXPECT_EQ(KDCLOSE(), -1);
-  EXPECT_EQ(read_file(path), untouched) << "reading restamps nothing";
-  ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
-  KDREPLSTRING("NAME", "B");
-  ASSERT_EQ(KDWRITE(), -1);
   EXPECT_EQ(KDCLOSE(), -1);
   const auto bytes = read_file(path);
   const kernel::LocalTime now = kernel::local_time();
@@ -174,6 +175,12 @@ TEST_F(TablesTest, DateOfLastUpdateAndTheStampAtClose) {
   EXPECT_EQ(bytes[3], now.day);
   EXPECT_EQ(bytes[4], 1) << "the count written is the real one";
   EXPECT_EQ(bytes[5] | bytes[6] | bytes[7], 0);
+  EXPECT_TRUE(std::equal(bytes.begin() + 8, bytes.end(), untouched.begin() + 8, untouched.end()))
+      << "only the date and the count are written";
+  ASSERT_EQ(KDUSEDBF(path.c_str()), 1);
+  char today[16];
+  std::snprintf(today, sizeof today, "%02d-%02d-%02d", now.day, now.month, now.year % 100);
+  EXPECT_EQ(text(KDDBFDATE()), today);
 }
 
 TEST_F(TablesTest, DateWithoutATableIs1980) {
@@ -238,7 +245,8 @@ TEST_F(TablesTest, ExclusiveOpenExcludesOtherPrograms) {
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrFileOpen});
   (void)!write(release[1], "x", 1);
   int status = 0;
-  waitpid(child, &status, 0);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(status, 0) << "the other program did not end cleanly";
   EXPECT_NE(KDUSEDBF(path.c_str()), 0) << "free again once the other program closed it";
 }
 

@@ -20,6 +20,7 @@
 #include "print/print_job.h"
 #include "print/printer_select.h"
 #include "tests/print/print_support.h"
+#include "tests/support/services.h"
 
 namespace {
 
@@ -175,7 +176,8 @@ TEST_F(PrintTest, CancelDialogsInEveryLanguage) {
   }
 }
 
-// An EDIT control's line protocol over fixed lines; it counts the lines asked for.
+// An EDIT control's line protocol over fixed lines (and the length of their text); it counts
+// the lines asked for.
 struct Lines {
   std::vector<std::string> lines;
   int asked = 0;
@@ -186,6 +188,11 @@ Lines g_lines;
 
 LRESULT lines_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == EM_GETLINECOUNT) return static_cast<LRESULT>(g_lines.lines.size());
+  if (m == WM_GETTEXTLENGTH) {
+    size_t length = 0;
+    for (const std::string& line : g_lines.lines) length += line.size() + 2;
+    return static_cast<LRESULT>(length);
+  }
   if (m == EM_GETLINE) {
     ++g_lines.asked;
     if (static_cast<int>(w) == g_lines.cancel_at) {
@@ -228,14 +235,21 @@ class MemoPrint : public PrintTest {
   HWND owner_ = 0, edit_ = 0;
 };
 
+// A memo without text prints nothing: no print job, no document in the spool, though the EDIT
+// control counts its empty text as one line.
 TEST_F(MemoPrint, NoLinesPrintNothing) {
-  EXPECT_EQ(print::print_memo_text(0, owner_, edit_), 0);
-  EXPECT_FALSE(std::filesystem::exists(file("memo.pdf")));
+  const HWND empty = CreateWindow("EDIT", "", WS_CHILD | ES_MULTILINE, 0, 0, 100, 100, owner_, 0, 0, nullptr);
+  ASSERT_EQ(SendMessage(empty, EM_GETLINECOUNT, 0, 0), 1);
+  for (const HWND edit : {edit_, empty}) {
+    EXPECT_EQ(print::print_memo_text(0, owner_, edit), 0);
+    EXPECT_FALSE(std::filesystem::exists(file("memo.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(spool()) && !std::filesystem::is_empty(spool()));
+  }
   EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(MemoPrint, LinesArePrintedAndLongOnesCutAtThePrintableWidth) {
-  if (!kordin::testing::have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  KORDIN_REQUIRE_SERVICE("poppler", kordin::testing::have_poppler(), "poppler-utils is not installed");
   std::string long_line;
   for (int i = 0; i < 20; ++i) long_line += "0123456789";
   g_lines.lines = {"First line of the memo", long_line, "", "Last line"};
@@ -319,7 +333,7 @@ std::vector<uint8_t> black_bitmap() {
 }
 
 TEST_F(PrintTest, APictureFillsThePageWidthInsideHalfInchMargins) {
-  if (!kordin::testing::have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  KORDIN_REQUIRE_SERVICE("poppler", kordin::testing::have_poppler(), "poppler-utils is not installed");
   DbfBuilder builder({{"NAME", 'C', 10}, {"PHOTO", 'M', 10}});
   builder.version(0x83);
   builder.record({"ONE", ""});

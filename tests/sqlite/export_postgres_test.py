@@ -133,7 +133,7 @@ class ExportPostgresTest(unittest.TestCase):
 
     def test_an_unknown_server_is_an_error(self):
         done = support.tool("export", self.table, "--to", "postgres:host=%s port=1 user=kordin" % self.folder.path)
-        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.returncode, 6)
         self.assertIn("PostgreSQL", done.stderr)
 
 

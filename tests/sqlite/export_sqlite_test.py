@@ -56,7 +56,7 @@ class ExportSqliteTest(unittest.TestCase):
         self.assertEqual(db.execute("SELECT count(*), sum(_deleted) FROM every").fetchone(), (200, 5))
         db.close()
         again = self.export("--table", "live")
-        self.assertEqual(again.returncode, 1)
+        self.assertEqual(again.returncode, 3)
         self.assertIn("already exists", again.stderr)
         self.assertEqual(self.export("--table", "live", "--replace").returncode, 0)
 
@@ -75,7 +75,7 @@ class ExportSqliteTest(unittest.TestCase):
         self.patch(6, "QTY", b"12a45")
         self.patch(7, "ACTIVE", b"X")
         done = self.export("--deleted")  # every record, so that the rowid is the record number
-        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.returncode, 3)
         for recno, field in ((5, "BORN (D 8)"), (6, "QTY (N 5)"), (7, "ACTIVE (L 1)")):
             self.assertIn("record %d, %s" % (recno, field), done.stderr)
         self.assertEqual(done.stderr.count("\n"), 3, done.stderr)  # blank dates and numbers are no fault

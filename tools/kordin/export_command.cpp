@@ -9,6 +9,7 @@
 
 #include "batch_rows.h"
 #include "command.h"
+#include "exit_codes.h"
 #include "export_schema.h"
 #include "export_target.h"
 #include "kordin_bulk.h"
@@ -155,6 +156,7 @@ int run_export(const Invocation& invocation) {
   std::unique_ptr<ExportTarget> target = open_export_target(destination, error);
   if (!target) {
     std::fprintf(stderr, "kordin: %s\n", error.c_str());
+    note_failure(kInputOutput);
     return 1;
   }
   const bool postgres = destination.rfind("sqlite:", 0) != 0;
@@ -163,6 +165,7 @@ int run_export(const Invocation& invocation) {
   const std::vector<ExportColumn> columns = export_columns(facts, postgres, with_deleted);
   if (!target->create(table, columns, invocation.has("replace"), error)) {
     std::fprintf(stderr, "kordin: table %s: %s\n", table.c_str(), error.c_str());
+    note_failure(kBadData);
     return 1;
   }
   bool memos = false;
@@ -178,7 +181,10 @@ int run_export(const Invocation& invocation) {
   ExportRun run{facts, *target, columns, with_deleted, batch_rows, isatty(STDERR_FILENO) != 0, area, check_area,
                 facts.page ? facts.page->number : KORDIN_BULK_TABLE_CODE_PAGE, memos};
   if (!copy_records(run, error)) {
-    if (!print_engine_error()) std::fprintf(stderr, "\nkordin: %s\n", error.c_str());
+    if (!print_engine_error()) {
+      std::fprintf(stderr, "\nkordin: %s\n", error.c_str());
+      note_failure(kInputOutput);
+    }
     return 1;
   }
   if (!index_key.empty()) {
@@ -188,12 +194,15 @@ int run_export(const Invocation& invocation) {
       std::fprintf(stderr, "kordin: the key %s has no SQL form: no index made\n", index_key.c_str());
     } else if (!target->create_index(*index, error)) {
       std::fprintf(stderr, "kordin: index %s: %s\n", name.c_str(), error.c_str());
+      note_failure(kInputOutput);
       return 1;
     }
   }
   std::printf("%lld records of %s exported to table %s\n", static_cast<long long>(run.written), file.c_str(),
               table.c_str());
-  return run.untyped > 0 ? 1 : 0;
+  if (run.untyped == 0) return 0;
+  note_failure(kBadData);
+  return 1;
 }
 
 }  // namespace kordin_tool
