@@ -1,7 +1,7 @@
 // kordin export: a table copied into a SQL database, a batch at a time through the bulk read.
-// Blank dates and numbers and overflow stars become NULL; a value that is none of these and
-// still cannot be typed (a date that is no calendar date, letters in a number) is NULL too, and
-// is reported with its record and field.
+// Blank dates and numbers and overflow stars become NULL; a value the bulk read finds to be no
+// value of its type (a date that is no calendar date, letters in a number, a memo that cannot
+// be read) is NULL too, and is reported with its record and field.
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,41 +42,37 @@ std::string trimmed(std::string text) {
   return text;
 }
 
-// Why the stored text of a field read as null is not simply empty; empty when it is.
-std::string why_untyped(const ExportColumn& column, const std::string& stored) {
-  const std::string text = trimmed(stored);
-  if (text.empty()) return {};
-  switch (column.type) {
+std::string why_untyped(char type) {
+  switch (type) {
     case 'N':
     case 'F':
-      return text.find_first_not_of(" *") == std::string::npos ? std::string() : "is not a number";
+      return "is not a number";
     case 'D':
-      return text == "00000000" ? std::string() : "is not a calendar date";
+      return "is not a calendar date";
     case 'L':
-      return text == "?" ? std::string() : "is not a logical";
+      return "is not a logical";
     case 'M':
-      return text.find_first_not_of(" 0") == std::string::npos ? std::string() : "names a memo that cannot be read";
+      return "names a memo that cannot be read";
     default:
-      return {};
+      return "is no value of its type";
   }
 }
 
-// Reports each null value of the batch that stands for something the field holds.
+// Reports each value of the batch that the bulk read found to be no value of its type (not a
+// blank or overflow stars), with its record, field and stored text.
 void report_untyped(ExportRun& run, const kordin_bulk_batch& batch, const std::vector<bool>& keep) {
+  if (batch.invalid == 0) return;
   for (int32_t row = 0; row < batch.rows; ++row) {
     if (!keep[static_cast<size_t>(row)]) continue;
     for (const ExportColumn& column : run.columns) {
-      if (column.source < 0 || !batch.columns[column.source].nulls[row]) continue;
-      const char type = column.type;
-      if (type != 'N' && type != 'F' && type != 'D' && type != 'L' && type != 'M') continue;
+      if (column.source < 0 || batch.columns[column.source].nulls[row] != KORDIN_BULK_INVALID) continue;
       KDGO(batch.recnos[row]);
       const TableField& field = run.facts.fields[static_cast<size_t>(column.source)];
-      const std::string stored = text_of(KDFIELD(field.engine_name.c_str()));
-      const std::string why = why_untyped(column, stored);
-      if (why.empty()) continue;
+      const std::string stored = trimmed(text_of(KDFIELD(field.engine_name.c_str())));
       ++run.untyped;
       std::fprintf(stderr, "%skordin: record %d, %s (%c %d): '%s' %s; exported as NULL\n", run.progress ? "\n" : "",
-                   batch.recnos[row], field.name.c_str(), type, field.length, trimmed(stored).c_str(), why.c_str());
+                   batch.recnos[row], field.name.c_str(), column.type, field.length, stored.c_str(),
+                   why_untyped(column.type).c_str());
     }
   }
 }
