@@ -17,9 +17,10 @@ constexpr size_t kLanguageDriverOffset = 29;
 
 // The engine's settings for a SQL host: C strings, errors recorded instead of shown, no record
 // locks taken by reads (lock mode 2), a busy lock refused at once without asking, numeric keys
-// sought, table text passed through as stored.
+// sought, table text passed through as stored. The settings are the calling task's, and each
+// thread is a task of its own.
 void set_up_engine() {
-  static bool done = false;
+  thread_local bool done = false;
   if (done) return;
   done = true;
   KDSETSTRING(1);
