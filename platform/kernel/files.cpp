@@ -2,9 +2,7 @@
 #include "platform/kernel/files.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +18,9 @@
 
 #include "platform/kernel/dos_names.h"
 #include "platform/kernel/eintr.h"
+#include "platform/kernel/local_disk.h"
 #include "platform/kernel/read_mapping.h"
+#include "platform/kernel/share_locks.h"
 
 namespace kordin::kernel {
 
@@ -123,14 +123,15 @@ Entry* find_locked(Table& t, HFILE file) {
 }
 
 // Enters a descriptor into the table; HFILE_ERROR when the table is full.
-HFILE add_handle(int fd, bool writable) {
+// `lock_fd` is the handle's descriptor for byte-range locks when it already has one, else -1.
+HFILE add_handle(int fd, bool writable, int lock_fd = -1) {
   Table& t = table();
   std::lock_guard<std::mutex> guard(t.mutex);
   size_t i = 0;
   while (i < t.entries.size() && t.entries[i].fd >= 0) ++i;
   if (i + kFirstHandle > static_cast<size_t>(kLastHandle)) return HFILE_ERROR;
   if (i == t.entries.size()) t.entries.emplace_back();
-  t.entries[i] = Entry{fd, -1, writable, false, false, nullptr};
+  t.entries[i] = Entry{fd, lock_fd, writable, lock_fd >= 0, false, nullptr};
   note_table_change(t);
   return static_cast<HFILE>(i + kFirstHandle);
 }
@@ -207,22 +208,17 @@ void fill_path(OFSTRUCT* info, const std::string& path) {
   info->szPathName[n] = '\0';
 }
 
-// Takes the share-mode lock; false with errno set when another open holds it.
-bool take_share_lock(int fd, UINT style) {
+bool exclusive_share(UINT style) {
   const UINT share = style & 0x70;
-  const int operation =
-      (share == OF_SHARE_DENY_NONE || share == OF_SHARE_COMPAT) ? LOCK_SH : LOCK_EX;
-  for (;;) {
-    if (retry_on_eintr([&] { return ::flock(fd, operation | LOCK_NB); }) == 0) return true;
-    // A file system without flock() support cannot share-lock; open it anyway.
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return true;
-    return false;
-  }
+  return share != OF_SHARE_DENY_NONE && share != OF_SHARE_COMPAT;
 }
 
 // Opens `path` for OpenFile; -1 with errno set on failure. Nothing stays open on failure.
+// `*lock_fd` receives the descriptor that holds the share lock when it is not the one returned
+// (share_locks.h), else -1.
 int open_path(const std::string& path, UINT style, bool create, bool share_lock,
-              mode_t create_mode, bool* writable) {
+              mode_t create_mode, bool* writable, int* lock_fd) {
+  *lock_fd = -1;
   const UINT access = style & 0x3;
   int flags = O_CLOEXEC;
   if (create || access == OF_READWRITE) {
@@ -242,7 +238,7 @@ int open_path(const std::string& path, UINT style, bool create, bool share_lock,
     errno = EACCES;
     return -1;
   }
-  if (share_lock && !take_share_lock(fd, style)) {
+  if (share_lock && !take_share_lock(fd, exclusive_share(style), *writable, lock_fd)) {
     const int saved = errno;
     close_fd(fd);
     errno = saved;
@@ -254,6 +250,8 @@ int open_path(const std::string& path, UINT style, bool create, bool share_lock,
   if (create && st.st_size != 0) {
     if (retry_on_eintr([&] { return ::ftruncate(fd, 0); }) != 0) {
       const int saved = errno;
+      if (*lock_fd >= 0) close_fd(*lock_fd);
+      *lock_fd = -1;
       close_fd(fd);
       errno = saved;
       return -1;
@@ -302,8 +300,8 @@ int lock_descriptor_locked(Table& t, HFILE file, bool* exclusive_ok) {
   if (!e->lock_fd_tried) {
     // POSIX wants write access for an exclusive (write) lock; a DOS handle opened read-only
     // may still lock records exclusively. Open the same file again for reading and writing,
-    // through the descriptor so it is the very same file even if renamed. It takes no
-    // share lock (flock), so it never conflicts with share modes.
+    // through the descriptor so it is the very same file even if renamed. It never takes the
+    // share lock, so it never conflicts with share modes.
     e->lock_fd_tried = true;
     char name[64];
     std::snprintf(name, sizeof name, "/proc/self/fd/%d", e->fd);
@@ -363,32 +361,7 @@ UINT write_at(HFILE file, int64_t offset, const void* buffer, UINT bytes) {
   return static_cast<UINT>(done);
 }
 
-bool file_is_local(HFILE file) {
-  // The magic numbers of the file systems on the machine's own disks and in its memory.
-  static constexpr uint64_t kLocal[] = {
-      0xEF53,      // ext2, ext3, ext4
-      0x58465342,  // xfs
-      0x9123683E,  // btrfs
-      0x01021994,  // tmpfs
-      0x794C7630,  // overlay
-      0x2FC12FC1,  // zfs
-      0xF2F52010,  // f2fs
-      0xCA451A4E,  // bcachefs
-      0x52654973,  // reiserfs
-      0x3153464A,  // jfs
-      0x4D44,      // vfat
-      0x2011BAB0,  // exfat
-      0x5346544E,  // ntfs
-      0x4244,      // hfs
-      0x482B,      // hfs+
-      0x858458F6,  // ramfs
-  };
-  const int fd = fd_of(file);
-  struct statfs status;
-  if (fd < 0 || ::fstatfs(fd, &status) != 0) return false;
-  const auto type = static_cast<uint64_t>(static_cast<uint32_t>(status.f_type));
-  return std::find(std::begin(kLocal), std::end(kLocal), type) != std::end(kLocal);
-}
+bool file_is_local(HFILE file) { return on_local_disk(fd_of(file)); }
 
 uint64_t write_generation() { return g_write_generation.load(std::memory_order_relaxed); }
 
@@ -437,9 +410,10 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
   const bool create = (style & OF_CREATE) != 0;
   const bool exist_only = (style & OF_EXIST) != 0;
   bool writable = false;
+  int lock_fd = -1;
   // OF_EXIST only asks whether the file can be opened: it takes no share lock, so a file
   // another program holds exclusively still exists.
-  const int fd = open_path(path, style, create, !exist_only, 0666, &writable);
+  const int fd = open_path(path, style, create, !exist_only, 0666, &writable, &lock_fd);
   if (fd < 0) {
     info->nErrCode = error_for(errno, path);
     return HFILE_ERROR;
@@ -448,8 +422,9 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
     close_fd(fd);
     return 1;
   }
-  const HFILE handle = add_handle(fd, writable);
+  const HFILE handle = add_handle(fd, writable, lock_fd);
   if (handle == HFILE_ERROR) {
+    if (lock_fd >= 0) close_fd(lock_fd);
     close_fd(fd);
     info->nErrCode = DOS_ERROR_TOO_MANY_FILES;
   }
@@ -469,7 +444,9 @@ HFILE _lcreat(LPCSTR name, int attribute) {
   if (path.empty()) return HFILE_ERROR;
   bool writable = false;
   const mode_t mode = (attribute & 1) ? 0444 : 0666;
-  const int fd = open_path(path, OF_READWRITE | OF_SHARE_COMPAT, true, true, mode, &writable);
+  int lock_fd = -1;  // a writable open takes its share lock itself
+  const int fd =
+      open_path(path, OF_READWRITE | OF_SHARE_COMPAT, true, true, mode, &writable, &lock_fd);
   if (fd < 0) return HFILE_ERROR;
   const HFILE handle = add_handle(fd, writable);
   if (handle == HFILE_ERROR) close_fd(fd);

@@ -1,12 +1,12 @@
 // Files: OpenFile with its modes and share rules, and the _l/_h read, write, seek and close calls.
 //
-// Share modes are whole-file flock() locks taken without waiting: a shared one for deny-none
-// (and compatibility) opens, an exclusive one for exclusive and deny-write/deny-read opens. So an
+// Share modes are taken without waiting (share_locks.h): a shared one for deny-none (and
+// compatibility) opens, an exclusive one for exclusive and deny-write/deny-read opens. So an
 // exclusive open fails while any other open exists, in this process or another, and a shared
-// open fails while another holds the file exclusively. flock() belongs to the open file
+// open fails while another holds the file exclusively. The locks belong to the open file
 // description, so two opens in one process conflict exactly like opens of two processes.
-// Deny-write and deny-read cannot be told apart with flock(); both exclude every other open,
-// which is stricter than DOS but never lets a writer in that the opener meant to keep out.
+// Deny-write and deny-read are not told apart: both exclude every other open, which is stricter
+// than DOS but never lets a writer in that the opener meant to keep out.
 // Names are DOS names (dos_names.h). Handles are small numbers (5 and up, like DOS handles)
 // from a process-wide, thread-safe table; HFILE_ERROR (-1) reports a failure.
 #pragma once
