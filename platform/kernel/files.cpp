@@ -26,6 +26,9 @@ namespace kordin::kernel {
 
 namespace {
 
+// The number of handles with writes push_writes_to_servers has not pushed yet.
+std::atomic<int> g_unpushed{0};
+
 // Bumped by every write, cut and create of this process (write_generation).
 std::atomic<uint64_t> g_write_generation{0};
 void note_write() { g_write_generation.fetch_add(1, std::memory_order_relaxed); }
@@ -80,6 +83,8 @@ struct Entry {
   bool lock_fd_tried = false;
   bool written = false;  // something was written or cut through this handle
   ReadMapping* mapping = nullptr;  // reads served from memory (read_through_mapping)
+  bool shared_disk = false;  // the file is not on a local disk (bypass_client_caches)
+  bool unpushed = false;     // written since the last push_writes_to_servers
 };
 
 struct Table {
@@ -99,6 +104,7 @@ struct LastLookUp {
   int fd = -1;
   bool exclusive_ok = false;
   ReadMapping* mapping = nullptr;
+  bool shared_disk = false;
 };
 __attribute__((tls_model("initial-exec"))) thread_local LastLookUp t_last_fd;
 __attribute__((tls_model("initial-exec"))) thread_local LastLookUp t_last_lock_fd;
@@ -124,14 +130,14 @@ Entry* find_locked(Table& t, HFILE file) {
 
 // Enters a descriptor into the table; HFILE_ERROR when the table is full.
 // `lock_fd` is the handle's descriptor for byte-range locks when it already has one, else -1.
-HFILE add_handle(int fd, bool writable, int lock_fd = -1) {
+HFILE add_handle(int fd, bool writable, int lock_fd = -1, bool shared_disk = false) {
   Table& t = table();
   std::lock_guard<std::mutex> guard(t.mutex);
   size_t i = 0;
   while (i < t.entries.size() && t.entries[i].fd >= 0) ++i;
   if (i + kFirstHandle > static_cast<size_t>(kLastHandle)) return HFILE_ERROR;
   if (i == t.entries.size()) t.entries.emplace_back();
-  t.entries[i] = Entry{fd, lock_fd, writable, lock_fd >= 0, false, nullptr};
+  t.entries[i] = Entry{fd, lock_fd, writable, lock_fd >= 0, false, nullptr, shared_disk};
   note_table_change(t);
   return static_cast<HFILE>(i + kFirstHandle);
 }
@@ -146,6 +152,10 @@ int fd_to_write(HFILE file, ReadMapping** mapping = nullptr) {
   Entry* e = find_locked(t, file);
   if (e == nullptr) return -1;
   e->written = true;
+  if (e->shared_disk && !e->unpushed) {
+    e->unpushed = true;
+    g_unpushed.fetch_add(1, std::memory_order_release);
+  }
   if (mapping != nullptr) *mapping = e->mapping;
   return e->fd;
 }
@@ -160,7 +170,8 @@ const LastLookUp& look_up(HFILE file) {
     static const LastLookUp kNotOpen;
     return kNotOpen;
   }
-  t_last_fd = LastLookUp{t.version.load(std::memory_order_relaxed), file, e->fd, false, e->mapping};
+  t_last_fd = LastLookUp{t.version.load(std::memory_order_relaxed), file, e->fd, false, e->mapping,
+                         e->shared_disk};
   return t_last_fd;
 }
 
@@ -208,6 +219,16 @@ void fill_path(OFSTRUCT* info, const std::string& path) {
   info->szPathName[n] = '\0';
 }
 
+// A network file system client keeps what it read (the kernel's page cache of a FUSE or NFS
+// mount) and hands it out again though another client has written the file since, even after
+// a lock. Reads and writes of such a file go to the file server: what another program wrote
+// and unlocked is what the next read after a lock sees. A file system that cannot do this
+// keeps its caches.
+void bypass_client_caches(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags | O_DIRECT);
+}
+
 bool exclusive_share(UINT style) {
   const UINT share = style & 0x70;
   return share != OF_SHARE_DENY_NONE && share != OF_SHARE_COMPAT;
@@ -216,8 +237,9 @@ bool exclusive_share(UINT style) {
 // Opens `path` for OpenFile; -1 with errno set on failure. Nothing stays open on failure.
 // `*lock_fd` receives the descriptor that holds the share lock when it is not the one returned
 // (share_locks.h), else -1.
+// `*shared_disk` tells whether the file lies on a file system other machines share.
 int open_path(const std::string& path, UINT style, bool create, bool share_lock,
-              mode_t create_mode, bool* writable, int* lock_fd) {
+              mode_t create_mode, bool* writable, int* lock_fd, bool* shared_disk) {
   *lock_fd = -1;
   const UINT access = style & 0x3;
   int flags = O_CLOEXEC;
@@ -238,6 +260,8 @@ int open_path(const std::string& path, UINT style, bool create, bool share_lock,
     errno = EACCES;
     return -1;
   }
+  *shared_disk = !on_local_disk(fd);
+  if (*shared_disk) bypass_client_caches(fd);
   if (share_lock && !take_share_lock(fd, exclusive_share(style), *writable, lock_fd)) {
     const int saved = errno;
     close_fd(fd);
@@ -363,12 +387,33 @@ UINT write_at(HFILE file, int64_t offset, const void* buffer, UINT bytes) {
 
 bool file_is_local(HFILE file) { return on_local_disk(fd_of(file)); }
 
+void push_writes_to_servers() {
+  if (g_unpushed.load(std::memory_order_acquire) == 0) [[likely]] return;
+  Table& t = table();
+  std::lock_guard<std::mutex> guard(t.mutex);
+  for (Entry& e : t.entries) {
+    if (e.fd < 0 || !e.unpushed) continue;
+    (void)::fdatasync(e.fd);
+    e.unpushed = false;
+    g_unpushed.fetch_sub(1, std::memory_order_release);
+  }
+}
+
 uint64_t write_generation() { return g_write_generation.load(std::memory_order_relaxed); }
 
 int64_t file_size(HFILE file) {
-  const int fd = fd_of(file);
+  const LastLookUp& handle = look_up(file);
+  if (handle.fd < 0) return -1;
+  if (handle.shared_disk) {
+    // A network client answers with the size it last saw unless told to ask the server.
+    struct statx status;
+    if (::statx(handle.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &status) != 0) {
+      return -1;
+    }
+    return static_cast<int64_t>(status.stx_size);
+  }
   struct stat status;
-  if (fd < 0 || ::fstat(fd, &status) != 0) return -1;
+  if (::fstat(handle.fd, &status) != 0) return -1;
   return static_cast<int64_t>(status.st_size);
 }
 
@@ -413,7 +458,9 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
   int lock_fd = -1;
   // OF_EXIST only asks whether the file can be opened: it takes no share lock, so a file
   // another program holds exclusively still exists.
-  const int fd = open_path(path, style, create, !exist_only, 0666, &writable, &lock_fd);
+  bool shared_disk = false;
+  const int fd =
+      open_path(path, style, create, !exist_only, 0666, &writable, &lock_fd, &shared_disk);
   if (fd < 0) {
     info->nErrCode = error_for(errno, path);
     return HFILE_ERROR;
@@ -422,7 +469,7 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
     close_fd(fd);
     return 1;
   }
-  const HFILE handle = add_handle(fd, writable, lock_fd);
+  const HFILE handle = add_handle(fd, writable, lock_fd, shared_disk);
   if (handle == HFILE_ERROR) {
     if (lock_fd >= 0) close_fd(lock_fd);
     close_fd(fd);
@@ -445,10 +492,11 @@ HFILE _lcreat(LPCSTR name, int attribute) {
   bool writable = false;
   const mode_t mode = (attribute & 1) ? 0444 : 0666;
   int lock_fd = -1;  // a writable open takes its share lock itself
-  const int fd =
-      open_path(path, OF_READWRITE | OF_SHARE_COMPAT, true, true, mode, &writable, &lock_fd);
+  bool shared_disk = false;
+  const int fd = open_path(path, OF_READWRITE | OF_SHARE_COMPAT, true, true, mode, &writable,
+                           &lock_fd, &shared_disk);
   if (fd < 0) return HFILE_ERROR;
-  const HFILE handle = add_handle(fd, writable);
+  const HFILE handle = add_handle(fd, writable, -1, shared_disk);
   if (handle == HFILE_ERROR) close_fd(fd);
   return handle;
 }
@@ -464,6 +512,11 @@ HFILE _lclose(HFILE file) {
     fd = e->fd;
     lock_fd = e->lock_fd;
     mapping = e->mapping;
+    // Closing gives up the handle's locks: what it wrote reaches the server first.
+    if (e->unpushed) {
+      (void)::fdatasync(fd);
+      g_unpushed.fetch_sub(1, std::memory_order_release);
+    }
     *e = Entry{};
     note_table_change(t);
   }

@@ -46,6 +46,14 @@ UINT write_at(HFILE file, int64_t offset, const void* buffer, UINT bytes);
 // them look again; unknown file systems count as network ones.
 bool file_is_local(HFILE file);
 
+// Files on network file systems are read and written past the client's caches (O_DIRECT), and
+// their size is asked of the server. Some clients still hold written bytes back (GlusterFS's
+// write-behind, unless its strict-o-direct option is on): before this process gives up a lock,
+// it hands every such file it wrote since the last time to the server (fdatasync), so that the
+// next program to take the lock reads what was written under it. Closing a handle does the same
+// for its file. Does nothing (and costs an atomic load) when no such file was written.
+void push_writes_to_servers();
+
 // The file's size in bytes, or -1 for a handle that is not open.
 int64_t file_size(HFILE file);
 

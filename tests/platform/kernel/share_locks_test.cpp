@@ -17,6 +17,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/local_disk.h"
 #include "tests/platform/kernel/file_test_support.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -27,10 +28,10 @@ constexpr uint64_t kBase = 1'000'000'000;
 // Sets KORDIN_SHARE_LOCKS for the test's life.
 class ForcedKind {
  public:
-  explicit ForcedKind(const char* kind) { ::setenv("KORDIN_SHARE_LOCKS", kind, 1); }
-  ~ForcedKind() { ::unsetenv("KORDIN_SHARE_LOCKS"); }
-  ForcedKind(const ForcedKind&) = delete;
-  ForcedKind& operator=(const ForcedKind&) = delete;
+  explicit ForcedKind(const char* kind) { env_.set(kind); }
+
+ private:
+  kordin::testing::ScopedEnv env_{"KORDIN_SHARE_LOCKS"};
 };
 
 class ShareLocksTest : public kordin::test::TempFolder,
@@ -137,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ShareLocksTest, ::testing::Values("flock", "rang
 // Without the switch the kind follows the file system: flock() on the local disk, byte ranges
 // on any other (here /proc, which is none of the local disk file systems).
 TEST(ShareLockKind, FollowsTheFileSystem) {
-  ::unsetenv("KORDIN_SHARE_LOCKS");
+  kordin::testing::ScopedEnv automatic("KORDIN_SHARE_LOCKS");
+  automatic.unset();
   const int tmp = ::open("/tmp", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const int proc = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(tmp, 0);
