@@ -10,7 +10,7 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick
   poppler-utils cups printer-driver-cups-pdf
   python3 python3-dbfread python3-dbf libdbd-xbase-perl
-  fuse3 bindfs
+  fuse3 bindfs glusterfs-server glusterfs-client
 )
 
 missing=()

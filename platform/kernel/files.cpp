@@ -405,7 +405,10 @@ int64_t file_size(HFILE file) {
   const LastLookUp& handle = look_up(file);
   if (handle.fd < 0) return -1;
   if (handle.shared_disk) {
-    // A network client answers with the size it last saw unless told to ask the server.
+    // A network client answers with the size it last saw unless told to ask the server, and
+    // even then GlusterFS's metadata cache (stat-prefetch) answers for a second with what it
+    // holds; a sync's answer brings that cache up to date.
+    (void)::fdatasync(handle.fd);
     struct statx status;
     if (::statx(handle.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &status) != 0) {
       return -1;

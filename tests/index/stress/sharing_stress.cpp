@@ -3,6 +3,7 @@
 // end, and re-keys of the records each program owns, in lock mode 1, 2 or both mixed.
 //
 //   sharing_stress [--seconds S] [--processes P] [--locks mixed|1|2|compare] [--folder DIR]...
+//                  [--strict]
 //
 // Given more than one --folder (mounts of one network volume on different clients), the table
 // lives in the first and the programs open it through each folder in turn, two by two, so that
@@ -14,7 +15,8 @@
 // finds record r, unless the owner has begun another version since; a record is never older
 // than the index entry that found it (in lock mode 1, it is exactly that entry's, the record
 // being locked); walks see the prefixes in order. Exits 1 on any wrong answer, any failure without
-// an error, or any error but a lock that stayed busy for the whole retry time.
+// an error, or any error but a lock that stayed busy for the whole retry time (with --strict,
+// on that too).
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +54,7 @@ struct Shared {
 };
 
 Shared* g_shared = nullptr;
+bool g_strict = false;  // a lock busy for the whole retry time fails the run
 
 std::string prefix(int record) {
   char text[8];
@@ -280,7 +283,8 @@ RunResult run(const std::vector<std::string>& folders, const char* mode, int pro
   const Shared& s = *g_shared;
   RunResult result;
   result.per_second = static_cast<double>(s.operations.load()) / elapsed;
-  result.clean = started_all && sound && s.wrong == 0 && s.silent == 0 && s.errors == 0;
+  result.clean = started_all && sound && s.wrong == 0 && s.silent == 0 && s.errors == 0 &&
+                 (!g_strict || s.busy == 0);
   std::printf(
       "lock mode %-5s %d processes %.1f s: %llu operations, %.0f a second; wrong %llu, "
       "silent failures %llu, busy %llu, other errors %llu; index %s\n",
@@ -303,8 +307,14 @@ int main(int argc, char** argv) {
   int processes = 8;
   std::string locks = "mixed";
   std::vector<std::string> folders;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; i += 2) {
     const std::string option = argv[i];
+    if (option == "--strict") {
+      g_strict = true;
+      --i;
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (option == "--seconds")
       seconds = std::atof(argv[i + 1]);
     else if (option == "--processes")
