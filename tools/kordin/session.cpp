@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "kordin_locks.h"
 #include "table_facts.h"
 
 namespace kordin_tool {
@@ -47,9 +48,13 @@ void start_session() {
 
 bool print_engine_error() {
   char text[kErrorTextBytes] = {};
-  if (!KDERRSTRING(text)) return false;
-  std::fprintf(stderr, "kordin: %s\n", text);
-  return true;
+  const bool engine_error = KDERRSTRING(text) != 0;
+  if (engine_error) std::fprintf(stderr, "kordin: %s\n", text);
+  // A lock another program holds fails a command with no error of the engine's, or with 610.
+  char lock[256];
+  const bool busy = KordinBusyLockText(lock, sizeof lock) > 0;
+  if (busy) std::fprintf(stderr, "kordin: %s\n", lock);
+  return engine_error || busy;
 }
 
 std::string text_of(KDSTR result) {
