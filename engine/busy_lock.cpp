@@ -1,9 +1,6 @@
 #include "engine/busy_lock.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 #include "engine/engine_state.h"
@@ -30,11 +27,9 @@ BusyLock& last_busy() {
 
 // The name of the file behind a handle, without its folder.
 std::string name_of(HFILE file) {
-  char link[64];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", kernel::file_descriptor(file));
-  std::error_code error;
-  const std::filesystem::path path = std::filesystem::read_symlink(link, error);
-  return error ? std::string("a file closed since") : path.filename().string();
+  const std::string path = kernel::file_path(file);
+  return path.empty() ? std::string("a file closed since")
+                      : std::filesystem::path(path).filename().string();
 }
 
 Kind kind_of(HFILE file) {

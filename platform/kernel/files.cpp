@@ -401,6 +401,16 @@ void push_writes_to_servers() {
 
 uint64_t write_generation() { return g_write_generation.load(std::memory_order_relaxed); }
 
+std::string file_path(HFILE file) {
+  const int fd = fd_of(file);
+  if (fd < 0) return {};
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char path[4096];
+  const ssize_t n = ::readlink(link, path, sizeof path);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
 int64_t file_size(HFILE file) {
   const LastLookUp& handle = look_up(file);
   if (handle.fd < 0) return -1;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kordin_win_kernel.h"
 
@@ -53,6 +54,10 @@ bool file_is_local(HFILE file);
 // next program to take the lock reads what was written under it. Closing a handle does the same
 // for its file. Does nothing (and costs an atomic load) when no such file was written.
 void push_writes_to_servers();
+
+// The path of the file behind an open handle (as the system names it now), empty when the
+// handle is not open.
+std::string file_path(HFILE file);
 
 // The file's size in bytes, or -1 for a handle that is not open.
 int64_t file_size(HFILE file);

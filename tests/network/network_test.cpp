@@ -1,7 +1,11 @@
 // Programs on two clients of one network volume (the two mounts named by KORDIN_NETWORK_FOLDERS,
 // "MOUNT1:MOUNT2"; tests/network/run_on_gluster.sh makes them): share modes, record and file
 // locks, appends, and what one client reads of the other's writes.
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdlib>
@@ -167,6 +171,90 @@ TEST_F(NetworkTest, AppendsOnBothClientsLoseNothing) {
     KDCLOSE();
   }
   EXPECT_TRUE(errors().empty());
+}
+
+// One client dies in the middle of its writes: its program is killed and the client unmounted
+// (the GlusterFS client process goes with it). The program on the other client goes on within
+// the retry time, and the table and its index hold everything either committed. Unmounts the
+// second mount: run last, where KORDIN_NETWORK_MAY_UNMOUNT is set.
+TEST_F(NetworkTest, AClientThatDiesLeavesTheOtherGoing) {
+  if (std::getenv("KORDIN_NETWORK_MAY_UNMOUNT") == nullptr) {
+    GTEST_SKIP() << "GlusterFS: unmounts a client; run_on_gluster.sh runs it last";
+  }
+  table(0);
+  {
+    ASSERT_EQ(KDUSEDBF(on(0, "t.dbf").c_str()), 1);
+    ASSERT_GT(KDCREATENTX(on(0, "t.ntx").c_str(), "NAME"), 0);
+    KDCLOSEALL();
+  }
+  // Appends "<letter><n>" for n = 0, 1 ... and tells through `committed` each n it unlocked.
+  auto appender = [this](int client, char letter, int committed, double seconds) {
+    KDLOCKRETRY(0, 10);
+    if (KDUSEDBF(on(client, "t.dbf").c_str()) == 0 || KDUSENTX(on(client, "t.ntx").c_str()) <= 0) {
+      return 1;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (int n = 0; std::chrono::steady_clock::now() < end; ++n) {
+      const std::string value = std::string(1, letter) + std::to_string(n);
+      if (KDAPPENDBLANK() != -1 || KDREPLSTRING("NAME", value.c_str()) != -1 || KDWRITE() != -1 ||
+          KDUNLOCK() != -1) {
+        return 2;
+      }
+      if (::write(committed, &n, sizeof n) != sizeof n) return 3;
+    }
+    return KDCLOSEALL() == -1 ? 0 : 4;
+  };
+  auto start = [&](int client, char letter, double seconds, int* read_end) {
+    int fds[2];
+    if (::pipe(fds) != 0) return pid_t{-1};
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      engine::reset_engine_for_tests();
+      KDSETERRORMETHOD(1);
+      KDSETSTRING(1);
+      _exit(appender(client, letter, fds[1], seconds));
+    }
+    ::close(fds[1]);
+    *read_end = fds[0];
+    return pid;
+  };
+  auto last_committed = [](int fd) {
+    int n = -1, got = -1;
+    while (::read(fd, &n, sizeof n) == sizeof n) got = n;
+    ::close(fd);
+    return got;
+  };
+  int dying_pipe = -1, living_pipe = -1;
+  const pid_t dying = start(1, 'D', 60, &dying_pipe);
+  const pid_t living = start(0, 'L', 6, &living_pipe);
+  ASSERT_GT(dying, 0);
+  ASSERT_GT(living, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ::kill(dying, SIGKILL);
+  ASSERT_EQ(::umount2(mounts_[1].c_str(), MNT_DETACH), 0) << "unmounting " << mounts_[1];
+  ::waitpid(dying, nullptr, 0);
+  const int dying_last = last_committed(dying_pipe);
+  const int living_last = last_committed(living_pipe);
+  int status = 0;
+  ::waitpid(living, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the program on the living client stopped";
+  EXPECT_GT(dying_last, 0) << "the dying client had committed appends";
+  EXPECT_GT(living_last, dying_last / 4) << "the living client went on";
+
+  ASSERT_EQ(KDUSEDBF(on(0, "t.dbf").c_str()), 1);
+  const int16_t index = KDUSENTX(on(0, "t.ntx").c_str());
+  ASSERT_GT(index, 0);
+  EXPECT_EQ(KDTESTNTX(index), -1) << "the index agrees with the table";
+  for (const auto& [letter, last] : {std::pair{'D', dying_last}, std::pair{'L', living_last}}) {
+    for (int n = 0; n <= last; ++n) {
+      const std::string value = std::string(1, letter) + std::to_string(n);
+      EXPECT_EQ(KDSEEK(value.c_str()), -1) << value << " was committed";
+    }
+  }
+  errors();
 }
 
 // A record written and unlocked on one client is what the other reads next: after taking the

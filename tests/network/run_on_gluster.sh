@@ -26,7 +26,8 @@ mount2=$(sed -n 2p "$work/mounts")
 echo "GlusterFS volume $(cat "$work/volume") mounted at $mount1 and $mount2"
 
 failed=0
-KORDIN_NETWORK_FOLDERS="$mount1:$mount2" "$network_tests" || failed=1
+KORDIN_NETWORK_FOLDERS="$mount1:$mount2" "$network_tests" --gtest_filter=-*ClientThatDies* ||
+  failed=1
 
 # A replicated volume holds each write's replication lock for a second by default, so that
 # programs on different clients writing one file take turns once a second; the documented
@@ -36,4 +37,8 @@ stress_folder="$mount1/stress"
 mkdir -p "$stress_folder"
 "$stress" --folder "$stress_folder" --folder "$mount2/stress" --processes 8 --seconds 20 \
   --locks mixed --strict || failed=1
+
+# Last, as it unmounts the second client.
+KORDIN_NETWORK_FOLDERS="$mount1:$mount2" KORDIN_NETWORK_MAY_UNMOUNT=1 "$network_tests" \
+  --gtest_filter=*ClientThatDies* || failed=1
 exit $failed
