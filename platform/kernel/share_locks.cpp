@@ -49,16 +49,18 @@ int writable_twin(int fd) {
 
 }  // namespace
 
-ShareLockKind share_lock_kind(int fd) {
+ShareLockKind share_lock_kind_on(bool local_disk) {
   const char* forced = std::getenv("KORDIN_SHARE_LOCKS");
   if (forced != nullptr && std::strcmp(forced, "ranges") == 0) return ShareLockKind::byte_range;
   if (forced != nullptr && std::strcmp(forced, "flock") == 0) return ShareLockKind::whole_file;
-  return on_local_disk(fd) ? ShareLockKind::whole_file : ShareLockKind::byte_range;
+  return local_disk ? ShareLockKind::whole_file : ShareLockKind::byte_range;
 }
 
-bool take_share_lock(int fd, bool exclusive, bool fd_writable, int* lock_fd) {
+ShareLockKind share_lock_kind(int fd) { return share_lock_kind_on(on_local_disk(fd)); }
+
+bool take_share_lock(int fd, bool exclusive, bool fd_writable, ShareLockKind kind, int* lock_fd) {
   *lock_fd = -1;
-  if (share_lock_kind(fd) == ShareLockKind::whole_file) return take_flock(fd, exclusive);
+  if (kind == ShareLockKind::whole_file) return take_flock(fd, exclusive);
   int locker = fd;
   if (exclusive && !fd_writable) {
     // A write lock needs write access. A file nobody may write keeps writers out by itself: a

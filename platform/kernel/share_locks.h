@@ -28,12 +28,14 @@ enum class ShareLockKind { whole_file, byte_range };
 
 // The kind of share lock an open of the file behind `fd` takes.
 ShareLockKind share_lock_kind(int fd);
+// The same for a file known to lie on a local disk or not (local_disk.h).
+ShareLockKind share_lock_kind_on(bool local_disk);
 
 // Takes the share lock of a new open `fd` without waiting: exclusive or shared. False with errno
 // set (EWOULDBLOCK when another open holds it). An exclusive byte-range lock needs a descriptor
 // open for writing: for a read-only `fd` the lock is taken through a second descriptor of the
 // same file opened for reading and writing, returned in `*lock_fd` (else -1), which the caller
 // keeps open as long as `fd` and uses for its other byte-range locks.
-bool take_share_lock(int fd, bool exclusive, bool fd_writable, int* lock_fd);
+bool take_share_lock(int fd, bool exclusive, bool fd_writable, ShareLockKind kind, int* lock_fd);
 
 }  // namespace kordin::kernel
