@@ -261,8 +261,8 @@ int open_path(const std::string& path, UINT style, bool create, bool share_lock,
     return -1;
   }
   *shared_disk = !on_local_disk(fd);
-  // An exclusive open keeps every other program out: its client's caches stay right.
-  if (*shared_disk && !(share_lock && exclusive_share(style))) bypass_client_caches(fd);
+  // Exclusive opens too: the client may still hold pages from before another client's writes.
+  if (*shared_disk) bypass_client_caches(fd);
   if (share_lock && !take_share_lock(fd, exclusive_share(style), *writable,
                                      share_lock_kind_on(!*shared_disk), lock_fd)) {
     const int saved = errno;
