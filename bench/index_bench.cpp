@@ -5,7 +5,8 @@
 // with the index open. Each runs exclusive and shared, in lock mode 2 and 1, as its argument
 // says (see Mode). The run ends with a table of every figure beside its floor (the same work
 // done as plainly as possible, measured in the same run) and its target; system calls are
-// counted where the kernel's performance events allow.
+// counted where the kernel's performance events allow. With --folder DIR it measures a small
+// table shared on the file system of DIR instead (network_bench.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "bench/bench_size.h"
 #include "bench/bench_report.h"
 #include "bench/bench_table.h"
+#include "bench/network_bench.h"
 #include "kordin.h"
 
 namespace {
@@ -470,6 +472,10 @@ BENCHMARK(BM_NaturalWalk)->Arg(2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_IndexOrderWalkGrowth)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
+  // bench_index --folder DIR: the network file system mode, on a small table in DIR.
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--folder") == 0) return kordin::bench::run_network_bench(argv[i + 1]);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // The timing pass, then the same benchmarks again counting their system calls; the floors are

@@ -15,7 +15,7 @@ dialogs::FontMetrics measure_browse_font(const engine::BrowseDefinition& definit
 
 // The font a paint selects: the definition's own when it has a height and a face, else 0 (the
 // context keeps its "System" font); in either case reading the text in the area's window code
-// page when it has one (KDXWINDOWTEXT). The caller deletes it.
+// page when it has one (kordin_window_text). The caller deletes it.
 HFONT create_browse_font(const engine::WorkArea& area);
 
 }  // namespace kordin::browse

@@ -1,4 +1,4 @@
-// How a browse window shows its table's text beyond the field bytes (KDXWINDOWTEXT): the code
+// How a browse window shows its table's text beyond the field bytes (kordin_window_text): the code
 // page of its font, dates with four-digit years, and memo columns with the start of their text.
 #pragma once
 

@@ -1,4 +1,4 @@
-// KDXWINDOWTEXT: how the windows of a work area show its text (kordin_window_text.h).
+// kordin_window_text: how the windows of a work area show its text (kordin_window_text.h).
 #include <string>
 
 #include "engine/error_numbers.h"
@@ -23,7 +23,7 @@ bool known_code_page(int32_t code_page) {
 
 }  // namespace
 
-KORDIN_API int16_t KDXWINDOWTEXT(int32_t code_page, int16_t flags) {
+KORDIN_API int16_t kordin_window_text(int32_t code_page, int16_t flags) {
   kordin::engine::ExportCall call;
   kordin::engine::WorkArea* area = kordin::engine::require_current_area(false);
   if (area == nullptr) return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/busy_lock.h"
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
@@ -35,6 +36,12 @@ constexpr ByteLockLayer kPlatformLayer{platform_lock, platform_unlock, platform_
 
 const ByteLockLayer* g_layer = &kPlatformLayer;
 IndexLockHooks g_index_hooks;
+
+// A lock that stayed busy: noted for the host's message (busy_lock.h), until it is granted.
+int busy(HFILE file, LockRange range) {
+  note_busy_lock(file, range);
+  return kLockBusy;
+}
 
 // The next index descriptor of a table's chain, -1 at its end.
 int next_index(int descriptor) { return engine().index_descriptors.next(descriptor); }
@@ -126,6 +133,7 @@ int try_lock(HFILE file, LockRange range, int retry_seconds) {
     switch (g_layer->lock(file, range.offset, range.length)) {
       case LockResult::granted:
       case LockResult::not_available:
+        forget_busy_lock(file, range);
         return kLockGranted;
       case LockResult::error:
         report_error(kErrFileLock);
@@ -133,12 +141,12 @@ int try_lock(HFILE file, LockRange range, int retry_seconds) {
       case LockResult::busy:
         break;
     }
-    if (retry_seconds <= 0) return kLockBusy;
+    if (retry_seconds <= 0) return busy(file, range);
     if (!refused) {
       refused = true;
       start = std::chrono::steady_clock::now();
     } else if (std::chrono::steady_clock::now() - start >= std::chrono::seconds(retry_seconds)) {
-      return kLockBusy;
+      return busy(file, range);
     }
     kernel::sleep_released(pause);
     pause = std::min(2 * pause, kLongestRetryPauseMilliseconds);

@@ -5,7 +5,7 @@
 
 #include "kordin_types.h"
 
-/* Flags of KDXWINDOWTEXT. */
+/* Flags of kordin_window_text. */
 #define KDX_MEMO_TEXT 1  /* a memo column shows the start of its text, not its block number */
 #define KDX_FULL_YEARS 2 /* dates show and are typed with four-digit years */
 
@@ -19,6 +19,6 @@
  *   widened to four, "MM/DD/YY" shown as 12/31/1999 and typed so in the field edit).
  * TRUE (-1) when set; 0 after 1409 without a current work area, or after 956 with the code
  * page as detail when no table of it is known (nothing is changed then). */
-KORDIN_API int16_t KDXWINDOWTEXT(int32_t code_page, int16_t flags);
+KORDIN_API int16_t kordin_window_text(int32_t code_page, int16_t flags);
 
 #endif

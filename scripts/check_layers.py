@@ -55,6 +55,7 @@ HOSTS_ONLY = "hosts"
 PUBLIC_HEADERS = {
     "kordin_types.h": None,
     "kordin_win_kernel.h": "platform/kernel",
+    "kordin_locks.h": "platform/kernel",
     "kordin_win_keys.h": "platform/display",
     "kordin_win_desktop.h": "platform/display",
     "kordin_win_common.h": "platform/gdi",

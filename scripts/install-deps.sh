@@ -10,7 +10,7 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick
   poppler-utils cups printer-driver-cups-pdf help2man
   python3 python3-dbfread python3-dbf libdbd-xbase-perl
-  fuse3 bindfs libfuse3-dev
+  fuse3 bindfs libfuse3-dev glusterfs-server glusterfs-client
   python3-cffi python3-pytest python3-pandas python3-numpy python3-venv python3-pip python3-setuptools
   libsqlite3-dev sqlite3 libpq-dev postgresql libsqlite3-mod-spatialite
 )

@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <linux/perf_event.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +33,61 @@ long long system_call_event() {
 }
 
 }  // namespace
+
+namespace {
+
+// The tracepoint filter that keeps the calls of one kind (the system call numbers of this
+// machine).
+std::string filter_of(SystemCallCounter::Kind kind) {
+  const auto ids = [](std::initializer_list<long> numbers) {
+    std::string filter;
+    for (long number : numbers) {
+      filter += (filter.empty() ? "id == " : " || id == ") + std::to_string(number);
+    }
+    return filter;
+  };
+  switch (kind) {
+    case SystemCallCounter::Kind::locks: return ids({SYS_fcntl, SYS_flock});
+    case SystemCallCounter::Kind::reads: return ids({SYS_pread64, SYS_read, SYS_preadv});
+    case SystemCallCounter::Kind::writes: return ids({SYS_pwrite64, SYS_write, SYS_pwritev, SYS_ftruncate});
+    case SystemCallCounter::Kind::syncs: return ids({SYS_fdatasync, SYS_fsync});
+    case SystemCallCounter::Kind::sizes: return ids({SYS_statx, SYS_fstat, SYS_newfstatat, SYS_lseek});
+  }
+  return {};
+}
+
+}  // namespace
+
+SystemCallCounter::SystemCallCounter(Kind kind) : SystemCallCounter() {
+  if (descriptor_ < 0) return;
+  const std::string filter = filter_of(kind);
+  if (::ioctl(descriptor_, PERF_EVENT_IOC_SET_FILTER, filter.c_str()) != 0) {
+    ::close(descriptor_);
+    descriptor_ = -1;
+  }
+}
+
+double lock_round_trip_ns(const char* folder, int rounds) {
+  const std::string path = std::string(folder) + "/kordin_lock_probe.bin";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct flock fl = {};
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 1000000001;
+  fl.l_len = 1;
+  const auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < rounds; ++i) {
+    fl.l_type = F_WRLCK;
+    ::fcntl(fd, F_OFD_SETLK, &fl);
+    fl.l_type = F_UNLCK;
+    ::fcntl(fd, F_OFD_SETLK, &fl);
+  }
+  const double ns =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - started).count();
+  ::close(fd);
+  ::unlink(path.c_str());
+  return ns / (2.0 * rounds);
+}
 
 SystemCallCounter::SystemCallCounter() {
   const long long event = system_call_event();

@@ -14,6 +14,9 @@ namespace kordin::bench {
 class SystemCallCounter {
  public:
   SystemCallCounter();
+  // Counts only the calls of `kind`.
+  enum class Kind { locks, reads, writes, syncs, sizes };
+  explicit SystemCallCounter(Kind kind);
   ~SystemCallCounter();
   SystemCallCounter(const SystemCallCounter&) = delete;
   SystemCallCounter& operator=(const SystemCallCounter&) = delete;
@@ -50,5 +53,10 @@ int64_t seek_reads_floor(const char* table, int64_t first, int record_length,
 // records copied (fewer when the file is shorter), -1 when it cannot be opened or mapped.
 int64_t mapped_reads_floor(const char* table, int64_t first, int record_length,
                            const int32_t* records, int64_t count);
+
+// The time of one lock request on the file system of `folder`: an open-file-description lock of
+// a byte of a file made there, taken and given back `rounds` times; nanoseconds a request, -1
+// when the file cannot be made.
+double lock_round_trip_ns(const char* folder, int rounds);
 
 }  // namespace kordin::bench

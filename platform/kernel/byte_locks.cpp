@@ -75,6 +75,7 @@ LockResult lock_region(HFILE file, uint64_t offset, uint64_t length, LockKind ki
 
 LockResult unlock_region(HFILE file, uint64_t offset, uint64_t length) {
   if (!valid_range(offset, length)) return LockResult::error;
+  push_writes_to_servers();
   const int fd = lock_descriptor(file, nullptr);
   if (fd < 0) return LockResult::error;
   return apply(fd, F_UNLCK, offset, length);

@@ -2,9 +2,7 @@
 #include "platform/kernel/files.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,11 +18,16 @@
 
 #include "platform/kernel/dos_names.h"
 #include "platform/kernel/eintr.h"
+#include "platform/kernel/local_disk.h"
 #include "platform/kernel/read_mapping.h"
+#include "platform/kernel/share_locks.h"
 
 namespace kordin::kernel {
 
 namespace {
+
+// The number of handles with writes push_writes_to_servers has not pushed yet.
+std::atomic<int> g_unpushed{0};
 
 // Bumped by every write, cut and create of this process (write_generation).
 std::atomic<uint64_t> g_write_generation{0};
@@ -80,6 +83,8 @@ struct Entry {
   bool lock_fd_tried = false;
   bool written = false;  // something was written or cut through this handle
   ReadMapping* mapping = nullptr;  // reads served from memory (read_through_mapping)
+  bool shared_disk = false;  // the file is not on a local disk (bypass_client_caches)
+  bool unpushed = false;     // written since the last push_writes_to_servers
 };
 
 struct Table {
@@ -99,6 +104,7 @@ struct LastLookUp {
   int fd = -1;
   bool exclusive_ok = false;
   ReadMapping* mapping = nullptr;
+  bool shared_disk = false;
 };
 __attribute__((tls_model("initial-exec"))) thread_local LastLookUp t_last_fd;
 __attribute__((tls_model("initial-exec"))) thread_local LastLookUp t_last_lock_fd;
@@ -123,14 +129,15 @@ Entry* find_locked(Table& t, HFILE file) {
 }
 
 // Enters a descriptor into the table; HFILE_ERROR when the table is full.
-HFILE add_handle(int fd, bool writable) {
+// `lock_fd` is the handle's descriptor for byte-range locks when it already has one, else -1.
+HFILE add_handle(int fd, bool writable, int lock_fd = -1, bool shared_disk = false) {
   Table& t = table();
   std::lock_guard<std::mutex> guard(t.mutex);
   size_t i = 0;
   while (i < t.entries.size() && t.entries[i].fd >= 0) ++i;
   if (i + kFirstHandle > static_cast<size_t>(kLastHandle)) return HFILE_ERROR;
   if (i == t.entries.size()) t.entries.emplace_back();
-  t.entries[i] = Entry{fd, -1, writable, false, false, nullptr};
+  t.entries[i] = Entry{fd, lock_fd, writable, lock_fd >= 0, false, nullptr, shared_disk};
   note_table_change(t);
   return static_cast<HFILE>(i + kFirstHandle);
 }
@@ -145,6 +152,10 @@ int fd_to_write(HFILE file, ReadMapping** mapping = nullptr) {
   Entry* e = find_locked(t, file);
   if (e == nullptr) return -1;
   e->written = true;
+  if (e->shared_disk && !e->unpushed) {
+    e->unpushed = true;
+    g_unpushed.fetch_add(1, std::memory_order_release);
+  }
   if (mapping != nullptr) *mapping = e->mapping;
   return e->fd;
 }
@@ -159,7 +170,8 @@ const LastLookUp& look_up(HFILE file) {
     static const LastLookUp kNotOpen;
     return kNotOpen;
   }
-  t_last_fd = LastLookUp{t.version.load(std::memory_order_relaxed), file, e->fd, false, e->mapping};
+  t_last_fd = LastLookUp{t.version.load(std::memory_order_relaxed), file, e->fd, false, e->mapping,
+                         e->shared_disk};
   return t_last_fd;
 }
 
@@ -207,22 +219,48 @@ void fill_path(OFSTRUCT* info, const std::string& path) {
   info->szPathName[n] = '\0';
 }
 
-// Takes the share-mode lock; false with errno set when another open holds it.
-bool take_share_lock(int fd, UINT style) {
+// A network file system client keeps what it read (the kernel's page cache of a FUSE or NFS
+// mount) and hands it out again though another client has written the file since, even after
+// a lock. Reads and writes of such a file go to the file server: what another program wrote
+// and unlocked is what the next read after a lock sees. A file system that cannot do this
+// keeps its caches.
+void bypass_client_caches(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags | O_DIRECT);
+}
+
+bool exclusive_share(UINT style) {
   const UINT share = style & 0x70;
-  const int operation =
-      (share == OF_SHARE_DENY_NONE || share == OF_SHARE_COMPAT) ? LOCK_SH : LOCK_EX;
-  for (;;) {
-    if (retry_on_eintr([&] { return ::flock(fd, operation | LOCK_NB); }) == 0) return true;
-    // A file system without flock() support cannot share-lock; open it anyway.
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return true;
+  return share != OF_SHARE_DENY_NONE && share != OF_SHARE_COMPAT;
+}
+
+// Makes a regular file's new descriptor ready for a handle: on a file system other machines
+// share (`*shared_disk`), reads and writes bypass the client's caches (exclusive opens too: the
+// client may still hold pages from before another client's writes); the share lock of `style`
+// is taken when `share_lock` asks, through `*lock_fd` where it needs a descriptor of its own
+// (share_locks.h). False with errno set, `fd` closed, when the share lock is refused.
+bool settle_descriptor(int fd, UINT style, bool share_lock, bool writable, int* lock_fd,
+                       bool* shared_disk) {
+  *lock_fd = -1;
+  *shared_disk = !on_local_disk(fd);
+  if (*shared_disk) bypass_client_caches(fd);
+  if (share_lock && !take_share_lock(fd, exclusive_share(style), writable,
+                                     share_lock_kind_on(!*shared_disk), lock_fd)) {
+    const int saved = errno;
+    close_fd(fd);
+    errno = saved;
     return false;
   }
+  return true;
 }
 
 // Opens `path` for OpenFile; -1 with errno set on failure. Nothing stays open on failure.
+// `*lock_fd` receives the descriptor that holds the share lock when it is not the one returned
+// (share_locks.h), else -1.
+// `*shared_disk` tells whether the file lies on a file system other machines share.
 int open_path(const std::string& path, UINT style, bool create, bool share_lock,
-              mode_t create_mode, bool* writable) {
+              mode_t create_mode, bool* writable, int* lock_fd, bool* shared_disk) {
+  *lock_fd = -1;
   const UINT access = style & 0x3;
   int flags = O_CLOEXEC;
   if (create || access == OF_READWRITE) {
@@ -245,18 +283,15 @@ int open_path(const std::string& path, UINT style, bool create, bool share_lock,
     return -1;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (share_lock && !take_share_lock(fd, style)) {
-    const int saved = errno;
-    close_fd(fd);
-    errno = saved;
-    return -1;
-  }
+  if (!settle_descriptor(fd, style, share_lock, *writable, lock_fd, shared_disk)) return -1;
   // Truncate only once the share lock is ours, so that a refused open never cuts a file
   // another program holds.
   if (create) note_write();
   if (create && st.st_size != 0) {
     if (retry_on_eintr([&] { return ::ftruncate(fd, 0); }) != 0) {
       const int saved = errno;
+      if (*lock_fd >= 0) close_fd(*lock_fd);
+      *lock_fd = -1;
       close_fd(fd);
       errno = saved;
       return -1;
@@ -272,16 +307,15 @@ int file_descriptor(HFILE file) { return look_up(file).fd; }
 WORD dos_error_code(int error, const std::string& path) { return error_for(error, path); }
 
 HFILE adopt_descriptor(int fd, UINT style) {
-  if (!take_share_lock(fd, style)) {
-    const int saved = errno;
-    close_fd(fd);
-    errno = saved;
-    return HFILE_ERROR;
-  }
-  note_write();
   const int flags = ::fcntl(fd, F_GETFL);
-  const HFILE handle = add_handle(fd, flags >= 0 && (flags & O_ACCMODE) != O_RDONLY);
+  const bool writable = flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+  int lock_fd = -1;
+  bool shared_disk = false;
+  if (!settle_descriptor(fd, style, true, writable, &lock_fd, &shared_disk)) return HFILE_ERROR;
+  note_write();
+  const HFILE handle = add_handle(fd, writable, lock_fd, shared_disk);
   if (handle == HFILE_ERROR) {
+    if (lock_fd >= 0) close_fd(lock_fd);
     close_fd(fd);
     errno = EMFILE;
   }
@@ -324,8 +358,8 @@ int lock_descriptor_locked(Table& t, HFILE file, bool* exclusive_ok) {
   if (!e->lock_fd_tried) {
     // POSIX wants write access for an exclusive (write) lock; a DOS handle opened read-only
     // may still lock records exclusively. Open the same file again for reading and writing,
-    // through the descriptor so it is the very same file even if renamed. It takes no
-    // share lock (flock), so it never conflicts with share modes.
+    // through the descriptor so it is the very same file even if renamed. It never takes the
+    // share lock, so it never conflicts with share modes.
     e->lock_fd_tried = true;
     char name[64];
     std::snprintf(name, sizeof name, "/proc/self/fd/%d", e->fd);
@@ -390,39 +424,48 @@ bool seek_to(HFILE file, int64_t offset) {
   return fd >= 0 && offset >= 0 && ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == offset;
 }
 
-bool file_is_local(HFILE file) {
-  // The magic numbers of the file systems on the machine's own disks and in its memory.
-  static constexpr uint64_t kLocal[] = {
-      0xEF53,      // ext2, ext3, ext4
-      0x58465342,  // xfs
-      0x9123683E,  // btrfs
-      0x01021994,  // tmpfs
-      0x794C7630,  // overlay
-      0x2FC12FC1,  // zfs
-      0xF2F52010,  // f2fs
-      0xCA451A4E,  // bcachefs
-      0x52654973,  // reiserfs
-      0x3153464A,  // jfs
-      0x4D44,      // vfat
-      0x2011BAB0,  // exfat
-      0x5346544E,  // ntfs
-      0x4244,      // hfs
-      0x482B,      // hfs+
-      0x858458F6,  // ramfs
-  };
-  const int fd = fd_of(file);
-  struct statfs status;
-  if (fd < 0 || ::fstatfs(fd, &status) != 0) return false;
-  const auto type = static_cast<uint64_t>(static_cast<uint32_t>(status.f_type));
-  return std::find(std::begin(kLocal), std::end(kLocal), type) != std::end(kLocal);
+bool file_is_local(HFILE file) { return on_local_disk(fd_of(file)); }
+
+void push_writes_to_servers() {
+  if (g_unpushed.load(std::memory_order_acquire) == 0) [[likely]] return;
+  Table& t = table();
+  std::lock_guard<std::mutex> guard(t.mutex);
+  for (Entry& e : t.entries) {
+    if (e.fd < 0 || !e.unpushed) continue;
+    (void)::fdatasync(e.fd);
+    e.unpushed = false;
+    g_unpushed.fetch_sub(1, std::memory_order_release);
+  }
 }
 
 uint64_t write_generation() { return g_write_generation.load(std::memory_order_relaxed); }
 
-int64_t file_size(HFILE file) {
+std::string file_path(HFILE file) {
   const int fd = fd_of(file);
+  if (fd < 0) return {};
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char path[4096];
+  const ssize_t n = ::readlink(link, path, sizeof path);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+int64_t file_size(HFILE file) {
+  const LastLookUp& handle = look_up(file);
+  if (handle.fd < 0) return -1;
+  if (handle.shared_disk) {
+    // A network client answers with the size it last saw unless told to ask the server, and
+    // even then GlusterFS's metadata cache (stat-prefetch) answers for a second with what it
+    // holds; a sync's answer brings that cache up to date.
+    (void)::fdatasync(handle.fd);
+    struct statx status;
+    if (::statx(handle.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &status) != 0) {
+      return -1;
+    }
+    return static_cast<int64_t>(status.stx_size);
+  }
   struct stat status;
-  if (fd < 0 || ::fstat(fd, &status) != 0) return -1;
+  if (::fstat(handle.fd, &status) != 0) return -1;
   return static_cast<int64_t>(status.st_size);
 }
 
@@ -464,9 +507,12 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
   const bool create = (style & OF_CREATE) != 0;
   const bool exist_only = (style & OF_EXIST) != 0;
   bool writable = false;
+  int lock_fd = -1;
   // OF_EXIST only asks whether the file can be opened: it takes no share lock, so a file
   // another program holds exclusively still exists.
-  const int fd = open_path(path, style, create, !exist_only, 0666, &writable);
+  bool shared_disk = false;
+  const int fd =
+      open_path(path, style, create, !exist_only, 0666, &writable, &lock_fd, &shared_disk);
   if (fd < 0) {
     info->nErrCode = error_for(errno, path);
     return HFILE_ERROR;
@@ -475,8 +521,9 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
     close_fd(fd);
     return 1;
   }
-  const HFILE handle = add_handle(fd, writable);
+  const HFILE handle = add_handle(fd, writable, lock_fd, shared_disk);
   if (handle == HFILE_ERROR) {
+    if (lock_fd >= 0) close_fd(lock_fd);
     close_fd(fd);
     info->nErrCode = DOS_ERROR_TOO_MANY_FILES;
   }
@@ -496,9 +543,12 @@ HFILE _lcreat(LPCSTR name, int attribute) {
   if (path.empty()) return HFILE_ERROR;
   bool writable = false;
   const mode_t mode = (attribute & 1) ? 0444 : 0666;
-  const int fd = open_path(path, OF_READWRITE | OF_SHARE_COMPAT, true, true, mode, &writable);
+  int lock_fd = -1;  // a writable open takes its share lock itself
+  bool shared_disk = false;
+  const int fd = open_path(path, OF_READWRITE | OF_SHARE_COMPAT, true, true, mode, &writable,
+                           &lock_fd, &shared_disk);
   if (fd < 0) return HFILE_ERROR;
-  const HFILE handle = add_handle(fd, writable);
+  const HFILE handle = add_handle(fd, writable, -1, shared_disk);
   if (handle == HFILE_ERROR) close_fd(fd);
   return handle;
 }
@@ -514,6 +564,11 @@ HFILE _lclose(HFILE file) {
     fd = e->fd;
     lock_fd = e->lock_fd;
     mapping = e->mapping;
+    // Closing gives up the handle's locks: what it wrote reaches the server first.
+    if (e->unpushed) {
+      (void)::fdatasync(fd);
+      g_unpushed.fetch_sub(1, std::memory_order_release);
+    }
     *e = Entry{};
     note_table_change(t);
   }

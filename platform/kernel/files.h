@@ -1,12 +1,12 @@
 // Files: OpenFile with its modes and share rules, and the _l/_h read, write, seek and close calls.
 //
-// Share modes are whole-file flock() locks taken without waiting: a shared one for deny-none
-// (and compatibility) opens, an exclusive one for exclusive and deny-write/deny-read opens. So an
+// Share modes are taken without waiting (share_locks.h): a shared one for deny-none (and
+// compatibility) opens, an exclusive one for exclusive and deny-write/deny-read opens. So an
 // exclusive open fails while any other open exists, in this process or another, and a shared
-// open fails while another holds the file exclusively. flock() belongs to the open file
+// open fails while another holds the file exclusively. The locks belong to the open file
 // description, so two opens in one process conflict exactly like opens of two processes.
-// Deny-write and deny-read cannot be told apart with flock(); both exclude every other open,
-// which is stricter than DOS but never lets a writer in that the opener meant to keep out.
+// Deny-write and deny-read are not told apart: both exclude every other open, which is stricter
+// than DOS but never lets a writer in that the opener meant to keep out.
 // Names are DOS names (dos_names.h). Handles are small numbers (5 and up, like DOS handles)
 // from a process-wide, thread-safe table; HFILE_ERROR (-1) reports a failure.
 #pragma once
@@ -58,6 +58,18 @@ bool seek_to(HFILE file, int64_t offset);
 // moment the write returns. Network file systems hand out what they cached until a lock makes
 // them look again; unknown file systems count as network ones.
 bool file_is_local(HFILE file);
+
+// Files on network file systems are read and written past the client's caches (O_DIRECT), and
+// their size is asked of the server. Some clients still hold written bytes back (GlusterFS's
+// write-behind, unless its strict-o-direct option is on): before this process gives up a lock,
+// it hands every such file it wrote since the last time to the server (fdatasync), so that the
+// next program to take the lock reads what was written under it. Closing a handle does the same
+// for its file. Does nothing (and costs an atomic load) when no such file was written.
+void push_writes_to_servers();
+
+// The path of the file behind an open handle (as the system names it now), empty when the
+// handle is not open.
+std::string file_path(HFILE file);
 
 // The file's size in bytes, or -1 for a handle that is not open.
 int64_t file_size(HFILE file);

@@ -29,7 +29,7 @@ int main(void) {
   check(KDERRSTRING(text) == 0, "KDERRORTEST cleared it");
   KDERROR(944, "X");
   check(KDERRSTRING(text) == -1 && strcmp(text, "944 Invalid field name") == 0, "KDERRSTRING");
-  check(KDXWINDOWTEXT(866, KDX_MEMO_TEXT) == 0, "KDXWINDOWTEXT without a table fails");
+  check(kordin_window_text(866, KDX_MEMO_TEXT) == 0, "kordin_window_text without a table fails");
   check(GetCurrentTask() != 0, "GetCurrentTask");
   check(kordin_bulk_read(10, KORDIN_BULK_TABLE_CODE_PAGE, 0) == NULL, "kordin_bulk_read without a table");
   kordin_bulk_free(NULL);

@@ -20,7 +20,9 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^[0-9a-fA-F]* *([A-Za-z]) ([^ ]+)$")
     set(type "${CMAKE_MATCH_1}")
     set(name "${CMAKE_MATCH_2}")
-    if(name MATCHES "^(_edata|_end|__bss_start|_init|_fini)$")
+    # The linker's own, and the bounds it makes of named sections (the coverage counters of a
+    # fuzzing build).
+    if(name MATCHES "^(_edata|_end|__bss_start|_init|_fini|__start_.*|__stop_.*)$")
       continue()
     endif()
     list(APPEND exported "${name}")

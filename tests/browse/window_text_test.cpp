@@ -1,4 +1,4 @@
-// How the windows show a table's text when the host asks (KDXWINDOWTEXT): memo columns with the
+// How the windows show a table's text when the host asks (kordin_window_text): memo columns with the
 // start of their text, dates with four-digit years shown and typed in the field edit, and the
 // refusals of the export.
 #include <string>
@@ -94,7 +94,7 @@ TEST_F(WindowTextTest, MemoColumnsShowTheirFirstLineAndDatesTheirFullYear) {
   EXPECT_FALSE(has(plain, "Prefers letters"));
   EXPECT_EQ(widths, (std::vector<int16_t>{13, 11, 13}));
 
-  ASSERT_EQ(KDXWINDOWTEXT(0, KDX_MEMO_TEXT | KDX_FULL_YEARS), -1);
+  ASSERT_EQ(kordin_window_text(0, KDX_MEMO_TEXT | KDX_FULL_YEARS), -1);
   const std::vector<std::string> full = first_paint(&widths);
   EXPECT_TRUE(has(full, "12/31/1999"));
   EXPECT_TRUE(has(full, "01/05/2024"));
@@ -108,7 +108,7 @@ TEST_F(WindowTextTest, MemoColumnsShowTheirFirstLineAndDatesTheirFullYear) {
 
 TEST_F(WindowTextTest, TheFieldEditShowsAndTakesFourDigitYears) {
   open_staff();
-  ASSERT_EQ(KDXWINDOWTEXT(0, KDX_FULL_YEARS), -1);
+  ASSERT_EQ(kordin_window_text(0, KDX_FULL_YEARS), -1);
   std::string shown, refused;
   run_browse({[&](WindowRecord& record) {
                 record.edit_mode = 2;
@@ -148,7 +148,7 @@ TEST_F(WindowTextTest, TheFieldEditTypesInTheTablesCodePage) {
   KDGO(1);
   KDREPLSTRING("NAME", "Ren\x82");
   KDWRITE();
-  ASSERT_EQ(KDXWINDOWTEXT(437, 0), -1);
+  ASSERT_EQ(kordin_window_text(437, 0), -1);
   std::string shown;
   run_browse({[&](WindowRecord& record) {
                 record.edit_mode = 2;
@@ -171,15 +171,15 @@ TEST_F(WindowTextTest, TheFieldEditTypesInTheTablesCodePage) {
 }
 
 TEST_F(WindowTextTest, TheExportNeedsATableAndAKnownCodePage) {
-  EXPECT_EQ(KDXWINDOWTEXT(866, 0), 0);
+  EXPECT_EQ(kordin_window_text(866, 0), 0);
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrNoDatabase});
   open_staff();
-  ASSERT_EQ(KDXWINDOWTEXT(866, KDX_MEMO_TEXT), -1);
-  EXPECT_EQ(KDXWINDOWTEXT(12345, 0), 0);
+  ASSERT_EQ(kordin_window_text(866, KDX_MEMO_TEXT), -1);
+  EXPECT_EQ(kordin_window_text(12345, 0), 0);
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrInvalidNumber});
   EXPECT_EQ(area().window_code_page, 866) << "a refused call changes nothing";
   EXPECT_EQ(area().window_text_flags, KDX_MEMO_TEXT);
-  EXPECT_EQ(KDXWINDOWTEXT(65001, 0), -1);
+  EXPECT_EQ(kordin_window_text(65001, 0), -1);
   KDCLOSEALL();
   ASSERT_EQ(KDUSEDBF(file("staff.dbf").c_str()), 1);
   EXPECT_EQ(area().window_code_page, 0) << "a new open starts from Windows-1252";

@@ -187,7 +187,7 @@ int run_browse(const Invocation& invocation) {
     KDCLOSEALL();
     return 1;
   }
-  KDXWINDOWTEXT(facts.page ? facts.page->number : 0, KDX_MEMO_TEXT | KDX_FULL_YEARS);
+  kordin_window_text(facts.page ? facts.page->number : 0, KDX_MEMO_TEXT | KDX_FULL_YEARS);
   const std::string name = std::filesystem::path(file).stem().string();
   run.title = invocation.has("title") ? invocation.value("title") : name;
   run.host_caption = "kordin browse " + file;

@@ -43,5 +43,6 @@ int run_check(const Invocation& invocation);
 int run_browse(const Invocation& invocation);
 int run_print(const Invocation& invocation);
 int run_export(const Invocation& invocation);
+int run_locks(const Invocation& invocation);
 
 }  // namespace kordin_tool

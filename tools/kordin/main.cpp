@@ -128,6 +128,13 @@ const std::vector<Command>& commands() {
        "Blank dates and numbers and overflow stars are NULL; a value that cannot be typed is\n"
        "NULL as well and reported with its record and field (exit 3).\n",
        run_export},
+      {"locks", "FILE [--index NTX]", "the locks other programs hold on a table, its memo and an index",
+       {{"index", true}}, 1, 1,
+       "  --index NTX      the locks of the index NTX too\n"
+       "Each lock is named by what it means (a record, the append lock, the whole file, the index,\n"
+       "the share mode of an open) with the process that holds it where this machine can tell\n"
+       "(a local disk); on a network file system it shows every client's locks as held.\n",
+       run_locks},
       {"demo", "[FOLDER]", "a tour of the engine on the embedded sample table", {}, 0, 1, "", run_demo},
   };
   return list;

@@ -56,7 +56,7 @@ int run_print(const Invocation& invocation) {
   if (!open_table_with_facts(file, invocation.value("encoding"), false, facts)) return 1;
   const int16_t area = KDDBFCURRENT();
   // The printout reads the text as list does, with dates in full and memo texts.
-  KDXWINDOWTEXT(facts.page ? facts.page->number : 0, KDX_MEMO_TEXT | KDX_FULL_YEARS);
+  kordin_window_text(facts.page ? facts.page->number : 0, KDX_MEMO_TEXT | KDX_FULL_YEARS);
   int16_t index = 0;
   if (invocation.has("index") && (index = KDUSENTX(invocation.value("index").c_str())) == 0) {
     if (!print_engine_error()) std::fprintf(stderr, "kordin: cannot open %s\n", invocation.value("index").c_str());

@@ -9,6 +9,7 @@
 
 #include "exit_codes.h"
 #include "kordin_expression_facts.h"
+#include "kordin_locks.h"
 #include "table_facts.h"
 
 namespace kordin_tool {
@@ -19,6 +20,8 @@ constexpr int kErrorTextBytes = 96;
 constexpr size_t kAliasLength = 8;
 constexpr int kUnknownFunction = 2100;
 constexpr int kUnableToEvaluate = 200;
+// The busy lock was named from the engine's own words: explain_busy need not say it again.
+bool g_busy_named = false;
 
 // The base name of the file when it can be an alias: 1 to 8 letters, digits or "_", not
 // starting with a digit.
@@ -78,11 +81,22 @@ void start_session() {
 
 bool print_engine_error() {
   char text[kErrorTextBytes] = {};
-  if (!KDERRSTRING(text)) return false;
-  std::fprintf(stderr, "kordin: %s\n", text);
-  note_failure(exit_code_of_error(std::atoi(text)));
-  name_expression_fault(std::atoi(text));
-  return true;
+  const bool engine_error = KDERRSTRING(text) != 0;
+  if (engine_error) {
+    std::fprintf(stderr, "kordin: %s\n", text);
+    note_failure(exit_code_of_error(std::atoi(text)));
+    name_expression_fault(std::atoi(text));
+  }
+  // A lock another program holds fails a command with no error of the engine's, or with 610:
+  // the engine names the lock it found busy.
+  char lock[256];
+  if (kordin_busy_lock_text(lock, sizeof lock) > 0) {
+    std::fprintf(stderr, "kordin: %s\n", lock);
+    note_failure(kBusy);
+    g_busy_named = true;
+    return true;
+  }
+  return engine_error;
 }
 
 void name_expression_fault(int number) {
@@ -104,7 +118,7 @@ void complain(ExitCode code, const std::string& text) {
 }
 
 void explain_busy(const std::string& file, int32_t record) {
-  if (failure_code() != kBusy) return;
+  if (failure_code() != kBusy || g_busy_named) return;
   if (record > 0) {
     std::fprintf(stderr, "kordin: record %d of %s is locked by another program\n", record, file.c_str());
   } else {

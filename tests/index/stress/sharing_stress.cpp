@@ -2,7 +2,12 @@
 // record carries now, seeks of a record's fixed prefix, walks in key order, moves to either
 // end, and re-keys of the records each program owns, in lock mode 1, 2 or both mixed.
 //
-//   sharing_stress [--seconds S] [--processes P] [--locks mixed|1|2|compare] [--folder DIR]
+//   sharing_stress [--seconds S] [--processes P] [--locks mixed|1|2|compare] [--folder DIR]...
+//                  [--strict]
+//
+// Given more than one --folder (mounts of one network volume on different clients), the table
+// lives in the first and the programs open it through each folder in turn, two by two, so that
+// every folder has programs of both lock modes.
 //
 // Record r's key is "R" + r (4 digits, fixed) + a version (6 digits), its VAL field the same
 // version. Versions only grow, and each record has one writer, which says which version it
@@ -10,7 +15,8 @@
 // finds record r, unless the owner has begun another version since; a record is never older
 // than the index entry that found it (in lock mode 1, it is exactly that entry's, the record
 // being locked); walks see the prefixes in order. Exits 1 on any wrong answer, any failure without
-// an error, or any error but a lock that stayed busy for the whole retry time.
+// an error, or any error but a lock that stayed busy for the whole retry time (with --strict,
+// on that too).
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +29,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench/bench_table.h"
 #include "kordin.h"
@@ -47,6 +54,7 @@ struct Shared {
 };
 
 Shared* g_shared = nullptr;
+bool g_strict = false;  // a lock busy for the whole retry time fails the run
 
 std::string prefix(int record) {
   char text[8];
@@ -237,10 +245,11 @@ struct RunResult {
   bool clean = false;
 };
 
-RunResult run(const std::string& folder, const char* mode, int processes, double seconds) {
+RunResult run(const std::vector<std::string>& folders, const char* mode, int processes,
+               double seconds) {
   std::memset(static_cast<void*>(g_shared), 0, sizeof *g_shared);
-  const std::string table = folder + "/STRESS.DBF";
-  const std::string ntx = folder + "/STRESS.NTX";
+  const std::string table = folders[0] + "/STRESS.DBF";
+  const std::string ntx = folders[0] + "/STRESS.NTX";
   KDSETERRORMETHOD(1);
   KDSETSTRING(1);
   if (!make_table(table, ntx)) {
@@ -256,8 +265,9 @@ RunResult run(const std::string& folder, const char* mode, int processes, double
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+      const std::string& folder = folders[static_cast<size_t>(w / 2) % folders.size()];
       Worker worker{w, processes, lock_mode, 0, std::mt19937(static_cast<unsigned>(getpid()))};
-      _exit(worker.run(table, ntx, seconds));
+      _exit(worker.run(folder + "/STRESS.DBF", folder + "/STRESS.NTX", seconds));
     }
     children.push_back(child);
   }
@@ -273,7 +283,8 @@ RunResult run(const std::string& folder, const char* mode, int processes, double
   const Shared& s = *g_shared;
   RunResult result;
   result.per_second = static_cast<double>(s.operations.load()) / elapsed;
-  result.clean = started_all && sound && s.wrong == 0 && s.silent == 0 && s.errors == 0;
+  result.clean = started_all && sound && s.wrong == 0 && s.silent == 0 && s.errors == 0 &&
+                 (!g_strict || s.busy == 0);
   std::printf(
       "lock mode %-5s %d processes %.1f s: %llu operations, %.0f a second; wrong %llu, "
       "silent failures %llu, busy %llu, other errors %llu; index %s\n",
@@ -295,9 +306,15 @@ int main(int argc, char** argv) {
   double seconds = 3;
   int processes = 8;
   std::string locks = "mixed";
-  std::string folder;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  std::vector<std::string> folders;
+  for (int i = 1; i < argc; i += 2) {
     const std::string option = argv[i];
+    if (option == "--strict") {
+      g_strict = true;
+      --i;
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (option == "--seconds")
       seconds = std::atof(argv[i + 1]);
     else if (option == "--processes")
@@ -305,14 +322,14 @@ int main(int argc, char** argv) {
     else if (option == "--locks")
       locks = argv[i + 1];
     else if (option == "--folder")
-      folder = argv[i + 1];
+      folders.push_back(argv[i + 1]);
   }
-  const bool own_folder = folder.empty();
+  const bool own_folder = folders.empty();
   if (own_folder) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kdstressXXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) return 2;
-    folder = pattern;
+    folders.push_back(pattern);
   }
   void* memory =
       mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -320,14 +337,14 @@ int main(int argc, char** argv) {
   g_shared = static_cast<Shared*>(memory);
   bool clean = true;
   if (locks == "compare") {
-    const RunResult mixed = run(folder, "mixed", processes, seconds);
-    const RunResult second = run(folder, "2", processes, seconds);
+    const RunResult mixed = run(folders, "mixed", processes, seconds);
+    const RunResult second = run(folders, "2", processes, seconds);
     clean = mixed.clean && second.clean;
     std::printf("mixed lock modes reach %.0f%% of lock mode 2 alone\n",
                 second.per_second > 0 ? 100 * mixed.per_second / second.per_second : 0.0);
   } else {
-    clean = run(folder, locks.c_str(), processes, seconds).clean;
+    clean = run(folders, locks.c_str(), processes, seconds).clean;
   }
-  if (own_folder) std::filesystem::remove_all(folder);
+  if (own_folder) std::filesystem::remove_all(folders[0]);
   return clean ? 0 : 1;
 }

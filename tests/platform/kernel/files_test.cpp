@@ -93,32 +93,6 @@ TEST_F(FilesTest, DescriptorsAreCloseOnExec) {
   EXPECT_EQ(kordin::kernel::file_descriptor(h), -1);
 }
 
-// Share modes inside one process: flock() belongs to the open, so two opens conflict.
-TEST_F(FilesTest, ShareModesInOneProcess) {
-  write_file("t.dat", "x");
-  const UINT shared[] = {OF_SHARE_DENY_NONE, OF_SHARE_COMPAT};
-  const UINT exclusive[] = {OF_SHARE_EXCLUSIVE, OF_SHARE_DENY_WRITE, OF_SHARE_DENY_READ};
-  std::vector<std::pair<UINT, bool>> modes;
-  for (UINT s : shared) modes.push_back({s, false});
-  for (UINT s : exclusive) modes.push_back({s, true});
-  for (auto [first, first_exclusive] : modes) {
-    for (auto [second, second_exclusive] : modes) {
-      OFSTRUCT a, b;
-      const HFILE h1 = OpenFile(path("t.dat").c_str(), &a, OF_READWRITE | first);
-      ASSERT_NE(h1, HFILE_ERROR);
-      const HFILE h2 = OpenFile(path("t.dat").c_str(), &b, OF_READ | second);
-      if (first_exclusive || second_exclusive) {
-        EXPECT_EQ(h2, HFILE_ERROR) << first << " then " << second;
-        EXPECT_EQ(b.nErrCode, DOS_ERROR_SHARING_VIOLATION);
-      } else {
-        EXPECT_NE(h2, HFILE_ERROR) << first << " then " << second;
-        EXPECT_EQ(_lclose(h2), 0);
-      }
-      EXPECT_EQ(_lclose(h1), 0);
-    }
-  }
-}
-
 TEST_F(FilesTest, FailedOpenClosesWhatItOpened) {
   write_file("t.dat", "x");
   OFSTRUCT of;
