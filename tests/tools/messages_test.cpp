@@ -1,6 +1,8 @@
 // What the tool says and how it ends: messages that name the file, the field, the function
 // and the cause, the documented exit codes, list's output for programs, and the indexes a
 // change keeps current or leaves stale.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -50,6 +52,29 @@ TEST_F(MessagesTest, FailuresNameTheirCauseAndEndWithTheirCode) {
   expect("seek people.dbf names.ntx ZED", 1, "not found");
   expect("frobnicate", 2, "unknown command");
   expect("--help", 0, "exit codes:\n  0  done");
+}
+
+// A FIFO, a device or a dangling link where a table, its memo file, an index or a .cpg file
+// should be: refused at once with the name and what is there; nothing waits on a FIFO.
+TEST_F(MessagesTest, WhatIsThereInPlaceOfAFileIsNamedAndNothingWaits) {
+  ASSERT_EQ(run("index people.dbf names.ntx NAME").code, 0);
+  ASSERT_EQ(::mkfifo(file("pipe.dbf").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(file("pipe.ntx").c_str(), 0600), 0);
+  fs::create_symlink("gone.dbf", file("link.dbf"));
+  fs::create_symlink("/dev/null", file("null.dbf"));
+  expect("list pipe.dbf", 4, "pipe.dbf: a FIFO, not a table");
+  expect("set pipe.dbf 1 NAME X", 4, "pipe.dbf: a FIFO, not a table");
+  expect("info link.dbf", 4, "link.dbf: a dangling link (to gone.dbf), not a table");
+  expect("info null.dbf", 4, "null.dbf: a device, not a table");
+  expect("seek people.dbf pipe.ntx ANNA", 4, "pipe.ntx: a FIFO, not an index");
+  // The indexes beside a changed table are looked at for staleness: the FIFO among them is not.
+  expect("set people.dbf 1 NAME ZELDA", 0, "names.ntx (key NAME) was not kept current");
+  ASSERT_EQ(::mkfifo(file("people.cpg").c_str(), 0600), 0);
+  expect("get people.dbf 1 NAME", 0, "ZELDA");
+  DbfBuilder({{"NOTES", 'M', 10}}).version(0x83).record({"         1"}).write(file("memo.dbf"));
+  ASSERT_EQ(::mkfifo(file("memo.dbt").c_str(), 0600), 0);
+  expect("list memo.dbf", 4, "memo.dbf: its memo file memo.dbt is a FIFO, not a file");
+  expect("memo memo.dbf 1 NOTES", 4, "its memo file memo.dbt is a FIFO");
 }
 
 TEST_F(MessagesTest, ListForProgramsCarriesRecordNumbersAndNulls) {

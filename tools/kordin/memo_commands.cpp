@@ -16,9 +16,14 @@ namespace kordin_tool {
 
 namespace {
 
-// Opens the table and goes to the record; false after printing why not.
+// Opens the table and goes to the record; false after printing why not (a memo file that is
+// missing, or no file, has been named).
 bool open_at_record(const Invocation& invocation, int32_t record, bool writable, TableFacts& facts) {
   if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), writable, facts)) return false;
+  if (!facts.memo_file.empty() && !facts.memo_found) {
+    KDCLOSE();
+    return false;
+  }
   KDGO(record);
   if (KDRECNO() == record) return true;
   if (!print_engine_error()) std::fprintf(stderr, "kordin: no record %d\n", record);

@@ -53,7 +53,7 @@ void explain_open_failure(const std::string& file) {
   TableFacts facts;
   std::string ignored;
   if (read_table_facts(file, "", facts, ignored) && !facts.memo_file.empty() && !facts.memo_found) {
-    std::fprintf(stderr, "kordin: %s: its memo file %s is missing\n", file.c_str(), facts.memo_file.c_str());
+    std::fprintf(stderr, "kordin: %s: %s\n", file.c_str(), memo_absence(facts).c_str());
     note_failure(kMissingFile);
     return;
   }
@@ -113,18 +113,14 @@ void explain_busy(const std::string& file, int32_t record) {
 }
 
 bool file_is_there(const std::string& file, const std::string& extension, const char* what) {
-  std::error_code ignored;
-  std::filesystem::path given(file);
-  if (std::filesystem::is_directory(given, ignored)) {
-    complain(kMissingFile, file + ": a folder, not " + what);
-    return false;
+  if (!existing_file(file, extension).empty()) return true;
+  std::string stand_in = what_stands_at(file);
+  std::filesystem::path with_extension(file);
+  if (stand_in.empty() && !extension.empty() && !with_extension.has_extension()) {
+    stand_in = what_stands_at(with_extension.concat(extension).string());
   }
-  if (existing_file(file, extension).empty()) {
-    const bool there = std::filesystem::exists(given, ignored);
-    complain(kMissingFile, file + (there ? std::string(": not a file, not ") + what : ": no such file"));
-    return false;
-  }
-  return true;
+  complain(kMissingFile, file + (stand_in.empty() ? std::string(": no such file") : ": " + stand_in + ", not " + what));
+  return false;
 }
 
 std::string text_of(KDSTR result) {
@@ -198,7 +194,7 @@ bool open_table_with_facts(const std::string& file, const std::string& encoding,
   }
   take_engine_names(facts);
   if (!facts.memo_file.empty() && !facts.memo_found) {
-    complain(kMissingFile, file + ": its memo file " + facts.memo_file + " is missing");
+    complain(kMissingFile, file + ": " + memo_absence(facts));
   }
   return true;
 }

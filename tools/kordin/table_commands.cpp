@@ -34,7 +34,8 @@ std::string code_page_line(const TableFacts& facts) {
 
 std::string memo_line(const TableFacts& facts) {
   if (facts.memo_file.empty()) return "none";
-  return facts.memo_file + (facts.memo_found ? "" : " (missing)");
+  if (facts.memo_found) return facts.memo_file;
+  return facts.memo_file + " (" + (facts.memo_stand_in.empty() ? "missing" : facts.memo_stand_in + ", not a file") + ")";
 }
 
 // Opens the index and sets the filter and the condition: false when one is refused (the

@@ -28,12 +28,12 @@ std::string lower(std::string text) {
   return text;
 }
 
-// The name in `folder` equal to `name` but for case, empty when there is none.
+// The regular file in `folder` named `name` but for case, empty when there is none.
 std::string name_in_any_case(const fs::path& folder, const std::string& name) {
   std::error_code ignored;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? "." : folder, ignored)) {
     const std::string found = entry.path().filename().string();
-    if (lower(found) == lower(name)) return (folder / found).string();
+    if (lower(found) == lower(name) && entry.is_regular_file(ignored)) return (folder / found).string();
   }
   return {};
 }
@@ -127,6 +127,7 @@ void find_memo_file(TableFacts& facts) {
   const std::string found = existing_file(expected.string(), "");
   facts.memo_found = !found.empty();
   facts.memo_file = facts.memo_found ? found : expected.string();
+  facts.memo_stand_in = facts.memo_found ? std::string() : what_stands_at(expected.string());
 }
 
 }  // namespace
@@ -159,6 +160,25 @@ std::string version_meaning(uint8_t version) {
   };
   const auto found = kMeanings.find(version);
   return found != kMeanings.end() ? found->second : "unknown; read as dBASE III";
+}
+
+std::string what_stands_at(const std::string& path) {
+  std::error_code ignored;
+  const fs::file_status link = fs::symlink_status(path, ignored);
+  if (fs::is_symlink(link) && !fs::exists(fs::status(path, ignored))) {
+    return "a dangling link (to " + fs::read_symlink(path, ignored).string() + ")";
+  }
+  const fs::file_status status = fs::status(path, ignored);
+  if (fs::is_directory(status)) return "a folder";
+  if (fs::is_fifo(status)) return "a FIFO";
+  if (fs::is_character_file(status) || fs::is_block_file(status)) return "a device";
+  if (fs::is_socket(status)) return "a socket";
+  return {};
+}
+
+std::string memo_absence(const TableFacts& facts) {
+  return "its memo file " + facts.memo_file + " is " +
+         (facts.memo_stand_in.empty() ? std::string("missing") : facts.memo_stand_in + ", not a file");
 }
 
 std::string existing_file(const std::string& path, const std::string& extension) {
