@@ -1,9 +1,11 @@
 #include "index_access.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <fstream>
 #include <vector>
 
@@ -33,6 +35,36 @@ bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400
 
 bool all_digits(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The number laid out by the engine's own STR() in `width` with `decimals`, as an index stores it
+// (rounded to the decimals; stars when it does not fit, which sort before every number).
+bool number_as_key(const std::string& typed, int width, int decimals, std::string& key) {
+  const std::string number = typed[0] == '+' ? typed.substr(1) : typed;
+  const std::string layout = "STR(" + number + "," + std::to_string(width) + "," + std::to_string(decimals) + ")";
+  std::vector<char> text(static_cast<size_t>(width) + 1, '\0');
+  if (!KDEVALSTRING(layout.c_str(), text.data())) {
+    print_engine_error();
+    return false;
+  }
+  key = text.data();
+  return true;
+}
+
+// A character key that is one number or one date written as text, STR(QTY,5) or DTOS(BORN) (the
+// way the tool's index command advises): the number's decimals, or -1 for a date; -2 for any
+// other key.
+int text_key_of_one_value(const IndexInfo& index) {
+  std::string key;
+  for (const char c : index.key) {
+    if (c != ' ') key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  static const std::regex kDate(R"(DTOS\(([A-Z_][A-Z0-9_]*)\))");
+  static const std::regex kNumber(R"(STR\(([A-Z_][A-Z0-9_]*)(,[0-9]+(,([0-9]+))?)?\))");  // width: the key's
+  std::smatch match;
+  if (std::regex_match(key, match, kDate)) return -1;
+  if (!std::regex_match(key, match, kNumber)) return -2;
+  return match[4].matched ? std::atoi(match[4].str().c_str()) : 0;  // STR(QTY) is STR(QTY,10,0)
 }
 
 }  // namespace
@@ -101,33 +133,27 @@ std::string date_as_dtos(const std::string& typed) {
 bool typed_seek_key(const IndexInfo& index, const std::string& typed, const CodePage* page,
                     std::string& key, std::string& why) {
   switch (index.facts.key_type) {
-    case 'N': {
+    case 'N':
       if (!is_decimal_number(typed)) {
         why = "the key of " + index.key + " is a number: '" + typed + "' is none";
         return false;
       }
-      // The engine's own STR() lays the number out as the index stores it (rounded to the key's
-      // decimals; stars when it does not fit, which sort before every number).
-      const std::string number = typed[0] == '+' ? typed.substr(1) : typed;
-      const std::string layout = "STR(" + number + "," + std::to_string(index.facts.key_length) + "," +
-                                 std::to_string(index.facts.key_decimals) + ")";
-      std::vector<char> text(static_cast<size_t>(index.facts.key_length) + 1, '\0');
-      if (!KDEVALSTRING(layout.c_str(), text.data())) {
-        print_engine_error();
-        return false;
-      }
-      key = text.data();
-      return true;
-    }
+      return number_as_key(typed, index.facts.key_length, index.facts.key_decimals, key);
     case 'D': {
       const bool blank = typed.find_first_not_of(' ') == std::string::npos;
       key = blank ? std::string(8, ' ') : date_as_dtos(typed);
       if (key.empty()) why = "the key of " + index.key + " is a date: give it as 1999-12-31 or 19991231";
       return !key.empty();
     }
-    default:
-      key = encode(typed, page);
+    default: {
+      // A number or a date typed for a key that writes one as text is laid out as the key
+      // writes it; other text (a start of the key, "2000") is sought as typed.
+      const int decimals = text_key_of_one_value(index);
+      if (decimals >= 0 && is_decimal_number(typed)) return number_as_key(typed, index.facts.key_length, decimals, key);
+      key = decimals == -1 ? date_as_dtos(typed) : std::string();
+      if (key.empty()) key = encode(typed, page);
       return true;
+    }
   }
 }
 

@@ -70,7 +70,9 @@ const std::vector<Command>& commands() {
       {"reindex", "FILE NTX...", "rebuilds the indexes of a table", {}, 2, SIZE_MAX, "", run_reindex},
       {"seek", "FILE NTX KEY", "the record of a key (or the next one)", {kEncoding}, 3, 3,
        "  KEY is typed as the key's type reads: a number (5, -0.5), a date (1999-12-31 or\n"
-       "  19991231), or text, of which the start is enough (SMI); exit 1 when not found\n"
+       "  19991231), or text, of which the start is enough (SMI); exit 1 when not found.\n"
+       "  A key of one number or date written as text, STR(QTY,5) or DTOS(BORN), takes\n"
+       "  the number or date typed the same way\n"
        KORDIN_ENCODING_HELP,
        run_seek},
       {"check", "FILE NTX", "tests an index against its table (exit 0 when consistent, 1 when not)", {}, 2, 2,
