@@ -77,6 +77,27 @@ TEST_F(MessagesTest, WhatIsThereInPlaceOfAFileIsNamedAndNothingWaits) {
   expect("memo memo.dbf 1 NOTES", 4, "its memo file memo.dbt is a FIFO");
 }
 
+// A header the engine refuses: the message says which of its numbers is wrong, not only the
+// version byte (which may be sound).
+TEST_F(MessagesTest, ADamagedHeaderSaysWhatIsWrongWithIt) {
+  const std::vector<uint8_t> table = read_file(file("people.dbf"));  // 3 fields, header 129 bytes
+  const auto damaged = [&](const std::string& name, size_t keep, size_t at, std::vector<uint8_t> bytes) {
+    std::vector<uint8_t> copy(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(keep));
+    std::copy(bytes.begin(), bytes.end(), copy.begin() + static_cast<std::ptrdiff_t>(at));
+    write_file(file(name), copy);
+  };
+  damaged("cut.dbf", 100, 0, {});
+  damaged("reclen.dbf", table.size(), 10, {5, 0});
+  damaged("huge.dbf", table.size(), 8, {0xF0, 0xFF});
+  damaged("short.dbf", 20, 0, {});
+  write_file(file("empty.dbf"), {});
+  expect("info cut.dbf", 3, "cut.dbf: version byte 0x03, dBASE III or IV, no memo file; but the file ends inside its header (100 of 129 bytes)");
+  expect("list reclen.dbf", 3, "its record length (5) is not 1 + the lengths of its 3 fields (22)");
+  expect("get huge.dbf 1 NAME", 3, "its header length (65520) is past any table header");
+  expect("info short.dbf", 3, "short.dbf is not a table: 20 bytes, too short for a table header");
+  expect("info empty.dbf", 3, "empty.dbf is not a table: the file is empty");
+}
+
 TEST_F(MessagesTest, ListForProgramsCarriesRecordNumbersAndNulls) {
   const ToolRun csv = run("list people.dbf --format csv --recno");
   EXPECT_EQ(csv.out,

@@ -15,6 +15,7 @@ namespace kordin_tool {
 
 namespace {
 constexpr size_t kDescriptorBytes = 18;
+constexpr uintmax_t kTableHeaderBytes = 32;
 constexpr int kErrorTextBytes = 96;
 constexpr size_t kAliasLength = 8;
 constexpr int kUnknownFunction = 2100;
@@ -37,14 +38,24 @@ std::string alias_for(const std::string& file) {
 void explain_refusal(const std::string& file) {
   TableFacts facts;
   std::string ignored;
-  if (!read_table_facts(file, "", facts, ignored)) return;
+  if (!read_table_facts(file, "", facts, ignored)) {
+    std::error_code unknown;
+    const uintmax_t size = std::filesystem::file_size(existing_file(file, ".dbf"), unknown);
+    if (!unknown && size < kTableHeaderBytes) {
+      std::fprintf(stderr, "kordin: %s is not a table: %s\n", file.c_str(),
+                   size == 0 ? "the file is empty"
+                             : (std::to_string(size) + " bytes, too short for a table header").c_str());
+    }
+    return;
+  }
   note_failure(kBadData);
   if (version_meaning(facts.version).rfind("unknown", 0) == 0) {
     std::fprintf(stderr, "kordin: %s is not a table (version byte 0x%02X)\n", file.c_str(), facts.version);
     return;
   }
-  std::fprintf(stderr, "kordin: %s: version byte 0x%02X, %s\n", file.c_str(), facts.version,
-               version_meaning(facts.version).c_str());
+  const std::string damage = header_damage(facts);
+  std::fprintf(stderr, "kordin: %s: version byte 0x%02X, %s%s%s\n", file.c_str(), facts.version,
+               version_meaning(facts.version).c_str(), damage.empty() ? "" : "; but ", damage.c_str());
 }
 
 // A table that is there but would not open: its memo file missing, else no permission or

@@ -176,6 +176,23 @@ std::string what_stands_at(const std::string& path) {
   return {};
 }
 
+std::string header_damage(const TableFacts& facts) {
+  constexpr size_t kLongestHeader = 0x7FFF;
+  const std::string length = std::to_string(facts.header_length);
+  if (facts.header_length > kLongestHeader) return "its header length (" + length + ") is past any table header";
+  if (facts.header_read < facts.header_length) {
+    return "the file ends inside its header (" + std::to_string(facts.header_read) + " of " + length + " bytes)";
+  }
+  if (facts.header_length <= kTableHeader) return "its header length (" + length + ") leaves no room for fields";
+  size_t sum = 1;
+  for (const TableField& field : facts.fields) sum += static_cast<size_t>(field.length);
+  if (facts.record_length != sum) {
+    return "its record length (" + std::to_string(facts.record_length) + ") is not 1 + the lengths of its " +
+           std::to_string(facts.fields.size()) + " fields (" + std::to_string(sum) + ")";
+  }
+  return {};
+}
+
 std::string memo_absence(const TableFacts& facts) {
   return "its memo file " + facts.memo_file + " is " +
          (facts.memo_stand_in.empty() ? std::string("missing") : facts.memo_stand_in + ", not a file");
@@ -200,6 +217,9 @@ bool read_table_facts(const std::string& path, const std::string& encoding, Tabl
     return false;
   }
   facts.path = file;
+  facts.header_length = header[8] | (header[9] << 8);
+  facts.header_read = header.size();
+  facts.record_length = header[10] | (header[11] << 8);
   facts.version = header[0];
   facts.year = 1900 + header[1];
   facts.month = header[2];

@@ -34,8 +34,16 @@ struct TableFacts {
   bool memo_found = false;
   std::string memo_stand_in;  // what is there in its place when it is no file ("a folder" ...)
   int null_flags = -1;  // the index of the _NullFlags field, -1 none
+  size_t header_length = 0;      // as bytes 8-9 say
+  size_t header_read = 0;        // how much of it the file holds
+  size_t record_length = 0;      // as bytes 10-11 say
   bool foxpro() const;
 };
+
+// What is wrong with the header's own numbers (the engine refuses such a table): the file
+// ending inside the header, a header length that holds no fields or is past any header, a
+// record length that is not 1 + the fields' lengths. Empty when they agree.
+std::string header_damage(const TableFacts& facts);
 
 // "its memo file T.DBT is missing" (or "... is a folder" and the like), for a table whose memo
 // file cannot be read.
