@@ -98,6 +98,18 @@ TEST_F(MessagesTest, ADamagedHeaderSaysWhatIsWrongWithIt) {
   expect("info empty.dbf", 3, "empty.dbf is not a table: the file is empty");
 }
 
+// A record number past the table's end is refused with the count, and a change naming one
+// changes nothing (the engine would stop a range at the last record and remove up to it).
+TEST_F(MessagesTest, ARecordThatIsNotThereChangesNothing) {
+  const std::vector<uint8_t> before = read_file(file("people.dbf"));
+  for (const char* arguments : {"get people.dbf 4 NAME", "eval people.dbf NAME 4", "set people.dbf 4 NAME X",
+                                "delete people.dbf 1 4", "recall people.dbf 2 9", "delete people.dbf --range 2 9"}) {
+    expect(arguments, 3, "people.dbf has no record ");
+  }
+  expect("delete people.dbf --range 3 2", 2, "usage");
+  EXPECT_EQ(read_file(file("people.dbf")), before);
+}
+
 TEST_F(MessagesTest, ListForProgramsCarriesRecordNumbersAndNulls) {
   const ToolRun csv = run("list people.dbf --format csv --recno");
   EXPECT_EQ(csv.out,

@@ -114,19 +114,21 @@ int finish(bool done) {
   return done && !error ? 0 : 1;
 }
 
-// Marks (or unmarks) each record given.
+// Marks (or unmarks) each record given; none when one of them is not in the table.
 int mark_records(const Invocation& invocation, bool deleted) {
+  std::vector<int32_t> records;
   for (size_t i = 1; i < invocation.count(); ++i) {
-    if (!record_number_argument(invocation.at(i))) return 2;
+    records.push_back(record_number_argument(invocation.at(i)));
+    if (!records.back()) return 2;
   }
-  if (!open_writable(invocation)) return 1;
+  if (!records_are_there(invocation.at(0), records) || !open_writable(invocation)) return 1;
   bool done = true;
   for (size_t i = 1; i < invocation.count() && done; ++i) {
     const int32_t record = record_number_argument(invocation.at(i));
     done = KDGO(record) != 0 && (deleted ? KDDELETEREC() : KDRECALL()) != 0;
     if (!done) {
       const bool reported = print_engine_error();
-      if (!reported) complain(kNo, "no record " + std::to_string(record));
+      if (!reported) complain(kNo, "record " + std::to_string(record) + " was not changed");
       explain_busy(invocation.at(0), record);
     }
   }
@@ -167,8 +169,9 @@ int run_delete(const Invocation& invocation) {
     if (invocation.count() != 3) return 2;
     const int32_t first = record_number_argument(invocation.at(1)),
                   last = record_number_argument(invocation.at(2));
-    if (!first || !last) return 2;
-    if (!open_writable(invocation)) return 1;
+    if (!first || !last || first > last) return 2;
+    // The engine stops a range at the last record; a range past it is refused, not cut short.
+    if (!records_are_there(invocation.at(0), {last}) || !open_writable(invocation)) return 1;
     const bool done = KDDELETERANGE(first, last) != 0;
     if (done) std::printf("%d records left\n", KDNUMRECS());
     return finish(done, invocation);

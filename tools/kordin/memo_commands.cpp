@@ -19,14 +19,13 @@ namespace {
 // Opens the table and goes to the record; false after printing why not (a memo file that is
 // missing, or no file, has been named).
 bool open_at_record(const Invocation& invocation, int32_t record, bool writable, TableFacts& facts) {
+  if (writable && !records_are_there(invocation.at(0), {record})) return false;
   if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), writable, facts)) return false;
   if (!facts.memo_file.empty() && !facts.memo_found) {
     KDCLOSE();
     return false;
   }
-  KDGO(record);
-  if (KDRECNO() == record) return true;
-  if (!print_engine_error()) std::fprintf(stderr, "kordin: no record %d\n", record);
+  if (go_to_record(invocation.at(0), record)) return true;
   KDCLOSE();
   return false;
 }

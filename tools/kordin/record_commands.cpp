@@ -22,8 +22,7 @@ namespace {
 // the engine's error.
 bool open_at(const Invocation& invocation, int32_t number, bool writing, TableFacts& facts) {
   if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), writing, facts)) return false;
-  if (KDGO(number) && KDRECNO() == number) return true;
-  if (!print_engine_error()) std::fprintf(stderr, "kordin: no record %d\n", number);
+  if (go_to_record(invocation.at(0), number)) return true;
   KDCLOSE();
   return false;
 }
@@ -45,7 +44,9 @@ bool checked_value(const Invocation& invocation, TypedValue& value) {
   TableFacts facts;
   if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), false, facts)) return false;
   const TableField* field = field_named(facts, invocation.at(2));
+  const bool there = go_to_record(invocation.at(0), record_number_argument(invocation.at(1)));
   KDCLOSE();
+  if (!there) return false;
   // The engine writes no Visual FoxPro table: opening it for writing says so.
   if (facts.foxpro()) return true;
   if (field == nullptr) {

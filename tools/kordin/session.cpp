@@ -167,6 +167,29 @@ int32_t record_number_argument(const std::string& text) {
              : 0;
 }
 
+bool go_to_record(const std::string& file, int32_t record) {
+  const int32_t count = KDNUMRECS();
+  if (record > count) {
+    char ignored[kErrorTextBytes];
+    KDERRSTRING(ignored);  // an earlier error of no consequence for this one
+    complain(kBadData, file + " has no record " + std::to_string(record) + ": it holds " + std::to_string(count));
+    return false;
+  }
+  if (KDGO(record) && KDRECNO() == record) return true;
+  if (!print_engine_error()) complain(kBadData, file + " has no record " + std::to_string(record));
+  return false;
+}
+
+bool records_are_there(const std::string& file, const std::vector<int32_t>& records) {
+  if (!open_table(file, false)) return false;
+  bool there = true;
+  for (const int32_t record : records) {
+    if (!(there = go_to_record(file, record))) break;
+  }
+  KDCLOSE();
+  return there;
+}
+
 int16_t open_table(const std::string& file, bool writable) {
   if (!file_is_there(file, ".dbf", "a table")) return 0;
   const int16_t area = writable ? KDUSEDBF(file.c_str()) : KDUSEDBFRO(file.c_str());

@@ -51,6 +51,14 @@ std::vector<Field> current_fields();
 // A record number argument: 0 when it is not a positive decimal number.
 int32_t record_number_argument(const std::string& text);
 
+// Goes to `record` of the open table `file`; false after saying why not ("people.dbf has no
+// record 9: it holds 3", exit 3, or the engine's error).
+bool go_to_record(const std::string& file, int32_t record);
+
+// True when the table holds each record, looked at read-only before a change so that a
+// refused one stamps no date either; false after saying which is not there.
+bool records_are_there(const std::string& file, const std::vector<int32_t>& records);
+
 // Opens a table, read-only unless `writable`, and gives it its base name as alias when the
 // name fits one ("ntx_char" for ntx_char.dbf), so that keys naming their table work. The area
 // number, or 0 after printing why not.
