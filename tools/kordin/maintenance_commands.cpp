@@ -154,7 +154,9 @@ int run_create(const Invocation& invocation) {
 int run_copy(const Invocation& invocation) {
   if (!open_table(invocation.at(0), false)) return 1;
   const char* target = invocation.at(1).c_str();
-  return finish((invocation.has("structure") ? KDCOPYSTRUC(target) : KDCOPY(target)) != 0);
+  const int code = finish((invocation.has("structure") ? KDCOPYSTRUC(target) : KDCOPY(target)) != 0);
+  if (code != 0) explain_busy(invocation.at(0), 0);  // the copy reads under the whole-file lock
+  return code;
 }
 
 int run_append(const Invocation& invocation) {

@@ -1,6 +1,10 @@
 #include "session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -58,8 +62,8 @@ void explain_refusal(const std::string& file) {
                version_meaning(facts.version).c_str(), damage.empty() ? "" : "; but ", damage.c_str());
 }
 
-// A table that is there but would not open: its memo file missing, else no permission or
-// another program's exclusive hold.
+// A table that is there but would not open: its memo file missing, another program's exclusive
+// hold, or what the system says (no permission).
 void explain_open_failure(const std::string& file) {
   TableFacts facts;
   std::string ignored;
@@ -68,10 +72,16 @@ void explain_open_failure(const std::string& file) {
     note_failure(kMissingFile);
     return;
   }
-  std::fprintf(stderr,
-               "kordin: %s is there but cannot be opened: no permission, or another program holds it "
-               "exclusively\n",
-               file.c_str());
+  // The engine could not have it: when the file itself opens, another program's hold is why.
+  const int descriptor = ::open(existing_file(file, ".dbf").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int cause = errno;
+  if (descriptor >= 0) {
+    ::close(descriptor);
+    std::fprintf(stderr, "kordin: %s is held exclusively by another program\n", file.c_str());
+    note_failure(kBusy);
+    return;
+  }
+  std::fprintf(stderr, "kordin: %s is there but cannot be opened: %s\n", file.c_str(), std::strerror(cause));
 }
 
 }  // namespace
