@@ -46,6 +46,9 @@ TEST_F(TypedSetTest, ValuesAreCheckedAgainstTheirField) {
       {"OK", "Y", "true", nullptr},
       {"NAME", "abcdefghijabcdefghijabcdefghij", nullptr, "30 characters do not fit NAME (C 20)"},
       {"NAME", "Zoë", "Zoë", nullptr},
+      {"NAME", "Привет", nullptr, "holds characters that the table's code page (1252 Windows Western) cannot store"},
+      {"NAME", "€ Ã©", "€ Ã©", nullptr},
+      {"nAmE", "ANNE", "ANNE", nullptr},
       {"NOPE", "1", nullptr, "has no field NOPE"},
   };
   for (const SetCase& c : cases) {
@@ -63,6 +66,24 @@ TEST_F(TypedSetTest, ValuesAreCheckedAgainstTheirField) {
   }
   EXPECT_EQ(run("set t.dbf 1 NAME abcdefghijabcdefghijabcdefghij --truncate").code, 0);
   EXPECT_EQ(run("get t.dbf 1 NAME").out, "abcdefghijabcdefghij\n");
+}
+
+// Text the table's code page cannot hold is refused, not stored as '?', in a field or a memo;
+// a field is named as info shows it, its name decoded from the table's code page.
+TEST_F(TypedSetTest, TextIsStoredOnlyWhenItsCodePageHoldsIt) {
+  DbfBuilder({{"ЦЕНА", 'C', 10}}).record({"a"}).write(file("names.dbf"));
+  EXPECT_NE(run("info names.dbf").out.find("ЦЕНА"), std::string::npos);
+  EXPECT_EQ(run("set names.dbf 1 ЦЕНА Gruß").code, 0);
+  EXPECT_EQ(run("get names.dbf 1 ЦЕНА").out, "Gruß\n");
+  ASSERT_EQ(run("create memo.dbf NOTES:M").code, 0);  // its memo file
+  DbfBuilder({{"NOTES", 'M', 10}}).version(0x83).record({""}).write(file("memo.dbf"));
+  const std::vector<uint8_t> before = read_file(file("memo.dbf"));
+  const ToolRun refused = run("memo memo.dbf 1 NOTES --set 'Привет'");
+  EXPECT_EQ(refused.code, 3) << refused.out;
+  EXPECT_NE(refused.out.find("cannot store"), std::string::npos) << refused.out;
+  EXPECT_EQ(read_file(file("memo.dbf")), before);
+  EXPECT_EQ(run("memo memo.dbf 1 NOTES --set 'Привет' --encoding cp1251").code, 0);
+  EXPECT_EQ(run("memo memo.dbf 1 NOTES --encoding cp1251").out, "Привет\n");
 }
 
 TEST_F(TypedSetTest, CreateRefusesFieldsATableCannotHold) {

@@ -11,6 +11,7 @@
 #include "session.h"
 #include "table_facts.h"
 #include "terminal_text.h"
+#include "typed_values.h"
 
 namespace kordin_tool {
 
@@ -62,6 +63,12 @@ int run_memo(const Invocation& invocation) {
   const int32_t record = record_number_argument(invocation.at(1));
   if (record == 0) return 2;
   TableFacts facts;
+  std::string why, ignored;
+  if (set && read_table_facts(invocation.at(0), invocation.value("encoding"), facts, ignored) &&
+      !stores_exactly(invocation.value("set"), facts.page, why)) {
+    complain(kBadData, why + ", for the memo " + invocation.at(2));
+    return 1;
+  }
   if (!open_at_record(invocation, record, set, facts)) return 1;
   const std::string& field = invocation.at(2);
   bool failed = false;

@@ -27,13 +27,16 @@ bool open_at(const Invocation& invocation, int32_t number, bool writing, TableFa
   return false;
 }
 
+// The field named as the engine names it or as info shows it (names in the table's code page
+// are decoded there), letters in any case.
 const TableField* field_named(const TableFacts& facts, const std::string& name) {
+  const auto same = [](const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+  };
   for (const TableField& field : facts.fields) {
-    if (field.engine_name.size() == name.size() &&
-        std::equal(name.begin(), name.end(), field.engine_name.begin(),
-                   [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; })) {
-      return &field;
-    }
+    if (same(field.engine_name, name) || same(field.name, name)) return &field;
   }
   return nullptr;
 }

@@ -41,6 +41,15 @@ bool number_fits(const TableField& field, const std::string& typed, std::string&
 
 }  // namespace
 
+bool stores_exactly(const std::string& typed, const CodePage* page, std::string& why) {
+  constexpr int kEngineCharacterSet = 1252;  // for a table that names no code page
+  const CodePage* stored_in = page ? page : code_page_by_number(kEngineCharacterSet);
+  if (decode(encode(typed, stored_in), stored_in) == typed) return true;
+  why = "'" + typed + "' holds characters that the table's code page (" + std::to_string(stored_in->number) +
+        " " + stored_in->name + ") cannot store (--encoding names the table's own, if it is another)";
+  return false;
+}
+
 std::string field_title(const TableField& field) {
   std::string title = field.name + " (" + field.type + " " + std::to_string(field.length);
   if (field.decimals > 0 && (field.type == 'N' || field.type == 'F')) title += "." + std::to_string(field.decimals);
@@ -55,6 +64,10 @@ bool check_typed_value(const TableField& field, const CodePage* page, const std:
   }
   switch (field.type) {
     case 'C': {
+      if (!stores_exactly(typed, page, why)) {
+        why += ", for " + field_title(field);
+        return false;
+      }
       value.text = encode(typed, page);
       if (value.text.size() > static_cast<size_t>(field.length)) {
         if (!truncate) {

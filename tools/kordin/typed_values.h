@@ -20,6 +20,10 @@ struct TypedValue {
 bool check_typed_value(const TableField& field, const CodePage* page, const std::string& typed,
                        bool truncate, TypedValue& value, std::string& why);
 
+// True when `typed` (UTF-8) comes back the same from the table's code page (Windows-1252, the
+// engine's own, when it names none); false with `why` set when characters would be lost.
+bool stores_exactly(const std::string& typed, const CodePage* page, std::string& why);
+
 // "NAME (C 20)", "BALANCE (N 10.2)": a field as messages name it.
 std::string field_title(const TableField& field);
 
