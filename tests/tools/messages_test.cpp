@@ -110,6 +110,17 @@ TEST_F(MessagesTest, ARecordThatIsNotThereChangesNothing) {
   EXPECT_EQ(read_file(file("people.dbf")), before);
 }
 
+// An index left behind by a change: a seek that lands on a record no longer holding the key
+// says the index is stale rather than "found", and a walk that fails says what to run.
+TEST_F(MessagesTest, AStaleIndexIsSaidToBeStale) {
+  ASSERT_EQ(run("index people.dbf names.ntx NAME").code, 0);
+  ASSERT_EQ(run("pack people.dbf").code, 0);  // OTTO's record 2 now holds EMIL; names.ntx not kept
+  expect("seek people.dbf names.ntx OTTO", 3, "names.ntx is stale: the key leads to record 2, which no longer holds it");
+  expect("list people.dbf --index names.ntx", 3, "names.ntx may be stale: kordin check people.dbf names.ntx");
+  ASSERT_EQ(run("reindex people.dbf names.ntx").code, 0);
+  expect("seek people.dbf names.ntx EMIL", 0, "found record 2: EMIL");
+}
+
 TEST_F(MessagesTest, ListForProgramsCarriesRecordNumbersAndNulls) {
   const ToolRun csv = run("list people.dbf --format csv --recno");
   EXPECT_EQ(csv.out,

@@ -1,6 +1,7 @@
 #include "index_access.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +129,23 @@ std::string date_as_dtos(const std::string& typed) {
   if (month < 1 || month > 12 || day < 1) return {};
   const int days = kDays[month - 1] + (month == 2 && is_leap(year) ? 1 : 0);
   return day <= days ? digits : std::string();
+}
+
+std::string record_key_text(const IndexInfo& index) {
+  std::string expression = index.key;
+  if (index.facts.key_type == 'D') expression = "DTOS(" + expression + ")";
+  if (index.facts.key_type == 'N') {
+    expression = "STR(" + expression + "," + std::to_string(index.facts.key_length) + "," +
+                 std::to_string(index.facts.key_decimals) + ")";
+  }
+  // The result is copied without a terminator (and not at all when it is empty).
+  std::vector<char> text(static_cast<size_t>(std::max<int16_t>(index.facts.key_length, 0)) + 512, '\0');
+  if (!KDEVALSTRING(expression.c_str(), text.data())) {
+    char ignored[96];
+    KDERRSTRING(ignored);
+    return {};
+  }
+  return std::string(text.data(), strnlen(text.data(), text.size()));
 }
 
 bool typed_seek_key(const IndexInfo& index, const std::string& typed, const CodePage* page,

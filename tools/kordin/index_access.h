@@ -28,6 +28,10 @@ IndexInfo index_info(int16_t number);
 bool typed_seek_key(const IndexInfo& index, const std::string& typed, const CodePage* page,
                     std::string& key, std::string& why);
 
+// The current record's key in the seek text's form (a date as CCYYMMDD, a number laid out by
+// STR() in the key's width): what the index should hold for it.
+std::string record_key_text(const IndexInfo& index);
+
 // A date typed as CCYY-MM-DD or CCYYMMDD, a real calendar date, as CCYYMMDD; empty when it is
 // neither. (Also used to check a value for a date field.)
 std::string date_as_dtos(const std::string& typed);

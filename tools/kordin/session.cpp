@@ -84,6 +84,8 @@ void explain_open_failure(const std::string& file) {
   std::fprintf(stderr, "kordin: %s is there but cannot be opened: %s\n", file.c_str(), std::strerror(cause));
 }
 
+int g_last_error = 0;
+
 }  // namespace
 
 void start_session() {
@@ -97,9 +99,12 @@ void start_session() {
   KDSETNUMNTX(-1);
 }
 
+int last_engine_error() { return g_last_error; }
+
 bool print_engine_error() {
   char text[kErrorTextBytes] = {};
   if (!KDERRSTRING(text)) return false;
+  g_last_error = std::atoi(text);
   std::fprintf(stderr, "kordin: %s\n", text);
   note_failure(exit_code_of_error(std::atoi(text)));
   name_expression_fault(std::atoi(text));

@@ -22,6 +22,9 @@ void start_session();
 // code; true when there was one.
 bool print_engine_error();
 
+// The number of the engine error printed last (0 before any).
+int last_engine_error();
+
 // After engine error `number`: when an expression failed on a word, names the field or the
 // function that is not known.
 void name_expression_fault(int number);
