@@ -158,6 +158,9 @@ int run_test(TestJob& job) {
     return kIndexInconsistent;
   }
   job.records = records;
+  // Keys of an empty table are told for what they are: going to the first record would fail
+  // on them first (908) and leave the check not run.
+  if (records == 0 && job.whole_truth) return check_empty(job);
   if (engine::go_top(area) < 0) {
     job.fail(IndexFault::not_run, 0);
     return kIndexInconsistent;

@@ -89,6 +89,11 @@ TEST_F(BuildTest, AnEmptyTablePassesOnlyWithAnEmptyIndex) {
   ASSERT_GT(left, 0);
   EXPECT_EQ(KDTESTNTX(left), 0);
   errors();  // going to the first record already finds the key without a record (908)
+  // The check tells the keys of an emptied table (a zap without its index) for what they are.
+  KordinIndexCheck check{};
+  EXPECT_EQ(kordin_check_index(left, &check), 0);
+  EXPECT_EQ(check.fault, KORDIN_INDEX_RECORD_OUT_OF_RANGE);
+  EXPECT_TRUE(errors().empty()) << ::testing::PrintToString(errors());
   EXPECT_EQ(KDTESTNTX(99), 0);
   EXPECT_EQ(errors(), std::vector<int>{946});
 }
