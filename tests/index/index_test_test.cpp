@@ -146,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                   KORDIN_INDEX_DUPLICATE_KEY},
         TruthCase{"unique, a key missing", 6, "", true, {{"ALICE", 1}, {"BOB", 2}},
                   KORDIN_INDEX_RECORD_MISSING},
+        TruthCase{"plain, the first key past the table's end", 6, "", false,
+                  {{"AARON", 9}, {"ALICE", 1}, {"BOB", 2}, {"BOB", 3}, {"CAROL", 4}},
+                  KORDIN_INDEX_RECORD_OUT_OF_RANGE},
         TruthCase{"plain, a key unlike its record", 6, "", false,
                   {{"ALICE", 1}, {"BOB", 2}, {"BOB", 3}, {"CAROLE", 4}}, KORDIN_INDEX_KEY_DIFFERS}));
 
