@@ -121,6 +121,22 @@ TEST_F(MessagesTest, AStaleIndexIsSaidToBeStale) {
   expect("seek people.dbf names.ntx EMIL", 0, "found record 2: EMIL");
 }
 
+// create writes over no table, and copy and append never take the table they read for the other
+// one (another case of its name, a link to it): the table is left as it was.
+TEST_F(MessagesTest, NoCommandDestroysTheTableItNamesTwice) {
+  const std::vector<uint8_t> before = read_file(file("people.dbf"));
+  fs::create_symlink("people.dbf", file("alias.dbf"));
+  expect("create people.dbf A:C:5", 2, "people.dbf is there already");
+  expect("create PEOPLE A:C:5", 2, "people.dbf is there already");
+  expect("copy people.dbf ./PEOPLE.DBF", 2, "./PEOPLE.DBF is the table people.dbf itself");
+  expect("copy people.dbf alias.dbf", 2, "alias.dbf is the table people.dbf itself");
+  expect("append people.dbf alias", 2, "alias is the table people.dbf itself");
+  expect("append people.dbf gone.dbf", 4, "gone.dbf: no such file");
+  EXPECT_EQ(read_file(file("people.dbf")), before);
+  expect("copy people.dbf other.dbf", 0, "");
+  expect("copy people.dbf other.dbf", 0, "");  // another table is replaced, as asked
+}
+
 TEST_F(MessagesTest, ListForProgramsCarriesRecordNumbersAndNulls) {
   const ToolRun csv = run("list people.dbf --format csv --recno");
   EXPECT_EQ(csv.out,

@@ -80,7 +80,8 @@ const std::vector<Command>& commands() {
        "  once; a conditional index holds exactly the records that pass its condition, a unique\n"
        "  one each key of the table once. Tables of any size; no lock is taken.\n",
        run_check},
-      {"create", "FILE NAME:TYPE:LEN[:DEC]...", "creates a table (and its memo file)", {}, 2, SIZE_MAX, "",
+      {"create", "FILE NAME:TYPE:LEN[:DEC]...", "creates a table (and its memo file)", {}, 2, SIZE_MAX,
+       "  FILE is a new table: a table that is there already is never written over (exit 2)\n",
        run_create},
       {"copy", "FILE TARGET [--structure]", "copies the records not deleted (or only the fields)",
        {{"structure", false}}, 2, 2, "  --structure     copies the fields only, no records\n", run_copy},

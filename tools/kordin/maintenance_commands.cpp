@@ -138,6 +138,7 @@ int mark_records(const Invocation& invocation, bool deleted) {
 }  // namespace
 
 int run_create(const Invocation& invocation) {
+  if (!no_table_at(invocation.at(0))) return 1;
   std::string texts;
   for (size_t i = 1; i < invocation.count(); ++i) {
     std::string text, why;
@@ -152,7 +153,8 @@ int run_create(const Invocation& invocation) {
 }
 
 int run_copy(const Invocation& invocation) {
-  if (!open_table(invocation.at(0), false)) return 1;
+  // A copy replaces a table at its target, but never the table it reads.
+  if (is_the_same_table(invocation.at(0), invocation.at(1)) || !open_table(invocation.at(0), false)) return 1;
   const char* target = invocation.at(1).c_str();
   const int code = finish((invocation.has("structure") ? KDCOPYSTRUC(target) : KDCOPY(target)) != 0);
   if (code != 0) explain_busy(invocation.at(0), 0);  // the copy reads under the whole-file lock
@@ -160,6 +162,9 @@ int run_copy(const Invocation& invocation) {
 }
 
 int run_append(const Invocation& invocation) {
+  if (!file_is_there(invocation.at(1), ".dbf", "a table") || is_the_same_table(invocation.at(0), invocation.at(1))) {
+    return 1;
+  }
   if (!open_writable(invocation)) return 1;
   const bool done = KDAPPENDFROM(invocation.at(1).c_str()) != 0;
   if (done) std::printf("%d records\n", KDNUMRECS());

@@ -182,6 +182,24 @@ int32_t record_number_argument(const std::string& text) {
              : 0;
 }
 
+bool no_table_at(const std::string& file) {
+  const std::string there = existing_file(file, ".dbf");
+  std::filesystem::path given(file);
+  if (!given.has_extension()) given += ".dbf";
+  const std::string stand_in = there.empty() ? what_stands_at(given.string()) : std::string();
+  if (there.empty() && stand_in.empty()) return true;
+  complain(kUsage, (there.empty() ? given.string() + " is " + stand_in : there + " is there already") +
+                       ": name a new table (remove the old one first to create it anew)");
+  return false;
+}
+
+bool is_the_same_table(const std::string& file, const std::string& other) {
+  std::error_code unknown;
+  if (!std::filesystem::equivalent(existing_file(file, ".dbf"), existing_file(other, ".dbf"), unknown)) return false;
+  complain(kUsage, other + " is the table " + file + " itself: name another");
+  return true;
+}
+
 bool go_to_record(const std::string& file, int32_t record) {
   const int32_t count = KDNUMRECS();
   if (record > count) {

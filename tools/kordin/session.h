@@ -54,6 +54,14 @@ std::vector<Field> current_fields();
 // A record number argument: 0 when it is not a positive decimal number.
 int32_t record_number_argument(const std::string& text);
 
+// False after saying so when a table is there at `file` already (in any case of its name):
+// create never writes over one.
+bool no_table_at(const std::string& file);
+
+// True after saying so when `other` names the table `file` itself (in any case of its name, or
+// through a link): a copy onto it, or an append from it, would read what it destroys.
+bool is_the_same_table(const std::string& file, const std::string& other);
+
 // Goes to `record` of the open table `file`; false after saying why not ("people.dbf has no
 // record 9: it holds 3", exit 3, or the engine's error).
 bool go_to_record(const std::string& file, int32_t record);
