@@ -18,6 +18,8 @@ namespace kordin_tool {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int kKeyExpressionOffset = 22;  // in the NTX header
 constexpr int kKeyExpressionSize = 256;
 constexpr uintmax_t kNtxPage = 1024;  // an index is its header page and a root page at least
@@ -69,6 +71,25 @@ int text_key_of_one_value(const IndexInfo& index) {
 }
 
 }  // namespace
+
+bool may_become_index(const std::string& name) {
+  fs::path target(name);
+  if (!target.has_extension()) target += ".ntx";
+  const std::string there = existing_file(target.string(), "");
+  const std::string stand_in = there.empty() ? what_stands_at(target.string()) : std::string();
+  if (there.empty() && stand_in.empty()) return true;
+  std::error_code unknown;
+  if (!there.empty() && fs::file_size(there, unknown) == 0 && !unknown) return true;
+  unsigned char signature[2] = {};
+  std::ifstream in(there, std::ios::binary);
+  const bool read = !there.empty() && in.read(reinterpret_cast<char*>(signature), 2);
+  const int word = signature[0] | signature[1] << 8;
+  if (read && (word == 6 || word == 7 || word == 262)) return true;
+  complain(kUsage, (there.empty() ? target.string() : there) + " is " +
+                       (stand_in.empty() ? std::string("there and is no index") : stand_in) +
+                       ": name another file for the index");
+  return false;
+}
 
 int16_t open_index_file(const std::string& name) {
   if (!file_is_there(name, ".ntx", "an index")) return 0;

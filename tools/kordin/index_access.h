@@ -12,6 +12,11 @@ namespace kordin_tool {
 
 struct CodePage;
 
+// True when an index may be written at `name` (".ntx" added without an extension): nothing is
+// there, an empty file, or an NTX index; false after saying so for anything else (the table, its
+// memo file, any other file), which an index would destroy.
+bool may_become_index(const std::string& name);
+
 // Opens the index on the current table: its number, or 0 after saying why not.
 int16_t open_index_file(const std::string& name);
 

@@ -128,7 +128,7 @@ int finish(bool ok) {
 
 int run_index(const Invocation& invocation) {
   const bool conditional = invocation.has("for");
-  if (!open_table(invocation.at(0), true)) return 1;
+  if (!may_become_index(invocation.at(1)) || !open_table(invocation.at(0), true)) return 1;
   int16_t number;
   {
     TerminalGauge gauge;

@@ -64,7 +64,8 @@ const std::vector<Command>& commands() {
        run_import_picture},
       {"index", "FILE NTX EXPR [--for COND]", "builds an index (of the records for which COND is true)",
        {{"for", true}}, 3, 3,
-       "  EXPR is a character expression: STR(QTY,5) for a number, DTOS(BORN) for a date\n"
+       "  EXPR is a character expression: STR(QTY,5) for a number, DTOS(BORN) for a date.\n"
+       "  NTX is a new file or an index: no other file (the table, its memo file) is written over\n"
        "  --for COND       only the records for which COND is true\n",
        run_index},
       {"reindex", "FILE NTX...", "rebuilds the indexes of a table", {}, 2, SIZE_MAX, "", run_reindex},
