@@ -122,13 +122,14 @@ TEST_F(MessagesTest, AStaleIndexIsSaidToBeStale) {
 }
 
 // create writes over no table, and copy and append never take the table they read for the other
-// one (another case of its name, a link to it); index writes over no file that is not an index
-// (the table, its memo file, a text): each is left as it was.
+// one (another case of its name, a link to it); index and copy write over no file of another
+// kind (the table, its memo file, an index, a text): each is left as it was.
 TEST_F(MessagesTest, NoCommandDestroysTheTableItNamesTwice) {
   const std::vector<uint8_t> before = read_file(file("people.dbf"));
   write_file(file("notes.txt"), {'h', 'i', '\n'});
   expect("index people.dbf people.dbf NAME", 2, "people.dbf is there and is no index");
   expect("index people.dbf notes.txt NAME", 2, "notes.txt is there and is no index");
+  expect("copy people.dbf notes.txt", 2, "notes.txt is there and is no table");
   EXPECT_EQ(read_file(file("notes.txt")), (std::vector<uint8_t>{'h', 'i', '\n'}));
   fs::create_symlink("people.dbf", file("alias.dbf"));
   expect("create people.dbf A:C:5", 2, "people.dbf is there already");

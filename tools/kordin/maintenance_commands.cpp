@@ -153,8 +153,11 @@ int run_create(const Invocation& invocation) {
 }
 
 int run_copy(const Invocation& invocation) {
-  // A copy replaces a table at its target, but never the table it reads.
-  if (is_the_same_table(invocation.at(0), invocation.at(1)) || !open_table(invocation.at(0), false)) return 1;
+  // A copy replaces a table at its target, but never the table it reads nor a file of another kind.
+  if (is_the_same_table(invocation.at(0), invocation.at(1)) || !may_become_table(invocation.at(1)) ||
+      !open_table(invocation.at(0), false)) {
+    return 1;
+  }
   const char* target = invocation.at(1).c_str();
   const int code = finish((invocation.has("structure") ? KDCOPYSTRUC(target) : KDCOPY(target)) != 0);
   if (code != 0) explain_busy(invocation.at(0), 0);  // the copy reads under the whole-file lock

@@ -193,6 +193,26 @@ bool no_table_at(const std::string& file) {
   return false;
 }
 
+bool may_become_table(const std::string& file) {
+  std::filesystem::path given(file);
+  if (!given.has_extension()) given += ".dbf";
+  const std::string there = existing_file(given.string(), "");
+  const std::string stand_in = there.empty() ? what_stands_at(given.string()) : std::string();
+  if (there.empty() && stand_in.empty()) return true;
+  std::error_code unknown;
+  if (!there.empty() && std::filesystem::file_size(there, unknown) == 0 && !unknown) return true;
+  TableFacts facts;
+  std::string ignored;
+  if (!there.empty() && read_table_facts(there, "", facts, ignored) && header_damage(facts).empty() &&
+      version_meaning(facts.version).rfind("unknown", 0) != 0) {
+    return true;
+  }
+  complain(kUsage, (there.empty() ? given.string() : there) + " is " +
+                       (stand_in.empty() ? std::string("there and is no table") : stand_in) +
+                       ": name another file for the copy");
+  return false;
+}
+
 bool is_the_same_table(const std::string& file, const std::string& other) {
   std::error_code unknown;
   if (!std::filesystem::equivalent(existing_file(file, ".dbf"), existing_file(other, ".dbf"), unknown)) return false;

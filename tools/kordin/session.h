@@ -58,6 +58,10 @@ int32_t record_number_argument(const std::string& text);
 // create never writes over one.
 bool no_table_at(const std::string& file);
 
+// True when a copy may write a table at `file`: nothing is there, an empty file, or a table it
+// replaces; false after saying so for anything else (a memo file, an index, a folder ...).
+bool may_become_table(const std::string& file);
+
 // True after saying so when `other` names the table `file` itself (in any case of its name, or
 // through a link): a copy onto it, or an append from it, would read what it destroys.
 bool is_the_same_table(const std::string& file, const std::string& other);
