@@ -41,6 +41,8 @@ TEST_F(MessagesTest, FailuresNameTheirCauseAndEndWithTheirCode) {
   expect("list folder", 4, "folder: a folder, not a table");
   expect("info noise.dbf", 3, "noise.dbf is not a table");
   expect("list memo.dbf", 4, "its memo file");
+  expect("import-picture memo.dbf 1 NOTES noise.dbf", 3, "noise.dbf is not a Windows bitmap (.BMP)");
+  expect("import-picture memo.dbf 1 NOTES gone.bmp", 4, "gone.bmp: no such file");
   expect("list people.dbf --where \"NOPE = 1\"", 3, "NOPE is not a field of the table");
   expect("list people.dbf --filter \"FROB(NAME)\"", 3, "FROB() is not a function");
   expect("list people.dbf --index people.dbf", 3, "people.dbf is not an NTX index");

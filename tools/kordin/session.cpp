@@ -1,8 +1,5 @@
 #include "session.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -10,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "exit_codes.h"
 #include "kordin_expression_facts.h"
@@ -73,15 +71,16 @@ void explain_open_failure(const std::string& file) {
     return;
   }
   // The engine could not have it: when the file itself opens, another program's hold is why.
-  const int descriptor = ::open(existing_file(file, ".dbf").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  errno = 0;
+  const bool readable = std::ifstream(existing_file(file, ".dbf"), std::ios::binary).is_open();
   const int cause = errno;
-  if (descriptor >= 0) {
-    ::close(descriptor);
+  if (readable) {
     std::fprintf(stderr, "kordin: %s is held exclusively by another program\n", file.c_str());
     note_failure(kBusy);
     return;
   }
-  std::fprintf(stderr, "kordin: %s is there but cannot be opened: %s\n", file.c_str(), std::strerror(cause));
+  std::fprintf(stderr, "kordin: %s is there but cannot be opened: %s\n", file.c_str(),
+               cause ? std::strerror(cause) : "no permission");
 }
 
 int g_last_error = 0;
