@@ -19,8 +19,9 @@ struct SetCase {
 class TypedSetTest : public ToolTest {
  protected:
   void SetUp() override {
-    DbfBuilder({{"NAME", 'C', 20}, {"BORN", 'D', 8}, {"QTY", 'N', 5}, {"PRICE", 'N', 8, 2}, {"OK", 'L', 1}})
-        .record({"ANNA", "19800101", "    1", "    1.00", "T"})
+    DbfBuilder({{"NAME", 'C', 20}, {"BORN", 'D', 8}, {"QTY", 'N', 5}, {"PRICE", 'N', 8, 2}, {"OK", 'L', 1},
+                {"BIG", 'N', 19}})
+        .record({"ANNA", "19800101", "    1", "    1.00", "T", "                  1"})
         .write(file("t.dbf"));
   }
 };
@@ -41,6 +42,9 @@ TEST_F(TypedSetTest, ValuesAreCheckedAgainstTheirField) {
       {"PRICE", "-9999.99", "-9999.99", nullptr},
       {"PRICE", "12.5", "12.50", nullptr},
       {"PRICE", "12.505", nullptr, "PRICE (N 8.2)"},
+      {"PRICE", "-.5", "-0.50", nullptr},
+      {"PRICE", "-0", "0.00", nullptr},
+      {"BIG", "1234567890123456789", "1234567890123456789", nullptr},  // every digit, no double
       {"OK", "maybe", nullptr, "true/false/yes/no"},
       {"OK", "no", "false", nullptr},
       {"OK", "Y", "true", nullptr},
@@ -87,7 +91,7 @@ TEST_F(TypedSetTest, TextIsStoredOnlyWhenItsCodePageHoldsIt) {
 }
 
 TEST_F(TypedSetTest, CreateRefusesFieldsATableCannotHold) {
-  for (const char* field : {"A:X:10", "A:N:0", "A:N:5:4", "A:D:5", "A:C:0", "A:C:300", "A:M:4", "1A:C:5", "A-B:C:5"}) {
+  for (const char* field : {"A:X:10", "A:N:0", "A:N:20", "A:N:5:4", "A:D:5", "A:C:0", "A:C:300", "A:M:4", "1A:C:5", "A-B:C:5"}) {
     const ToolRun create = run(std::string("create new.dbf ") + field);
     EXPECT_EQ(create.code, 3) << field << "\n" << create.out;
     EXPECT_NE(create.out.find(std::string("field '") + field + "'"), std::string::npos) << create.out;

@@ -15,7 +15,7 @@ namespace kordin_tool {
 namespace {
 
 constexpr int kMaxTextLength = 254;
-constexpr int kMaxNumberLength = 20;
+constexpr int kMaxNumberLength = 19;  // the engine makes a wider one 19
 
 bool is_field_name(const std::string& name) {
   if (name.empty() || name.size() > 10 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
@@ -39,7 +39,7 @@ std::string field_problem(char type, int& length, int decimals, bool length_give
       return {};
     case 'N':
     case 'F':
-      if (length < 1 || length > kMaxNumberLength) return "numeric fields are 1 to 20 characters wide";
+      if (length < 1 || length > kMaxNumberLength) return "numeric fields are 1 to 19 characters wide";
       if (decimals > 0 && decimals > length - 2) return "the decimals need a point and a digit before them within the width";
       return {};
     case 'D': return fixed(8, "D");

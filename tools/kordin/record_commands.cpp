@@ -66,8 +66,6 @@ bool checked_value(const Invocation& invocation, TypedValue& value) {
 
 bool replace_field(const std::string& name, const TypedValue& value) {
   switch (value.kind) {
-    case TypedValue::kNumber:
-      return KDREPLDOUBLE(name.c_str(), &value.number) != 0;
     case TypedValue::kBlank:
       return KDREPLSTRING(name.c_str(), "") != 0;
     default:

@@ -10,9 +10,8 @@
 namespace kordin_tool {
 
 struct TypedValue {
-  enum Kind { kText, kNumber, kBlank } kind = kText;
-  std::string text;    // kText: the bytes for the field, in the table's code page
-  double number = 0;   // kNumber
+  enum Kind { kText, kBlank } kind = kText;
+  std::string text;  // kText: the bytes for the field (text in the table's code page)
 };
 
 // Checks `typed` for `field`; false with `why` set when it does not fit. `truncate` cuts text
