@@ -77,6 +77,9 @@ TEST_F(MessagesTest, WhatIsThereInPlaceOfAFileIsNamedAndNothingWaits) {
   ASSERT_EQ(::mkfifo(file("memo.dbt").c_str(), 0600), 0);
   expect("list memo.dbf", 4, "memo.dbf: its memo file memo.dbt is a FIFO, not a file");
   expect("memo memo.dbf 1 NOTES", 4, "its memo file memo.dbt is a FIFO");
+  for (const char* arguments : {"pack memo.dbf", "zap memo.dbf", "copy memo.dbf other.dbf"}) {
+    expect(arguments, 4, "its memo file memo.dbt is a FIFO");
+  }
 }
 
 // A header the engine refuses: the message says which of its numbers is wrong, not only the

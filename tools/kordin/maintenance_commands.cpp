@@ -155,7 +155,7 @@ int run_create(const Invocation& invocation) {
 int run_copy(const Invocation& invocation) {
   // A copy replaces a table at its target, but never the table it reads nor a file of another kind.
   if (is_the_same_table(invocation.at(0), invocation.at(1)) || !may_become_table(invocation.at(1)) ||
-      !open_table(invocation.at(0), false)) {
+      !memo_file_usable(invocation.at(0)) || !open_table(invocation.at(0), false)) {
     return 1;
   }
   const char* target = invocation.at(1).c_str();

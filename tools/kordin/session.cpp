@@ -181,6 +181,14 @@ int32_t record_number_argument(const std::string& text) {
              : 0;
 }
 
+bool memo_file_usable(const std::string& file) {
+  TableFacts facts;
+  std::string ignored;
+  if (!read_table_facts(file, "", facts, ignored) || facts.memo_stand_in.empty()) return true;
+  complain(kMissingFile, file + ": " + memo_absence(facts));
+  return false;
+}
+
 bool no_table_at(const std::string& file) {
   const std::string there = existing_file(file, ".dbf");
   std::filesystem::path given(file);
@@ -243,7 +251,7 @@ bool records_are_there(const std::string& file, const std::vector<int32_t>& reco
 }
 
 int16_t open_table(const std::string& file, bool writable) {
-  if (!file_is_there(file, ".dbf", "a table")) return 0;
+  if (!file_is_there(file, ".dbf", "a table") || (writable && !memo_file_usable(file))) return 0;
   const int16_t area = writable ? KDUSEDBF(file.c_str()) : KDUSEDBFRO(file.c_str());
   if (!area) {
     char text[kErrorTextBytes] = {};

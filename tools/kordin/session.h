@@ -58,6 +58,10 @@ int32_t record_number_argument(const std::string& text);
 // create never writes over one.
 bool no_table_at(const std::string& file);
 
+// False after saying so when something other than a file stands where the table's memo file
+// should be (a FIFO, a folder ...): a command that writes memos or copies them does not start.
+bool memo_file_usable(const std::string& file);
+
 // True when a copy may write a table at `file`: nothing is there, an empty file, or a table it
 // replaces; false after saying so for anything else (a memo file, an index, a folder ...).
 bool may_become_table(const std::string& file);
