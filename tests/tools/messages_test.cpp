@@ -45,6 +45,8 @@ TEST_F(MessagesTest, FailuresNameTheirCauseAndEndWithTheirCode) {
   expect("import-picture memo.dbf 1 NOTES gone.bmp", 4, "gone.bmp: no such file");
   expect("list people.dbf --where \"NOPE = 1\"", 3, "NOPE is not a field of the table");
   expect("list people.dbf --filter \"FROB(NAME)\"", 3, "FROB() is not a function");
+  ASSERT_EQ(run("create notes.dbf NOTES:M").code, 0);
+  expect("eval notes.dbf \"LEN(NOTES)\"", 3, "NOTES is a memo field (M): expressions read only C, N, D and L fields");
   expect("list people.dbf --index people.dbf", 3, "people.dbf is not an NTX index");
   expect("list people.dbf --index gone.ntx", 4, "gone.ntx: no such file");
   expect("list books.dbf --index names.ntx", 3, "an index of another table");

@@ -21,6 +21,7 @@ constexpr uintmax_t kTableHeaderBytes = 32;
 constexpr int kErrorTextBytes = 96;
 constexpr size_t kAliasLength = 8;
 constexpr int kUnknownFunction = 2100;
+constexpr int kTypeCheck = 560;
 constexpr int kUnableToEvaluate = 200;
 
 // The base name of the file when it can be an alias: 1 to 8 letters, digits or "_", not
@@ -118,6 +119,15 @@ void name_expression_fault(int number) {
   if (fault == 0 || (fault != number && number != kUnableToEvaluate)) return;
   if (fault == kUnknownFunction) {
     std::fprintf(stderr, "kordin: %s() is not a function of the expression language\n", word);
+  } else if (fault == kTypeCheck) {
+    std::string name(word);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    char type = '?';
+    for (const Field& field : current_fields()) {
+      if (field.name == name) type = field.type;  // the engine's names are upper case
+    }
+    std::fprintf(stderr, "kordin: %s is a%s field (%c): expressions read only C, N, D and L fields\n", word,
+                 type == 'M' ? " memo" : "", type);
   } else {
     std::fprintf(stderr, "kordin: %s is not a field of the table\n", word);
   }
