@@ -259,7 +259,7 @@ bool Compiler::emit_field(int area, std::string_view name) {
     case 'L': code = kLogicalField; break;
     case 'D': code = kDateTextField; break;
     case 'N': code = kNumberTextField; break;
-    default: return fail(engine::kErrTypeCheck);
+    default: return fail_at(engine::kErrTypeCheck, name);  // a memo field, or another type
   }
   return emit_word(code) && emit_word(ref.field) && emit_word(area);
 }

@@ -9,7 +9,8 @@
 #include "kordin_types.h"
 
 /* The error number of the last expression compilation, when it failed on one word (a field or
- * alias name the table does not have, a function the language does not have), with that word
+ * alias name the table does not have, a function the language does not have, a field of a type
+ * expressions do not read: 560 "Expression type check error" for a memo field), with that word
  * copied into `word` (at most size - 1 characters and a terminator). 0, and `word` empty, when
  * the last compilation succeeded or failed for another cause. Reports no error. */
 KORDIN_API int16_t kordin_expression_fault(char *word, int16_t size);

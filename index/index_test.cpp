@@ -158,7 +158,9 @@ int run_test(TestJob& job) {
     return kIndexInconsistent;
   }
   job.records = records;
-  if (engine::go_top(area) < 0) {
+  // The whole check starts from the index's first key itself: going to the first record would
+  // stop on a key past the table's end (908) before the check could name it.
+  if (!job.whole_truth && engine::go_top(area) < 0) {
     job.fail(IndexFault::not_run, 0);
     return kIndexInconsistent;
   }

@@ -143,11 +143,13 @@ TEST_F(CompilerTest, EveryErrorReportsOneNumber) {
   });
 }
 
-// The word a failure was on, for hosts to name it beside the number.
+// The word a failure was on, for hosts to name it beside the number: an unknown field or
+// function, a field of a type expressions do not read.
 TEST_F(CompilerTest, UnknownFieldsAndFunctionsAreNamed) {
   struct Fault { const char* text; int number; const char* word; };
   for (const Fault& c : {Fault{"NOSUCH = 1", 956, "NOSUCH"}, Fault{"UPPER(NAMEISTOOLONG)", 956, "NAMEISTOOLONG"},
-                        Fault{"SUB(NAME, 1, 2)", 2100, "SUB"}, Fault{"5 +", 0, ""}, Fault{"NAME", 0, ""}}) {
+                        Fault{"SUB(NAME, 1, 2)", 2100, "SUB"}, Fault{"'a' $ notes", 560, "notes"},
+                        Fault{"5 +", 0, ""}, Fault{"NAME", 0, ""}}) {
     uint8_t* block = nullptr;
     expr::compile_expression(c.text, &block);
     expr::free_expression(block);

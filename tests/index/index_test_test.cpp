@@ -89,6 +89,11 @@ TEST_F(BuildTest, AnEmptyTablePassesOnlyWithAnEmptyIndex) {
   ASSERT_GT(left, 0);
   EXPECT_EQ(KDTESTNTX(left), 0);
   errors();  // going to the first record already finds the key without a record (908)
+  // The check tells the keys of an emptied table (a zap without its index) for what they are.
+  KordinIndexCheck check{};
+  EXPECT_EQ(kordin_check_index(left, &check), 0);
+  EXPECT_EQ(check.fault, KORDIN_INDEX_RECORD_OUT_OF_RANGE);
+  EXPECT_TRUE(errors().empty()) << ::testing::PrintToString(errors());
   EXPECT_EQ(KDTESTNTX(99), 0);
   EXPECT_EQ(errors(), std::vector<int>{946});
 }
@@ -141,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                   KORDIN_INDEX_DUPLICATE_KEY},
         TruthCase{"unique, a key missing", 6, "", true, {{"ALICE", 1}, {"BOB", 2}},
                   KORDIN_INDEX_RECORD_MISSING},
+        TruthCase{"plain, the first key past the table's end", 6, "", false,
+                  {{"AARON", 9}, {"ALICE", 1}, {"BOB", 2}, {"BOB", 3}, {"CAROL", 4}},
+                  KORDIN_INDEX_RECORD_OUT_OF_RANGE},
         TruthCase{"plain, a key unlike its record", 6, "", false,
                   {{"ALICE", 1}, {"BOB", 2}, {"BOB", 3}, {"CAROLE", 4}}, KORDIN_INDEX_KEY_DIFFERS}));
 

@@ -74,6 +74,7 @@ TEST_F(KordinToolTest, OnlyRegularFilesAreOpened) {
   const std::string pipe = file("pipe.dbf");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
   const std::string people = table();
+  write_file(file("x.bmp"), {'B', 'M', 0, 0, 0, 0});  // a picture's start: the table is refused first
   const std::vector<std::string> commands = {
       "info P", "list P", "eval P NAME", "get P 1 NAME", "set P 1 NAME X", "memo P 1 NOTES",
       "import-picture P 1 NOTES x.bmp", "index P x.ntx NAME", "reindex P x.ntx", "seek P x.ntx A",
@@ -86,7 +87,8 @@ TEST_F(KordinToolTest, OnlyRegularFilesAreOpened) {
     EXPECT_NE(refused.code, 0) << command;
     EXPECT_NE(refused.code, 124) << command << " waited on the FIFO";
     // The tool refuses it by its name; a source to append from is the engine's to open (694).
-    const bool named = refused.out.find(pipe + ": not a file") != std::string::npos;
+    const bool named = refused.out.find(pipe + ": a FIFO") != std::string::npos ||
+                       refused.out.find(pipe + ": not a file") != std::string::npos;
     EXPECT_TRUE(named || refused.out.find("694") != std::string::npos) << command << ": " << refused.out;
   }
   for (const std::string& index : {file("fifo.ntx"), std::string("/dev/null"), folder_.path().string()}) {
@@ -104,7 +106,7 @@ TEST_F(KordinToolTest, OnlyRegularFilesAreOpened) {
   ASSERT_EQ(::mkfifo(file("NOTES.DBT").c_str(), 0666), 0);
   const ToolRun memo = run("memo " + notes + " 1 NOTES");
   EXPECT_NE(memo.code, 0);
-  EXPECT_NE(memo.out.find("620 File open error"), std::string::npos) << memo.out;
+  EXPECT_NE(memo.out.find("is a FIFO, not a file"), std::string::npos) << memo.out;
   // A FIFO code-page file is no code page: the table is read as if it had none.
   ASSERT_EQ(::mkfifo(file("people.cpg").c_str(), 0666), 0);
   const ToolRun info = run("info " + people);

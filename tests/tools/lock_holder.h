@@ -1,5 +1,6 @@
 // Another program beside the tool: a forked process that opens a table through the library and
-// holds a record lock, the append lock or the whole-file lock until the test lets it go.
+// holds a record lock, the append lock or the whole-file lock (or the table opened exclusively)
+// until the test lets it go.
 #pragma once
 
 #include <sys/wait.h>
@@ -13,7 +14,7 @@
 
 namespace kordin::testing {
 
-enum class HeldLock { record, append, file };
+enum class HeldLock { record, append, file, exclusive };
 
 class LockHolder {
  public:
@@ -30,7 +31,8 @@ class LockHolder {
       ::close(down[1]);
       KDSETERRORMETHOD(1);
       KDSETSTRING(1);
-      const bool held = KDUSEDBF(table.c_str()) != 0 &&
+      const bool opened = lock == HeldLock::exclusive ? KDUSEDBFEX(table.c_str()) : KDUSEDBF(table.c_str());
+      const bool held = opened &&
                         (index.empty() || KDUSENTX(index.c_str()) != 0) && take(lock, record);
       const char answer = held ? 'r' : 'x';
       (void)!::write(up[1], &answer, 1);
@@ -68,6 +70,8 @@ class LockHolder {
       case HeldLock::append:
         // Appending takes the append lock and keeps it.
         return KDAPPENDBLANK() != 0;
+      case HeldLock::exclusive:
+        return true;
       default:
         return KDLOCKDBF() != 0;
     }

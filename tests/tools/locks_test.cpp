@@ -59,5 +59,25 @@ TEST_F(LocksToolTest, AChangeSaysWhichRecordIsLocked) {
   EXPECT_EQ(run("set people.dbf 1 AGE 32").code, 0);  // another record is free
 }
 
+// A copy reads its table under the whole-file lock; a table opened exclusively cannot be read
+// at all. Both are busy (exit 5), naming the table.
+TEST_F(LocksToolTest, ATableHeldByAnotherProgramIsBusy) {
+  const std::string path = table();
+  {
+    LockHolder holder(path, HeldLock::file);
+    ASSERT_TRUE(holder.ready());
+    const ToolRun copy = run("copy people.dbf out.dbf");
+    EXPECT_EQ(copy.code, 5) << copy.out;
+    EXPECT_NE(copy.out.find("people.dbf is locked by another program"), std::string::npos) << copy.out;
+  }
+  LockHolder holder(path, HeldLock::exclusive);
+  ASSERT_TRUE(holder.ready());
+  for (const char* arguments : {"list people.dbf", "get people.dbf 1 NAME", "set people.dbf 1 AGE 5"}) {
+    const ToolRun busy = run(arguments);
+    EXPECT_EQ(busy.code, 5) << arguments << "\n" << busy.out;
+    EXPECT_NE(busy.out.find("people.dbf is held exclusively by another program"), std::string::npos) << busy.out;
+  }
+}
+
 }  // namespace
 }  // namespace kordin::testing

@@ -113,6 +113,23 @@ TEST_F(PeerIndexToolTest, NumbersAndDatesAsTheUserTypesThem) {
   const ToolRun index = run("index cust.dbf qty.ntx QTY");
   EXPECT_EQ(index.code, 3);
   EXPECT_NE(index.out.find("STR(QTY"), std::string::npos) << index.out;
+  // The keys the index command advises, STR() and DTOS(), take the number or the date as typed;
+  // text that is neither is still a start of the key.
+  ASSERT_EQ(run("index cust.dbf qtytext.ntx 'STR(QTY,5)'").code, 0);
+  ASSERT_EQ(run("index cust.dbf baltext.ntx 'Str( BALANCE, 10, 2 )'").code, 0);
+  const struct {
+    const char* index;
+    const char* typed;
+    const char* landed;
+  } kTextKeys[] = {
+      {"qtytext.ntx", "-5", "found record 30:"},     {"qtytext.ntx", "99999", "found record 32:"},
+      {"baltext.ntx", "-0.5", "found record 25:"},   {"baltext.ntx", "12.50", "found record 26:"},
+      {"custborn.ntx", "1999-12-31", "found record 41:"}, {"custborn.ntx", "2000", "found record 42:"},
+  };
+  for (const auto& key : kTextKeys) {
+    const ToolRun seek = run(std::string("seek cust.dbf ") + key.index + " -- " + key.typed);
+    EXPECT_EQ(seek.out.rfind(key.landed, 0), 0u) << key.index << " " << key.typed << "\n" << seek.out;
+  }
 }
 
 }  // namespace

@@ -19,9 +19,13 @@ struct SetCase {
 class TypedSetTest : public ToolTest {
  protected:
   void SetUp() override {
-    DbfBuilder({{"NAME", 'C', 20}, {"BORN", 'D', 8}, {"QTY", 'N', 5}, {"PRICE", 'N', 8, 2}, {"OK", 'L', 1}})
-        .record({"ANNA", "19800101", "    1", "    1.00", "T"})
+    DbfBuilder({{"NAME", 'C', 20}, {"BORN", 'D', 8}, {"QTY", 'N', 5}, {"PRICE", 'N', 8, 2}, {"OK", 'L', 1},
+                {"BIG", 'N', 19}})
+        .record({"ANNA", "19800101", "    1", "    1.00", "T", "                  1"})
         .write(file("t.dbf"));
+    // The code page named beside the table: with none, a guess from a few written bytes could
+    // read them back in another one.
+    write_file(file("t.cpg"), {'1', '2', '5', '2'});
   }
 };
 
@@ -41,11 +45,17 @@ TEST_F(TypedSetTest, ValuesAreCheckedAgainstTheirField) {
       {"PRICE", "-9999.99", "-9999.99", nullptr},
       {"PRICE", "12.5", "12.50", nullptr},
       {"PRICE", "12.505", nullptr, "PRICE (N 8.2)"},
+      {"PRICE", "-.5", "-0.50", nullptr},
+      {"PRICE", "-0", "0.00", nullptr},
+      {"BIG", "1234567890123456789", "1234567890123456789", nullptr},  // every digit, no double
       {"OK", "maybe", nullptr, "true/false/yes/no"},
       {"OK", "no", "false", nullptr},
       {"OK", "Y", "true", nullptr},
       {"NAME", "abcdefghijabcdefghijabcdefghij", nullptr, "30 characters do not fit NAME (C 20)"},
       {"NAME", "Zoë", "Zoë", nullptr},
+      {"NAME", "Привет", nullptr, "holds characters that the table's code page (1252 Windows Western) cannot store"},
+      {"NAME", "€ Ã©", "€ Ã©", nullptr},
+      {"nAmE", "ANNE", "ANNE", nullptr},
       {"NOPE", "1", nullptr, "has no field NOPE"},
   };
   for (const SetCase& c : cases) {
@@ -65,8 +75,26 @@ TEST_F(TypedSetTest, ValuesAreCheckedAgainstTheirField) {
   EXPECT_EQ(run("get t.dbf 1 NAME").out, "abcdefghijabcdefghij\n");
 }
 
+// Text the table's code page cannot hold is refused, not stored as '?', in a field or a memo;
+// a field is named as info shows it, its name decoded from the table's code page.
+TEST_F(TypedSetTest, TextIsStoredOnlyWhenItsCodePageHoldsIt) {
+  DbfBuilder({{"ЦЕНА", 'C', 10}}).record({"a"}).write(file("names.dbf"));
+  EXPECT_NE(run("info names.dbf").out.find("ЦЕНА"), std::string::npos);
+  EXPECT_EQ(run("set names.dbf 1 ЦЕНА Gruß").code, 0);
+  EXPECT_EQ(run("get names.dbf 1 ЦЕНА").out, "Gruß\n");
+  ASSERT_EQ(run("create memo.dbf NOTES:M").code, 0);  // its memo file
+  DbfBuilder({{"NOTES", 'M', 10}}).version(0x83).record({""}).write(file("memo.dbf"));
+  const std::vector<uint8_t> before = read_file(file("memo.dbf"));
+  const ToolRun refused = run("memo memo.dbf 1 NOTES --set 'Привет'");
+  EXPECT_EQ(refused.code, 3) << refused.out;
+  EXPECT_NE(refused.out.find("cannot store"), std::string::npos) << refused.out;
+  EXPECT_EQ(read_file(file("memo.dbf")), before);
+  EXPECT_EQ(run("memo memo.dbf 1 NOTES --set 'Привет' --encoding cp1251").code, 0);
+  EXPECT_EQ(run("memo memo.dbf 1 NOTES --encoding cp1251").out, "Привет\n");
+}
+
 TEST_F(TypedSetTest, CreateRefusesFieldsATableCannotHold) {
-  for (const char* field : {"A:X:10", "A:N:0", "A:N:5:4", "A:D:5", "A:C:0", "A:C:300", "A:M:4", "1A:C:5", "A-B:C:5"}) {
+  for (const char* field : {"A:X:10", "A:N:0", "A:N:20", "A:N:5:4", "A:D:5", "A:C:0", "A:C:300", "A:M:4", "1A:C:5", "A-B:C:5"}) {
     const ToolRun create = run(std::string("create new.dbf ") + field);
     EXPECT_EQ(create.code, 3) << field << "\n" << create.out;
     EXPECT_NE(create.out.find(std::string("field '") + field + "'"), std::string::npos) << create.out;

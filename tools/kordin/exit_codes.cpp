@@ -12,11 +12,13 @@ const char kExitCodesHelp[] =
     "exit codes:\n"
     "  0  done\n"
     "  1  the answer is no: a key not found, an index not consistent\n"
-    "  2  the command line is wrong\n"
+    "  2  the command line is wrong: a usage error, a new file's name that a table or another\n"
+    "     file holds already, one table named for both sides of a copy or an append\n"
     "  3  bad data: a value that does not fit its field, an expression that does not compile,\n"
     "     a file that is not a table or not an index of the table\n"
-    "  4  a file is missing (or is a folder): the table, its memo file, an index\n"
-    "  5  busy: another program holds the lock a change needs\n"
+    "  4  a file is missing (or is a folder, a FIFO, a device): the table, its memo file, an index\n"
+    "  5  busy: another program holds the lock a change or a copy needs, or has the table\n"
+    "     open exclusively\n"
     "  6  reading or writing a file failed\n";
 
 ExitCode exit_code_of_error(int number) {

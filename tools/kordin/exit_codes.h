@@ -9,7 +9,7 @@ enum ExitCode : int {
   kNo = 1,           // the answer is no: not found, not consistent, nothing to do
   kUsage = 2,        // the command line is wrong
   kBadData = 3,      // a value, an expression, a table or an index that is not right
-  kMissingFile = 4,  // a file that is not there (or is a folder)
+  kMissingFile = 4,  // a file that is not there (or is a folder, a FIFO, a device)
   kBusy = 5,         // another program holds a lock that is needed
   kInputOutput = 6,  // reading or writing a file failed
 };

@@ -49,9 +49,13 @@ int run_eval(const Invocation& invocation) {
   if (invocation.count() == 3 && (record = record_number_argument(invocation.at(2))) == 0) return 2;
   TableFacts facts;
   if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), false, facts)) return 1;
-  const bool positioned = invocation.count() == 3 ? KDGO(record) != 0 : (KDTOP(), true);
+  if (invocation.count() == 3 && !go_to_record(invocation.at(0), record)) {
+    KDCLOSE();
+    return 1;
+  }
+  if (invocation.count() != 3) KDTOP();
   const std::string expression = encode(invocation.at(1), facts.page);
-  if (!positioned || !KDEVAL(expression.c_str())) {
+  if (!KDEVAL(expression.c_str())) {
     if (!print_engine_error()) std::fprintf(stderr, "kordin: no record to evaluate\n");
     KDCLOSE();
     return 1;

@@ -128,27 +128,32 @@ bool null_flag(const TableFacts& facts, int bit, std::string_view record) {
   return byte < record.size() && (static_cast<unsigned char>(record[byte]) >> (bit % 8) & 1) != 0;
 }
 
-// True after a memo error, printed the first time it is seen.
-bool memo_failed() {
+// True after a memo error, printed (with the memo file's name) the first time it is seen.
+bool memo_failed(const TableFacts& facts) {
   char error[96] = {};
   if (!KDERRSTRING(error)) return false;
   static std::set<std::string> printed;
-  if (printed.insert(error).second) std::fprintf(stderr, "kordin: %s\n", error);
+  if (printed.insert(error).second) std::fprintf(stderr, "kordin: %s: %s\n", facts.memo_file.c_str(), error);
   note_failure(exit_code_of_error(std::atoi(error)));
   g_memo_errors = true;
   return true;
 }
 
-// The memo text through the engine; null when there is none or it cannot be read.
+// The memo text through the engine; null when there is none or it cannot be read (a memo file
+// that is missing, or no file, has been reported when the table opened).
 Value memo(const TableFacts& facts, const TableField& field) {
+  if (!facts.memo_found) {
+    g_memo_errors = true;
+    return {};
+  }
   const char* name = field.engine_name.c_str();
   const bool picture = KDISPICTURE(name) != 0;
-  if (memo_failed()) return {};
+  if (memo_failed(facts)) return {};
   if (picture) return {ValueKind::kText, "(binary object)"};
   const bool present = KDISMEMO(name) != 0;
-  if (memo_failed() || !present) return {};
+  if (memo_failed(facts) || !present) return {};
   const std::string text = text_of(KDMEMOREAD(name, 0));
-  if (memo_failed()) return {};
+  if (memo_failed(facts)) return {};
   return {ValueKind::kText, decode(text, facts.page)};
 }
 

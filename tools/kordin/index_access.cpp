@@ -1,9 +1,12 @@
 #include "index_access.h"
 
+#include <cctype>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <fstream>
 #include <vector>
 
@@ -14,6 +17,8 @@
 namespace kordin_tool {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kKeyExpressionOffset = 22;  // in the NTX header
 constexpr int kKeyExpressionSize = 256;
@@ -35,7 +40,56 @@ bool all_digits(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// The number laid out by the engine's own STR() in `width` with `decimals`, as an index stores it
+// (rounded to the decimals; stars when it does not fit, which sort before every number).
+bool number_as_key(const std::string& typed, int width, int decimals, std::string& key) {
+  const std::string number = typed[0] == '+' ? typed.substr(1) : typed;
+  const std::string layout = "STR(" + number + "," + std::to_string(width) + "," + std::to_string(decimals) + ")";
+  std::vector<char> text(static_cast<size_t>(width) + 1, '\0');
+  if (!KDEVALSTRING(layout.c_str(), text.data())) {
+    print_engine_error();
+    return false;
+  }
+  key = text.data();
+  return true;
+}
+
+// A character key that is one number or one date written as text, STR(QTY,5) or DTOS(BORN) (the
+// way the tool's index command advises): the number's decimals, or -1 for a date; -2 for any
+// other key.
+int text_key_of_one_value(const IndexInfo& index) {
+  std::string key;
+  for (const char c : index.key) {
+    if (c != ' ') key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  static const std::regex kDate(R"(DTOS\(([A-Z_][A-Z0-9_]*)\))");
+  static const std::regex kNumber(R"(STR\(([A-Z_][A-Z0-9_]*)(,[0-9]+(,([0-9]+))?)?\))");  // width: the key's
+  std::smatch match;
+  if (std::regex_match(key, match, kDate)) return -1;
+  if (!std::regex_match(key, match, kNumber)) return -2;
+  return match[4].matched ? std::atoi(match[4].str().c_str()) : 0;  // STR(QTY) is STR(QTY,10,0)
+}
+
 }  // namespace
+
+bool may_become_index(const std::string& name) {
+  fs::path target(name);
+  if (!target.has_extension()) target += ".ntx";
+  const std::string there = existing_file(target.string(), "");
+  const std::string stand_in = there.empty() ? what_stands_at(target.string()) : std::string();
+  if (there.empty() && stand_in.empty()) return true;
+  std::error_code unknown;
+  if (!there.empty() && fs::file_size(there, unknown) == 0 && !unknown) return true;
+  unsigned char signature[2] = {};
+  std::ifstream in(there, std::ios::binary);
+  const bool read = !there.empty() && in.read(reinterpret_cast<char*>(signature), 2);
+  const int word = signature[0] | signature[1] << 8;
+  if (read && (word == 6 || word == 7 || word == 262)) return true;
+  complain(kUsage, (there.empty() ? target.string() : there) + " is " +
+                       (stand_in.empty() ? std::string("there and is no index") : stand_in) +
+                       ": name another file for the index");
+  return false;
+}
 
 int16_t open_index_file(const std::string& name) {
   if (!file_is_there(name, ".ntx", "an index")) return 0;
@@ -98,36 +152,47 @@ std::string date_as_dtos(const std::string& typed) {
   return day <= days ? digits : std::string();
 }
 
+std::string record_key_text(const IndexInfo& index) {
+  std::string expression = index.key;
+  if (index.facts.key_type == 'D') expression = "DTOS(" + expression + ")";
+  if (index.facts.key_type == 'N') {
+    expression = "STR(" + expression + "," + std::to_string(index.facts.key_length) + "," +
+                 std::to_string(index.facts.key_decimals) + ")";
+  }
+  // The result is copied without a terminator (and not at all when it is empty).
+  std::vector<char> text(static_cast<size_t>(std::max<int16_t>(index.facts.key_length, 0)) + 512, '\0');
+  if (!KDEVALSTRING(expression.c_str(), text.data())) {
+    char ignored[96];
+    KDERRSTRING(ignored);
+    return {};
+  }
+  return std::string(text.data(), strnlen(text.data(), text.size()));
+}
+
 bool typed_seek_key(const IndexInfo& index, const std::string& typed, const CodePage* page,
                     std::string& key, std::string& why) {
   switch (index.facts.key_type) {
-    case 'N': {
+    case 'N':
       if (!is_decimal_number(typed)) {
         why = "the key of " + index.key + " is a number: '" + typed + "' is none";
         return false;
       }
-      // The engine's own STR() lays the number out as the index stores it (rounded to the key's
-      // decimals; stars when it does not fit, which sort before every number).
-      const std::string number = typed[0] == '+' ? typed.substr(1) : typed;
-      const std::string layout = "STR(" + number + "," + std::to_string(index.facts.key_length) + "," +
-                                 std::to_string(index.facts.key_decimals) + ")";
-      std::vector<char> text(static_cast<size_t>(index.facts.key_length) + 1, '\0');
-      if (!KDEVALSTRING(layout.c_str(), text.data())) {
-        print_engine_error();
-        return false;
-      }
-      key = text.data();
-      return true;
-    }
+      return number_as_key(typed, index.facts.key_length, index.facts.key_decimals, key);
     case 'D': {
       const bool blank = typed.find_first_not_of(' ') == std::string::npos;
       key = blank ? std::string(8, ' ') : date_as_dtos(typed);
       if (key.empty()) why = "the key of " + index.key + " is a date: give it as 1999-12-31 or 19991231";
       return !key.empty();
     }
-    default:
-      key = encode(typed, page);
+    default: {
+      // A number or a date typed for a key that writes one as text is laid out as the key
+      // writes it; other text (a start of the key, "2000") is sought as typed.
+      const int decimals = text_key_of_one_value(index);
+      if (decimals >= 0 && is_decimal_number(typed)) return number_as_key(typed, index.facts.key_length, decimals, key);
+      key = decimals == -1 ? date_as_dtos(typed) : std::string();
+      if (key.empty()) key = encode(typed, page);
       return true;
+    }
   }
 }
 

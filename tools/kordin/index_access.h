@@ -12,6 +12,11 @@ namespace kordin_tool {
 
 struct CodePage;
 
+// True when an index may be written at `name` (".ntx" added without an extension): nothing is
+// there, an empty file, or an NTX index; false after saying so for anything else (the table, its
+// memo file, any other file), which an index would destroy.
+bool may_become_index(const std::string& name);
+
 // Opens the index on the current table: its number, or 0 after saying why not.
 int16_t open_index_file(const std::string& name);
 
@@ -27,6 +32,10 @@ IndexInfo index_info(int16_t number);
 // set when the text is no such value.
 bool typed_seek_key(const IndexInfo& index, const std::string& typed, const CodePage* page,
                     std::string& key, std::string& why);
+
+// The current record's key in the seek text's form (a date as CCYYMMDD, a number laid out by
+// STR() in the key's width): what the index should hold for it.
+std::string record_key_text(const IndexInfo& index);
 
 // A date typed as CCYY-MM-DD or CCYYMMDD, a real calendar date, as CCYYMMDD; empty when it is
 // neither. (Also used to check a value for a date field.)

@@ -129,6 +129,7 @@ int finish(bool ok) {
 
 int run_index(const Invocation& invocation) {
   const bool conditional = invocation.has("for");
+  if (!may_become_index(invocation.at(1))) return 1;
   TableFacts facts;
   if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), true, facts)) return 1;
   int16_t number;
@@ -173,7 +174,8 @@ int run_seek(const Invocation& invocation) {
   const int16_t number = open_index(invocation.at(1));
   if (!number) return finish(false);
   std::string key, why;
-  if (!typed_seek_key(index_info(number), invocation.at(2), facts.page, key, why)) {
+  const IndexInfo index = index_info(number);
+  if (!typed_seek_key(index, invocation.at(2), facts.page, key, why)) {
     if (!why.empty()) complain(kBadData, why);
     return finish(false);
   }
@@ -181,6 +183,13 @@ int run_seek(const Invocation& invocation) {
   const bool found = KDFOUND() != 0;
   if (!landed) {
     std::printf("not found: past the last key\n");
+    return finish(false);
+  }
+  if (found && record_key_text(index).compare(0, key.size(), key, 0, static_cast<size_t>(index.facts.key_length)) != 0) {
+    // The key leads to a record that no longer gives it: the table changed without the index.
+    complain(kBadData, invocation.at(1) + " is stale: the key leads to record " + std::to_string(KDRECNO()) +
+                           ", which no longer holds it; rebuild it with: kordin reindex " + invocation.at(0) + " " +
+                           invocation.at(1));
     return finish(false);
   }
   std::string record(static_cast<size_t>(KDRECSIZE()), ' ');

@@ -112,6 +112,7 @@ void warn_of_stale_indexes(const std::string& table, const Invocation& invocatio
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {
     if (upper(entry.path().extension().string()) != ".NTX" || kept.count(same_file_name(entry.path()))) continue;
+    if (!entry.is_regular_file(error)) continue;  // a FIFO would never answer
     StoredExpressions stored;
     if (!read_expressions(entry.path(), stored)) continue;
     if (!keys_changed && stored.condition.empty()) continue;

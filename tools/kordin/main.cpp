@@ -66,20 +66,24 @@ const std::vector<Command>& commands() {
        run_import_picture},
       {"index", "FILE NTX EXPR [--for COND]", "builds an index (of the records for which COND is true)",
        {{"for", true}, kEncoding}, 3, 3,
-       "  EXPR is a character expression: STR(QTY,5) for a number, DTOS(BORN) for a date\n"
+       "  EXPR is a character expression: STR(QTY,5) for a number, DTOS(BORN) for a date.\n"
+       "  NTX is a new file or an index: no other file (the table, its memo file) is written over\n"
        "  --for COND       only the records for which COND is true\n",
        run_index},
       {"reindex", "FILE NTX...", "rebuilds the indexes of a table", {}, 2, SIZE_MAX, "", run_reindex},
       {"seek", "FILE NTX KEY", "the record of a key (or the next one)", {kEncoding}, 3, 3,
        "  KEY is typed as the key's type reads: a number (5, -0.5), a date (1999-12-31 or\n"
-       "  19991231), or text, of which the start is enough (SMI); exit 1 when not found\n",
+       "  19991231), or text, of which the start is enough (SMI); exit 1 when not found.\n"
+       "  A key of one number or date written as text, STR(QTY,5) or DTOS(BORN), takes\n"
+       "  the number or date typed the same way\n",
        run_seek},
       {"check", "FILE NTX", "tests an index against its table (exit 0 when consistent, 1 when not)", {}, 2, 2,
        "  Every key points at its record and is the key that record gives, in order, each record\n"
        "  once; a conditional index holds exactly the records that pass its condition, a unique\n"
        "  one each key of the table once. Tables of any size; no lock is taken.\n",
        run_check},
-      {"create", "FILE NAME:TYPE:LEN[:DEC]...", "creates a table (and its memo file)", {}, 2, SIZE_MAX, "",
+      {"create", "FILE NAME:TYPE:LEN[:DEC]...", "creates a table (and its memo file)", {}, 2, SIZE_MAX,
+       "  FILE is a new table: a table that is there already is never written over (exit 2)\n",
        run_create},
       {"copy", "FILE TARGET [--structure]", "copies the records not deleted (or only the fields)",
        {{"structure", false}}, 2, 2, "  --structure     copies the fields only, no records\n", run_copy},

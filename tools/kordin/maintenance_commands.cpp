@@ -15,7 +15,7 @@ namespace kordin_tool {
 namespace {
 
 constexpr int kMaxTextLength = 254;
-constexpr int kMaxNumberLength = 20;
+constexpr int kMaxNumberLength = 19;  // the engine makes a wider one 19
 
 bool is_field_name(const std::string& name) {
   if (name.empty() || name.size() > 10 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
@@ -39,7 +39,7 @@ std::string field_problem(char type, int& length, int decimals, bool length_give
       return {};
     case 'N':
     case 'F':
-      if (length < 1 || length > kMaxNumberLength) return "numeric fields are 1 to 20 characters wide";
+      if (length < 1 || length > kMaxNumberLength) return "numeric fields are 1 to 19 characters wide";
       if (decimals > 0 && decimals > length - 2) return "the decimals need a point and a digit before them within the width";
       return {};
     case 'D': return fixed(8, "D");
@@ -114,19 +114,21 @@ int finish(bool done) {
   return done && !error ? 0 : 1;
 }
 
-// Marks (or unmarks) each record given.
+// Marks (or unmarks) each record given; none when one of them is not in the table.
 int mark_records(const Invocation& invocation, bool deleted) {
+  std::vector<int32_t> records;
   for (size_t i = 1; i < invocation.count(); ++i) {
-    if (!record_number_argument(invocation.at(i))) return 2;
+    records.push_back(record_number_argument(invocation.at(i)));
+    if (!records.back()) return 2;
   }
-  if (!open_writable(invocation)) return 1;
+  if (!records_are_there(invocation.at(0), records) || !open_writable(invocation)) return 1;
   bool done = true;
   for (size_t i = 1; i < invocation.count() && done; ++i) {
     const int32_t record = record_number_argument(invocation.at(i));
     done = KDGO(record) != 0 && (deleted ? KDDELETEREC() : KDRECALL()) != 0;
     if (!done) {
       const bool reported = print_engine_error();
-      if (!reported) complain(kNo, "no record " + std::to_string(record));
+      if (!reported) complain(kNo, "record " + std::to_string(record) + " was not changed");
       explain_busy(invocation.at(0), record);
     }
   }
@@ -136,6 +138,7 @@ int mark_records(const Invocation& invocation, bool deleted) {
 }  // namespace
 
 int run_create(const Invocation& invocation) {
+  if (!no_table_at(invocation.at(0))) return 1;
   std::string texts;
   for (size_t i = 1; i < invocation.count(); ++i) {
     std::string text, why;
@@ -150,12 +153,21 @@ int run_create(const Invocation& invocation) {
 }
 
 int run_copy(const Invocation& invocation) {
-  if (!open_table(invocation.at(0), false)) return 1;
+  // A copy replaces a table at its target, but never the table it reads nor a file of another kind.
+  if (is_the_same_table(invocation.at(0), invocation.at(1)) || !may_become_table(invocation.at(1)) ||
+      !memo_file_usable(invocation.at(0)) || !open_table(invocation.at(0), false)) {
+    return 1;
+  }
   const char* target = invocation.at(1).c_str();
-  return finish((invocation.has("structure") ? KDCOPYSTRUC(target) : KDCOPY(target)) != 0);
+  const int code = finish((invocation.has("structure") ? KDCOPYSTRUC(target) : KDCOPY(target)) != 0);
+  if (code != 0) explain_busy(invocation.at(0), 0);  // the copy reads under the whole-file lock
+  return code;
 }
 
 int run_append(const Invocation& invocation) {
+  if (!file_is_there(invocation.at(1), ".dbf", "a table") || is_the_same_table(invocation.at(0), invocation.at(1))) {
+    return 1;
+  }
   if (!open_writable(invocation)) return 1;
   const bool done = KDAPPENDFROM(invocation.at(1).c_str()) != 0;
   if (done) std::printf("%d records\n", KDNUMRECS());
@@ -167,8 +179,9 @@ int run_delete(const Invocation& invocation) {
     if (invocation.count() != 3) return 2;
     const int32_t first = record_number_argument(invocation.at(1)),
                   last = record_number_argument(invocation.at(2));
-    if (!first || !last) return 2;
-    if (!open_writable(invocation)) return 1;
+    if (!first || !last || first > last) return 2;
+    // The engine stops a range at the last record; a range past it is refused, not cut short.
+    if (!records_are_there(invocation.at(0), {last}) || !open_writable(invocation)) return 1;
     const bool done = KDDELETERANGE(first, last) != 0;
     if (done) std::printf("%d records left\n", KDNUMRECS());
     return finish(done, invocation);

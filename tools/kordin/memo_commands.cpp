@@ -2,6 +2,7 @@
 // a record's memo shown or replaced, and a bitmap file stored in a memo field.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -11,17 +12,22 @@
 #include "session.h"
 #include "table_facts.h"
 #include "terminal_text.h"
+#include "typed_values.h"
 
 namespace kordin_tool {
 
 namespace {
 
-// Opens the table and goes to the record; false after printing why not.
+// Opens the table and goes to the record; false after printing why not (a memo file that is
+// missing, or no file, has been named).
 bool open_at_record(const Invocation& invocation, int32_t record, bool writable, TableFacts& facts) {
+  if (writable && !records_are_there(invocation.at(0), {record})) return false;
   if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), writable, facts)) return false;
-  KDGO(record);
-  if (KDRECNO() == record) return true;
-  if (!print_engine_error()) std::fprintf(stderr, "kordin: no record %d\n", record);
+  if (!facts.memo_file.empty() && !facts.memo_found) {
+    KDCLOSE();
+    return false;
+  }
+  if (go_to_record(invocation.at(0), record)) return true;
   KDCLOSE();
   return false;
 }
@@ -51,6 +57,17 @@ void print_memo(const std::string& field, const TableFacts& facts) {
   std::printf("%s\n", shown.c_str());
 }
 
+// True when `file` is a Windows bitmap (it starts with "BM"); false after saying why not. The
+// engine stores any file it is given, so what is no picture would replace the memo.
+bool is_bitmap(const std::string& file) {
+  if (!file_is_there(file, "", "a bitmap")) return false;
+  char magic[2] = {};
+  std::ifstream in(file, std::ios::binary);
+  if (in.read(magic, sizeof magic) && magic[0] == 'B' && magic[1] == 'M') return true;
+  complain(kBadData, file + " is not a Windows bitmap (.BMP): it does not start with BM");
+  return false;
+}
+
 }  // namespace
 
 int run_memo(const Invocation& invocation) {
@@ -58,6 +75,12 @@ int run_memo(const Invocation& invocation) {
   const int32_t record = record_number_argument(invocation.at(1));
   if (record == 0) return 2;
   TableFacts facts;
+  std::string why, ignored;
+  if (set && read_table_facts(invocation.at(0), invocation.value("encoding"), facts, ignored) &&
+      !stores_exactly(invocation.value("set"), facts.page, why)) {
+    complain(kBadData, why + ", for the memo " + invocation.at(2));
+    return 1;
+  }
   if (!open_at_record(invocation, record, set, facts)) return 1;
   const std::string& field = invocation.at(2);
   bool failed = false;
@@ -74,6 +97,7 @@ int run_memo(const Invocation& invocation) {
 int run_import_picture(const Invocation& invocation) {
   const int32_t record = record_number_argument(invocation.at(1));
   if (record == 0) return 2;
+  if (!is_bitmap(invocation.at(3))) return 1;
   TableFacts facts;
   if (!open_at_record(invocation, record, true, facts)) return 1;
   const bool stored = KDPICTUREIMPORT(invocation.at(3).c_str(), invocation.at(2).c_str()) != 0;

@@ -22,19 +22,21 @@ namespace {
 // the engine's error.
 bool open_at(const Invocation& invocation, int32_t number, bool writing, TableFacts& facts) {
   if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), writing, facts)) return false;
-  if (KDGO(number) && KDRECNO() == number) return true;
-  if (!print_engine_error()) std::fprintf(stderr, "kordin: no record %d\n", number);
+  if (go_to_record(invocation.at(0), number)) return true;
   KDCLOSE();
   return false;
 }
 
+// The field named as the engine names it or as info shows it (names in the table's code page
+// are decoded there), letters in any case.
 const TableField* field_named(const TableFacts& facts, const std::string& name) {
+  const auto same = [](const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+  };
   for (const TableField& field : facts.fields) {
-    if (field.engine_name.size() == name.size() &&
-        std::equal(name.begin(), name.end(), field.engine_name.begin(),
-                   [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; })) {
-      return &field;
-    }
+    if (same(field.engine_name, name) || same(field.name, name)) return &field;
   }
   return nullptr;
 }
@@ -45,7 +47,9 @@ bool checked_value(const Invocation& invocation, TypedValue& value) {
   TableFacts facts;
   if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), false, facts)) return false;
   const TableField* field = field_named(facts, invocation.at(2));
+  const bool there = go_to_record(invocation.at(0), record_number_argument(invocation.at(1)));
   KDCLOSE();
+  if (!there) return false;
   // The engine writes no Visual FoxPro table: opening it for writing says so.
   if (facts.foxpro()) return true;
   if (field == nullptr) {
@@ -62,8 +66,6 @@ bool checked_value(const Invocation& invocation, TypedValue& value) {
 
 bool replace_field(const std::string& name, const TypedValue& value) {
   switch (value.kind) {
-    case TypedValue::kNumber:
-      return KDREPLDOUBLE(name.c_str(), &value.number) != 0;
     case TypedValue::kBlank:
       return KDREPLSTRING(name.c_str(), "") != 0;
     default:

@@ -1,11 +1,13 @@
 #include "session.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "exit_codes.h"
 #include "kordin_expression_facts.h"
@@ -16,9 +18,11 @@ namespace kordin_tool {
 
 namespace {
 constexpr size_t kDescriptorBytes = 18;
+constexpr uintmax_t kTableHeaderBytes = 32;
 constexpr int kErrorTextBytes = 96;
 constexpr size_t kAliasLength = 8;
 constexpr int kUnknownFunction = 2100;
+constexpr int kTypeCheck = 560;
 constexpr int kUnableToEvaluate = 200;
 // The busy lock was named from the engine's own words: explain_busy need not say it again.
 bool g_busy_named = false;
@@ -40,31 +44,50 @@ std::string alias_for(const std::string& file) {
 void explain_refusal(const std::string& file) {
   TableFacts facts;
   std::string ignored;
-  if (!read_table_facts(file, "", facts, ignored)) return;
+  if (!read_table_facts(file, "", facts, ignored)) {
+    std::error_code unknown;
+    const uintmax_t size = std::filesystem::file_size(existing_file(file, ".dbf"), unknown);
+    if (!unknown && size < kTableHeaderBytes) {
+      std::fprintf(stderr, "kordin: %s is not a table: %s\n", file.c_str(),
+                   size == 0 ? "the file is empty"
+                             : (std::to_string(size) + " bytes, too short for a table header").c_str());
+    }
+    return;
+  }
   note_failure(kBadData);
   if (version_meaning(facts.version).rfind("unknown", 0) == 0) {
     std::fprintf(stderr, "kordin: %s is not a table (version byte 0x%02X)\n", file.c_str(), facts.version);
     return;
   }
-  std::fprintf(stderr, "kordin: %s: version byte 0x%02X, %s\n", file.c_str(), facts.version,
-               version_meaning(facts.version).c_str());
+  const std::string damage = header_damage(facts);
+  std::fprintf(stderr, "kordin: %s: version byte 0x%02X, %s%s%s\n", file.c_str(), facts.version,
+               version_meaning(facts.version).c_str(), damage.empty() ? "" : "; but ", damage.c_str());
 }
 
-// A table that is there but would not open: its memo file missing, else no permission or
-// another program's exclusive hold.
+// A table that is there but would not open: its memo file missing, another program's exclusive
+// hold, or what the system says (no permission).
 void explain_open_failure(const std::string& file) {
   TableFacts facts;
   std::string ignored;
   if (read_table_facts(file, "", facts, ignored) && !facts.memo_file.empty() && !facts.memo_found) {
-    std::fprintf(stderr, "kordin: %s: its memo file %s is missing\n", file.c_str(), facts.memo_file.c_str());
+    std::fprintf(stderr, "kordin: %s: %s\n", file.c_str(), memo_absence(facts).c_str());
     note_failure(kMissingFile);
     return;
   }
-  std::fprintf(stderr,
-               "kordin: %s is there but cannot be opened: no permission, or another program holds it "
-               "exclusively\n",
-               file.c_str());
+  // The engine could not have it: when the file itself opens, another program's hold is why.
+  errno = 0;
+  const bool readable = std::ifstream(existing_file(file, ".dbf"), std::ios::binary).is_open();
+  const int cause = errno;
+  if (readable) {
+    std::fprintf(stderr, "kordin: %s is held exclusively by another program\n", file.c_str());
+    note_failure(kBusy);
+    return;
+  }
+  std::fprintf(stderr, "kordin: %s is there but cannot be opened: %s\n", file.c_str(),
+               cause ? std::strerror(cause) : "no permission");
 }
+
+int g_last_error = 0;
 
 }  // namespace
 
@@ -79,10 +102,13 @@ void start_session() {
   KDSETNUMNTX(-1);
 }
 
+int last_engine_error() { return g_last_error; }
+
 bool print_engine_error() {
   char text[kErrorTextBytes] = {};
   const bool engine_error = KDERRSTRING(text) != 0;
   if (engine_error) {
+    g_last_error = std::atoi(text);
     std::fprintf(stderr, "kordin: %s\n", text);
     note_failure(exit_code_of_error(std::atoi(text)));
     name_expression_fault(std::atoi(text));
@@ -107,6 +133,15 @@ void name_expression_fault(int number) {
   if (fault == 0 || (fault != number && number != kUnableToEvaluate)) return;
   if (fault == kUnknownFunction) {
     std::fprintf(stderr, "kordin: %s() is not a function of the expression language\n", word);
+  } else if (fault == kTypeCheck) {
+    std::string name(word);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    char type = '?';
+    for (const Field& field : current_fields()) {
+      if (field.name == name) type = field.type;  // the engine's names are upper case
+    }
+    std::fprintf(stderr, "kordin: %s is a%s field (%c): expressions read only C, N, D and L fields\n", word,
+                 type == 'M' ? " memo" : "", type);
   } else {
     std::fprintf(stderr, "kordin: %s is not a field of the table\n", word);
   }
@@ -127,18 +162,14 @@ void explain_busy(const std::string& file, int32_t record) {
 }
 
 bool file_is_there(const std::string& file, const std::string& extension, const char* what) {
-  std::error_code ignored;
-  std::filesystem::path given(file);
-  if (std::filesystem::is_directory(given, ignored)) {
-    complain(kMissingFile, file + ": a folder, not " + what);
-    return false;
+  if (!existing_file(file, extension).empty()) return true;
+  std::string stand_in = what_stands_at(file);
+  std::filesystem::path with_extension(file);
+  if (stand_in.empty() && !extension.empty() && !with_extension.has_extension()) {
+    stand_in = what_stands_at(with_extension.concat(extension).string());
   }
-  if (existing_file(file, extension).empty()) {
-    const bool there = std::filesystem::exists(given, ignored);
-    complain(kMissingFile, file + (there ? std::string(": not a file, not ") + what : ": no such file"));
-    return false;
-  }
-  return true;
+  complain(kMissingFile, file + (stand_in.empty() ? std::string(": no such file") : ": " + stand_in + ", not " + what));
+  return false;
 }
 
 std::string text_of(KDSTR result) {
@@ -174,8 +205,77 @@ int32_t record_number_argument(const std::string& text) {
              : 0;
 }
 
+bool memo_file_usable(const std::string& file) {
+  TableFacts facts;
+  std::string ignored;
+  if (!read_table_facts(file, "", facts, ignored) || facts.memo_stand_in.empty()) return true;
+  complain(kMissingFile, file + ": " + memo_absence(facts));
+  return false;
+}
+
+bool no_table_at(const std::string& file) {
+  const std::string there = existing_file(file, ".dbf");
+  std::filesystem::path given(file);
+  if (!given.has_extension()) given += ".dbf";
+  const std::string stand_in = there.empty() ? what_stands_at(given.string()) : std::string();
+  if (there.empty() && stand_in.empty()) return true;
+  complain(kUsage, (there.empty() ? given.string() + " is " + stand_in : there + " is there already") +
+                       ": name a new table (remove the old one first to create it anew)");
+  return false;
+}
+
+bool may_become_table(const std::string& file) {
+  std::filesystem::path given(file);
+  if (!given.has_extension()) given += ".dbf";
+  const std::string there = existing_file(given.string(), "");
+  const std::string stand_in = there.empty() ? what_stands_at(given.string()) : std::string();
+  if (there.empty() && stand_in.empty()) return true;
+  std::error_code unknown;
+  if (!there.empty() && std::filesystem::file_size(there, unknown) == 0 && !unknown) return true;
+  TableFacts facts;
+  std::string ignored;
+  if (!there.empty() && read_table_facts(there, "", facts, ignored) && header_damage(facts).empty() &&
+      version_meaning(facts.version).rfind("unknown", 0) != 0) {
+    return true;
+  }
+  complain(kUsage, (there.empty() ? given.string() : there) + " is " +
+                       (stand_in.empty() ? std::string("there and is no table") : stand_in) +
+                       ": name another file for the copy");
+  return false;
+}
+
+bool is_the_same_table(const std::string& file, const std::string& other) {
+  std::error_code unknown;
+  if (!std::filesystem::equivalent(existing_file(file, ".dbf"), existing_file(other, ".dbf"), unknown)) return false;
+  complain(kUsage, other + " is the table " + file + " itself: name another");
+  return true;
+}
+
+bool go_to_record(const std::string& file, int32_t record) {
+  const int32_t count = KDNUMRECS();
+  if (record > count) {
+    char ignored[kErrorTextBytes];
+    KDERRSTRING(ignored);  // an earlier error of no consequence for this one
+    complain(kBadData, file + " has no record " + std::to_string(record) + ": it holds " + std::to_string(count));
+    return false;
+  }
+  if (KDGO(record) && KDRECNO() == record) return true;
+  if (!print_engine_error()) complain(kBadData, file + " has no record " + std::to_string(record));
+  return false;
+}
+
+bool records_are_there(const std::string& file, const std::vector<int32_t>& records) {
+  if (!open_table(file, false)) return false;
+  bool there = true;
+  for (const int32_t record : records) {
+    if (!(there = go_to_record(file, record))) break;
+  }
+  KDCLOSE();
+  return there;
+}
+
 int16_t open_table(const std::string& file, bool writable) {
-  if (!file_is_there(file, ".dbf", "a table")) return 0;
+  if (!file_is_there(file, ".dbf", "a table") || (writable && !memo_file_usable(file))) return 0;
   const int16_t area = writable ? KDUSEDBF(file.c_str()) : KDUSEDBFRO(file.c_str());
   if (!area) {
     char text[kErrorTextBytes] = {};
@@ -212,7 +312,7 @@ bool open_table_with_facts(const std::string& file, const std::string& encoding,
   }
   take_engine_names(facts);
   if (!facts.memo_file.empty() && !facts.memo_found) {
-    complain(kMissingFile, file + ": its memo file " + facts.memo_file + " is missing");
+    complain(kMissingFile, file + ": " + memo_absence(facts));
   }
   return true;
 }

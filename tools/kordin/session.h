@@ -22,6 +22,9 @@ void start_session();
 // code; true when there was one.
 bool print_engine_error();
 
+// The number of the engine error printed last (0 before any).
+int last_engine_error();
+
 // After engine error `number`: when an expression failed on a word, names the field or the
 // function that is not known.
 void name_expression_fault(int number);
@@ -50,6 +53,30 @@ std::vector<Field> current_fields();
 
 // A record number argument: 0 when it is not a positive decimal number.
 int32_t record_number_argument(const std::string& text);
+
+// False after saying so when a table is there at `file` already (in any case of its name):
+// create never writes over one.
+bool no_table_at(const std::string& file);
+
+// False after saying so when something other than a file stands where the table's memo file
+// should be (a FIFO, a folder ...): a command that writes memos or copies them does not start.
+bool memo_file_usable(const std::string& file);
+
+// True when a copy may write a table at `file`: nothing is there, an empty file, or a table it
+// replaces; false after saying so for anything else (a memo file, an index, a folder ...).
+bool may_become_table(const std::string& file);
+
+// True after saying so when `other` names the table `file` itself (in any case of its name, or
+// through a link): a copy onto it, or an append from it, would read what it destroys.
+bool is_the_same_table(const std::string& file, const std::string& other);
+
+// Goes to `record` of the open table `file`; false after saying why not ("people.dbf has no
+// record 9: it holds 3", exit 3, or the engine's error).
+bool go_to_record(const std::string& file, int32_t record);
+
+// True when the table holds each record, looked at read-only before a change so that a
+// refused one stamps no date either; false after saying which is not there.
+bool records_are_there(const std::string& file, const std::vector<int32_t>& records);
 
 // Opens a table, read-only unless `writable`, and gives it its base name as alias when the
 // name fits one ("ntx_char" for ntx_char.dbf), so that keys naming their table work. The area

@@ -34,7 +34,8 @@ std::string code_page_line(const TableFacts& facts) {
 
 std::string memo_line(const TableFacts& facts) {
   if (facts.memo_file.empty()) return "none";
-  return facts.memo_file + (facts.memo_found ? "" : " (missing)");
+  if (facts.memo_found) return facts.memo_file;
+  return facts.memo_file + " (" + (facts.memo_stand_in.empty() ? "missing" : facts.memo_stand_in + ", not a file") + ")";
 }
 
 // Opens the index and sets the filter and the condition: false when one is refused (the
@@ -110,7 +111,15 @@ int run_list(const Invocation& invocation) {
   const bool walked = walk(facts, invocation, *writer, columns);
   writer->finish();
   KDCLOSEALL();
-  return print_engine_error() || !walked || memo_errors_seen() ? 1 : 0;
+  const bool failed = print_engine_error() || !walked;
+  const int error = last_engine_error();
+  if (failed && invocation.has("index") && (error == 1900 || error == 908 || error == 924)) {
+    // A walk of the index that fails (a skip, a corrupt or unreadable page) most often follows
+    // a table changed without its index.
+    std::fprintf(stderr, "kordin: %s may be stale: kordin check %s %s tells\n", invocation.value("index").c_str(),
+                 invocation.at(0).c_str(), invocation.value("index").c_str());
+  }
+  return failed || memo_errors_seen() ? 1 : 0;
 }
 
 }  // namespace kordin_tool

@@ -30,13 +30,16 @@ std::string lower(std::string text) {
   return text;
 }
 
-// The regular file in `folder` whose name equals `name` but for case, empty when there is
-// none. A FIFO, a device or a folder is no table: reading one would wait or mislead.
-std::string name_in_any_case(const fs::path& folder, const std::string& name) {
+// The entry in `folder` whose name equals `name` but for case, of any kind unless
+// `regular_only`; empty when there is none. A FIFO, a device or a folder is no table: reading
+// one would wait or mislead.
+std::string name_in_any_case(const fs::path& folder, const std::string& name, bool regular_only = true) {
   std::error_code ignored;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? "." : folder, ignored)) {
     const std::string found = entry.path().filename().string();
-    if (lower(found) == lower(name) && entry.is_regular_file(ignored)) return (folder / found).string();
+    if (lower(found) == lower(name) && (!regular_only || entry.is_regular_file(ignored))) {
+      return (folder / found).string();
+    }
   }
   return {};
 }
@@ -163,6 +166,10 @@ void find_memo_file(TableFacts& facts) {
   const std::string found = existing_file(expected.string(), "");
   facts.memo_found = !found.empty();
   facts.memo_file = facts.memo_found ? found : expected.string();
+  if (facts.memo_found) return;
+  // What stands at the name instead, in whatever case it is spelt.
+  const std::string other = name_in_any_case(expected.parent_path(), expected.filename().string(), false);
+  facts.memo_stand_in = what_stands_at(other.empty() ? expected.string() : other);
 }
 
 }  // namespace
@@ -197,6 +204,42 @@ std::string version_meaning(uint8_t version) {
   return found != kMeanings.end() ? found->second : "unknown; read as dBASE III";
 }
 
+std::string what_stands_at(const std::string& path) {
+  std::error_code ignored;
+  const fs::file_status link = fs::symlink_status(path, ignored);
+  if (fs::is_symlink(link) && !fs::exists(fs::status(path, ignored))) {
+    return "a dangling link (to " + fs::read_symlink(path, ignored).string() + ")";
+  }
+  const fs::file_status status = fs::status(path, ignored);
+  if (fs::is_directory(status)) return "a folder";
+  if (fs::is_fifo(status)) return "a FIFO";
+  if (fs::is_character_file(status) || fs::is_block_file(status)) return "a device";
+  if (fs::is_socket(status)) return "a socket";
+  return {};
+}
+
+std::string header_damage(const TableFacts& facts) {
+  constexpr size_t kLongestHeader = 0x7FFF;
+  const std::string length = std::to_string(facts.header_length);
+  if (facts.header_length > kLongestHeader) return "its header length (" + length + ") is past any table header";
+  if (facts.header_read < facts.header_length) {
+    return "the file ends inside its header (" + std::to_string(facts.header_read) + " of " + length + " bytes)";
+  }
+  if (facts.header_length <= kTableHeader) return "its header length (" + length + ") leaves no room for fields";
+  size_t sum = 1;
+  for (const TableField& field : facts.fields) sum += static_cast<size_t>(field.length);
+  if (facts.record_length != sum) {
+    return "its record length (" + std::to_string(facts.record_length) + ") is not 1 + the lengths of its " +
+           std::to_string(facts.fields.size()) + " fields (" + std::to_string(sum) + ")";
+  }
+  return {};
+}
+
+std::string memo_absence(const TableFacts& facts) {
+  return "its memo file " + facts.memo_file + " is " +
+         (facts.memo_stand_in.empty() ? std::string("missing") : facts.memo_stand_in + ", not a file");
+}
+
 std::string existing_file(const std::string& path, const std::string& extension) {
   std::error_code ignored;
   fs::path given(path);
@@ -221,6 +264,9 @@ bool read_table_facts(const std::string& path, const std::string& encoding, Tabl
     return false;
   }
   facts.path = file;
+  facts.header_length = header[8] | (header[9] << 8);
+  facts.header_read = header.size();
+  facts.record_length = header[10] | (header[11] << 8);
   facts.version = header[0];
   facts.year = 1900 + header[1];
   facts.month = header[2];

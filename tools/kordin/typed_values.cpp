@@ -1,7 +1,6 @@
 #include "typed_values.h"
 
 #include <cctype>
-#include <cstdlib>
 
 #include "code_pages.h"
 #include "index_access.h"
@@ -15,31 +14,53 @@ std::string lower(std::string text) {
   return text;
 }
 
-// The characters the number takes in the field with its decimals: sign, whole digits, point.
-bool number_fits(const TableField& field, const std::string& typed, std::string& why) {
-  const bool negative = typed[0] == '-';
+// A number typed as sign, whole digits and decimals, without leading zeros ("-0" is 0).
+struct TypedNumber {
+  bool negative = false;
+  std::string whole, fraction;
+};
+
+TypedNumber parts_of(const std::string& typed) {
+  TypedNumber number;
   const size_t start = typed[0] == '-' || typed[0] == '+' ? 1 : 0;
   const size_t point = typed.find('.');
-  std::string whole = typed.substr(start, point == std::string::npos ? std::string::npos : point - start);
-  const std::string fraction = point == std::string::npos ? std::string() : typed.substr(point + 1);
-  while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
-  if (whole.empty()) whole = "0";
-  const size_t significant = fraction.find_last_not_of('0') == std::string::npos
-                                 ? 0
-                                 : fraction.find_last_not_of('0') + 1;
-  if (significant > static_cast<size_t>(field.decimals)) {
+  number.whole = typed.substr(start, point == std::string::npos ? std::string::npos : point - start);
+  number.fraction = point == std::string::npos ? std::string() : typed.substr(point + 1);
+  while (number.whole.size() > 1 && number.whole[0] == '0') number.whole.erase(0, 1);
+  if (number.whole.empty()) number.whole = "0";
+  while (!number.fraction.empty() && number.fraction.back() == '0') number.fraction.pop_back();
+  number.negative = typed[0] == '-' && (number.whole != "0" || !number.fraction.empty());
+  return number;
+}
+
+// The number as the field stores it, right-aligned in its width with its decimals, or empty
+// with `why` set when it does not fit. The digits are laid out as typed (no double in between
+// to round a long number).
+std::string number_layout(const TableField& field, const std::string& typed, std::string& why) {
+  const TypedNumber number = parts_of(typed);
+  if (number.fraction.size() > static_cast<size_t>(field.decimals)) {
     why = typed + " has more decimals than " + field_title(field) + " keeps";
-    return false;
+    return {};
   }
-  const size_t width = (negative ? 1 : 0) + whole.size() + (field.decimals > 0 ? 1 + field.decimals : 0);
-  if (width > static_cast<size_t>(field.length)) {
+  std::string text = (number.negative ? "-" : "") + number.whole;
+  if (field.decimals > 0) text += "." + number.fraction + std::string(field.decimals - number.fraction.size(), '0');
+  if (text.size() > static_cast<size_t>(field.length)) {
     why = typed + " does not fit " + field_title(field);
-    return false;
+    return {};
   }
-  return true;
+  return std::string(static_cast<size_t>(field.length) - text.size(), ' ') + text;
 }
 
 }  // namespace
+
+bool stores_exactly(const std::string& typed, const CodePage* page, std::string& why) {
+  constexpr int kEngineCharacterSet = 1252;  // for a table that names no code page
+  const CodePage* stored_in = page ? page : code_page_by_number(kEngineCharacterSet);
+  if (decode(encode(typed, stored_in), stored_in) == typed) return true;
+  why = "'" + typed + "' holds characters that the table's code page (" + std::to_string(stored_in->number) +
+        " " + stored_in->name + ") cannot store (--encoding names the table's own, if it is another)";
+  return false;
+}
 
 std::string field_title(const TableField& field) {
   std::string title = field.name + " (" + field.type + " " + std::to_string(field.length);
@@ -55,6 +76,10 @@ bool check_typed_value(const TableField& field, const CodePage* page, const std:
   }
   switch (field.type) {
     case 'C': {
+      if (!stores_exactly(typed, page, why)) {
+        why += ", for " + field_title(field);
+        return false;
+      }
       value.text = encode(typed, page);
       if (value.text.size() > static_cast<size_t>(field.length)) {
         if (!truncate) {
@@ -72,10 +97,8 @@ bool check_typed_value(const TableField& field, const CodePage* page, const std:
         why = "'" + typed + "' is not a number, for " + field_title(field);
         return false;
       }
-      if (!number_fits(field, typed, why)) return false;
-      value.kind = TypedValue::kNumber;
-      value.number = std::strtod(typed.c_str(), nullptr);
-      return true;
+      value.text = number_layout(field, typed, why);
+      return !value.text.empty();
     case 'D':
       value.text = date_as_dtos(typed);
       if (value.text.empty()) {

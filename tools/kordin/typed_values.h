@@ -10,15 +10,18 @@
 namespace kordin_tool {
 
 struct TypedValue {
-  enum Kind { kText, kNumber, kBlank } kind = kText;
-  std::string text;    // kText: the bytes for the field, in the table's code page
-  double number = 0;   // kNumber
+  enum Kind { kText, kBlank } kind = kText;
+  std::string text;  // kText: the bytes for the field (text in the table's code page)
 };
 
 // Checks `typed` for `field`; false with `why` set when it does not fit. `truncate` cuts text
 // that is too long instead of refusing it.
 bool check_typed_value(const TableField& field, const CodePage* page, const std::string& typed,
                        bool truncate, TypedValue& value, std::string& why);
+
+// True when `typed` (UTF-8) comes back the same from the table's code page (Windows-1252, the
+// engine's own, when it names none); false with `why` set when characters would be lost.
+bool stores_exactly(const std::string& typed, const CodePage* page, std::string& why);
 
 // "NAME (C 20)", "BALANCE (N 10.2)": a field as messages name it.
 std::string field_title(const TableField& field);
