@@ -6,6 +6,7 @@
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "index/build_threads.h"
 
 namespace kordin::index {
 
@@ -21,6 +22,7 @@ int fail(int number) {
 int KeySorter::set_up(uint32_t records, const SortShape& shape) {
   release();
   shape_ = shape;
+  threads_ = build_thread_count();
   if (shape.record_size > kMaxSortRecord || plan_runs(records, shape, plan_) != 0) {
     return fail(engine::kErrIndexSortMemory);
   }
@@ -40,7 +42,7 @@ int KeySorter::add(const char* key, size_t length, uint32_t record) {
 }
 
 int KeySorter::spill_run() {
-  sort_run(plan_.slots, in_run_, shape_);
+  sort_run(plan_.slots, in_run_, shape_, threads_);
   if (!file_.is_open() && file_.create() != 0) return -1;
   if (file_.start_run(plan_.spill, plan_.spill_size) != 0) return -1;
   const auto size = static_cast<uint32_t>(shape_.record_size);
@@ -55,7 +57,7 @@ int KeySorter::spill_run() {
 
 int KeySorter::finish() {
   if (runs_written_ == 0) {
-    sort_run(plan_.slots, in_run_, shape_);
+    sort_run(plan_.slots, in_run_, shape_, threads_);
     emitted_ = 0;
     merging_ = false;
     return 0;

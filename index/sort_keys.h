@@ -47,6 +47,7 @@ class KeySorter {
   void sift_down(int at);
 
   SortShape shape_;
+  int threads_ = 1;         // the threads a run is sorted on
   SortPlan plan_;
   SortFile file_;
   uint32_t in_run_ = 0;     // records in the current run

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "index/key_order.h"
+#include "index/parallel_merge.h"
 #include "index/ntx_layout.h"
 
 namespace kordin::index {
@@ -123,15 +124,49 @@ void quicksort(T* slots, size_t count, const Before& before) {
   }
 }
 
+// Runs smaller than this are sorted on one thread: starting threads would cost more.
+constexpr size_t kParallelLeast = size_t{1} << 15;
+
+// On `threads` threads when there are several, the memory for the merges is there and the run
+// is large enough; else on the calling thread.
+template <typename T, typename Before>
+T* sort_items(T* items, size_t count, int threads, const Before& before,
+              std::unique_ptr<T[]>& spare) {
+  const auto sort_part = [&before](T* first, size_t n) {
+    if (n > 1) quicksort(first, n, before);
+  };
+  if (threads > 1 && count >= kParallelLeast) spare.reset(new (std::nothrow) T[count]);
+  if (!spare) {
+    sort_part(items, count);
+    return items;
+  }
+  return parallel_sort(items, spare.get(), count, threads, before, sort_part);
+}
+
+// The parts of a run, for the threads that make or copy them.
+template <typename Work>
+void over_parts(size_t count, int threads, const Work& work) {
+  const int parts = count >= kParallelLeast ? threads : 1;
+  run_on_threads(parts, [&](int part) {
+    const auto n = static_cast<size_t>(parts);
+    work(count * static_cast<size_t>(part) / n, count * (static_cast<size_t>(part) + 1) / n);
+  });
+}
+
 // Plain byte order only (a collation weighs bytes one at a time), and only when the memory
 // for the numbers is there: false leaves the pointers to be sorted alone.
-bool sort_with_prefixes(uint8_t** slots, size_t count, const SortShape& shape) {
+bool sort_with_prefixes(uint8_t** slots, size_t count, const SortShape& shape, int threads) {
   if (shape.weights != nullptr) return false;
   std::unique_ptr<Prefixed[]> prefixed(new (std::nothrow) Prefixed[count]);
   if (!prefixed) return false;
-  for (size_t i = 0; i < count; ++i) prefixed[i] = {key_prefix(slots[i], shape), slots[i]};
-  quicksort(prefixed.get(), count, PrefixedOrder{shape});
-  for (size_t i = 0; i < count; ++i) slots[i] = prefixed[i].slot;
+  over_parts(count, threads, [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) prefixed[i] = {key_prefix(slots[i], shape), slots[i]};
+  });
+  std::unique_ptr<Prefixed[]> spare;
+  const Prefixed* sorted = sort_items(prefixed.get(), count, threads, PrefixedOrder{shape}, spare);
+  over_parts(count, threads, [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) slots[i] = sorted[i].slot;
+  });
   return true;
 }
 
@@ -153,9 +188,11 @@ int sort_key_compare(const uint8_t* left, const uint8_t* right, const SortShape&
   return index_compare(left, right, static_cast<size_t>(shape.key_length), shape.weights);
 }
 
-void sort_run(uint8_t** slots, size_t count, const SortShape& shape) {
-  if (count < 2 || sort_with_prefixes(slots, count, shape)) return;
-  quicksort(slots, count, PointerOrder{shape});
+void sort_run(uint8_t** slots, size_t count, const SortShape& shape, int threads) {
+  if (count < 2 || sort_with_prefixes(slots, count, shape, threads)) return;
+  std::unique_ptr<uint8_t*[]> spare;
+  uint8_t** sorted = sort_items(slots, count, threads, PointerOrder{shape}, spare);
+  if (sorted != slots) std::copy(sorted, sorted + count, slots);
 }
 
 }  // namespace kordin::index

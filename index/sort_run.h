@@ -30,8 +30,9 @@ void make_sort_record(uint8_t* out, const SortShape& shape, const char* key, siz
                       uint32_t record);
 
 // Orders the first `count` pointers by key; equal keys by their place in the data area, which
-// is arrival (record) order. An iterative quicksort with the median of three.
-void sort_run(uint8_t** slots, size_t count, const SortShape& shape);
+// is arrival (record) order. An iterative quicksort with the median of three; on `threads`
+// threads a large run is cut into parts sorted so and then merged, in the same order.
+void sort_run(uint8_t** slots, size_t count, const SortShape& shape, int threads = 1);
 
 // The keys of two sort records compared by the index order: -1, 0 or 1.
 int sort_key_compare(const uint8_t* left, const uint8_t* right, const SortShape& shape);
