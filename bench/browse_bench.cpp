@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_size.h"
 #include "bench/bench_table.h"
 #include "kordin.h"
 
 namespace {
 
-constexpr int kRecords = 1000000;
+const int kRecords = kordin::bench::sized(1000000, 5000);
 constexpr int kKeyLength = 10;
-constexpr int kRepeats = 200;
+const int kRepeats = kordin::bench::sized(200, 5);
 constexpr WPARAM kThumbPosition = 4;
 constexpr WPARAM kPageDown = 3;
 

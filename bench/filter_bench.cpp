@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_size.h"
 #include "engine/engine_state.h"
 #include "expr/compiled_block.h"
 #include "expr/compiler.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kRecords = 1000000;
+const int kRecords = kordin::bench::sized(1000000, 5000);
 constexpr int kRecordLength = 1 + 20 + 10;  // deletion flag, NAME C20, BALANCE N10.2
 constexpr char kFilter[] = "UPPER(NAME) = 'SM' .AND. BALANCE > 100";
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_size.h"
 #include "bench/bench_report.h"
 #include "bench/bench_table.h"
 #include "kordin.h"
@@ -27,14 +28,14 @@ namespace fs = std::filesystem;
 using kordin::bench::Measure;
 using kordin::bench::record_figure;
 
-constexpr int kRecords = 1000000;
-constexpr int kGrowthRecords = 5000000;
+const int kRecords = kordin::bench::sized(1000000, 20000);
+const int kGrowthRecords = kordin::bench::sized(5000000, 100000);
 constexpr int kKeyLength = 10;
 constexpr int kRecordLength = 1 + kKeyLength + 8;  // deletion flag, CODE C10, AMOUNT N8
 constexpr int kHeaderLength = 32 + 2 * 32 + 1;
-constexpr int kSeeks = 200000;
+const int kSeeks = kordin::bench::sized(200000, 1000);
 constexpr int kWarmKeys = 16;
-constexpr int kAppends = 100000;
+const int kAppends = kordin::bench::sized(100000, 500);
 
 // The benchmarks' argument: how the table is opened.
 enum Mode : int64_t { kExclusive = 0, kSharedLockMode1 = 1, kSharedLockMode2 = 2 };
@@ -122,7 +123,7 @@ void open(const benchmark::State& state, bool with_index) {
 double no_op_export_ns() {
   static const double cost = [] {
     open_table(kSharedLockMode2, "codes.dbf", nullptr);
-    constexpr int kCalls = 10000000;
+    const int kCalls = kordin::bench::sized(10000000, 10000);
     double best = 1e9;
     for (int round = 0; round < 3; ++round) {
       Measure measure;
@@ -184,7 +185,7 @@ double natural_walk_floor_ns(int64_t mode) {
 double locked_walk_floor_ns() {
   static const double cost = [] {
     table();
-    constexpr int kFloorRecords = 200000;
+    const int kFloorRecords = kordin::bench::sized(200000, 1000);
     Measure measure;
     measure.start();
     const int64_t read = kordin::bench::locked_reads_floor("codes.dbf", kHeaderLength,
@@ -198,7 +199,7 @@ double locked_walk_floor_ns() {
 void BM_BuildIndex(benchmark::State& state) {
   open(state, false);
   for (auto _ : state) {
-    const int16_t number = KDCREATENTX("codes", "CODE");
+    const int16_t number = KDCREATENTX("CODES.NTX", "CODE");
     if (!number) state.SkipWithError("the build failed");
   }
   state.SetItemsProcessed(state.iterations() * kRecords);

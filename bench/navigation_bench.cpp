@@ -3,15 +3,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_size.h"
 #include "bench/bench_table.h"
 #include "kordin.h"
 
 namespace {
 
-constexpr int kRecords = 1000000;
+const int kRecords = kordin::bench::sized(1000000, 5000);
+const int kAppends = kordin::bench::sized(100000, 500);
 
 std::string bench_table() {
   static const std::string path = [] {
@@ -20,9 +23,10 @@ std::string bench_table() {
     const std::string file = (folder / "kordin_bench_walk.dbf").string();
     kordin::bench::write_bench_table(file, {{"NAME", 'C', 10}, {"BALANCE", 'N', 10, 2}},
                                      kRecords, [](int i, char* r) {
-                                       std::snprintf(r, 21, "K%09d%10.2f", (i * 7919) % kRecords,
+                                       char text[48];
+                                       std::snprintf(text, sizeof text, "K%09d%10.2f", (i * 7919) % kRecords,
                                                      (i % 100000) / 100.0);
-                                       r[20] = ' ';
+                                       std::memcpy(r, text, 20);
                                      });
     KDSETERRORMETHOD(1);
     return file;
@@ -56,7 +60,7 @@ void BM_Append100000(benchmark::State& state) {
     KDSETLOCKS(0);
     const int16_t area = KDUSEDBF(copy.c_str());
     state.ResumeTiming();
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < kAppends; ++i) {
       KDAPPENDBLANK();
       KDREPLSTRING("NAME", "APPENDED");
       KDWRITE();
@@ -66,7 +70,7 @@ void BM_Append100000(benchmark::State& state) {
     KDCLOSE();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * 100000);
+  state.SetItemsProcessed(state.iterations() * kAppends);
   std::filesystem::remove(copy);
 }
 

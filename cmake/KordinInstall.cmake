@@ -5,6 +5,8 @@ include(CMakePackageConfigHelpers)
 # kordin_win.h gathers the platform's topic headers (kordin_win_*.h): a host includes it.
 set(KORDIN_PUBLIC_HEADERS
   ${PROJECT_SOURCE_DIR}/include/kordin.h
+  ${PROJECT_SOURCE_DIR}/include/kordin_expression_facts.h
+  ${PROJECT_SOURCE_DIR}/include/kordin_index_facts.h
   ${PROJECT_SOURCE_DIR}/include/kordin_types.h
   ${PROJECT_SOURCE_DIR}/include/kordin_win.h
   ${PROJECT_SOURCE_DIR}/include/kordin_win_common.h

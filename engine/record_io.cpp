@@ -70,6 +70,13 @@ void read_window(WorkArea& area, int32_t first, int32_t records) {
   const UINT got = kernel::read_at(area.table_file, record_position(area, first), area.read_ahead, wanted);
   area.read_ahead_first = first;
   area.read_ahead_count = got == static_cast<UINT>(HFILE_ERROR) ? 0 : static_cast<int32_t>(got / static_cast<UINT>(area.record_length));
+  // Records of one byte (a table without fields) cannot tell the end-of-file mark from a
+  // record: at the end of the file it is the mark, as the record count has it.
+  if (area.record_length == 1 && area.read_ahead_count > 0 &&
+      static_cast<uint8_t>(area.read_ahead[area.read_ahead_count - 1]) == kEndOfFileMark &&
+      record_position(area, first) + area.read_ahead_count == kernel::file_size(area.table_file)) {
+    --area.read_ahead_count;
+  }
 }
 
 // Reads the window that holds record n: from n on, or ending at n when the walk goes backwards.

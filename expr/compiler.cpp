@@ -80,6 +80,7 @@ class Compiler {
   int pop() { return depth_ > 0 ? stack_[static_cast<size_t>(--depth_)] : kStackEmpty; }
 
   bool fail(int number) { return fail_expression(number, text_); }
+  bool fail_at(int number, std::string_view word) { return fail_expression_at(number, text_, word); }
 
   const char* text_;
   const char* scan_;
@@ -203,7 +204,7 @@ bool Compiler::parse_identifier() {
 
 bool Compiler::parse_function(std::string_view name, const char* open) {
   const int row = find_function_row(upper_name(name));
-  if (row < 0) return fail(engine::kErrUnsupportedFunction);
+  if (row < 0) return fail_at(engine::kErrUnsupportedFunction, name);
   scan_ = open + 1;
   if (!push(kOpenMarker)) return false;
   int count = 0;
@@ -247,10 +248,11 @@ bool Compiler::parse_alias_field(std::string_view alias) {
 
 bool Compiler::emit_field(int area, std::string_view name) {
   if (!work_area_at(area)) return fail(engine::kErrNoDatabase);
-  if (name.empty() || name.size() > kMaxFieldName) return fail(engine::kErrInvalidNumber);
+  if (name.empty()) return fail(engine::kErrInvalidNumber);
+  if (name.size() > kMaxFieldName) return fail_at(engine::kErrInvalidNumber, name);
   const FieldRef ref = find_field_in(area, name, false);
   const FieldDescriptor* field = field_descriptor(ref);
-  if (field == nullptr) return fail(engine::kErrInvalidNumber);
+  if (field == nullptr) return fail_at(engine::kErrInvalidNumber, name);
   int code = 0;
   switch (field->type) {
     case 'C': code = kCharacterField; break;
@@ -286,6 +288,7 @@ bool Compiler::push(int entry) {
 
 int compile_expression(const char* source, uint8_t** out) {
   *out = nullptr;
+  forget_expression_fault();
   // The text may lie in the scratch buffer the output is about to overwrite.
   const std::string copy = source != nullptr ? source : "";
   const char* text = copy.c_str();

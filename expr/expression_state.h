@@ -3,6 +3,9 @@
 // One compilation or evaluation runs at a time inside the library.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace kordin::expr {
 
 struct ExpressionState {
@@ -17,5 +20,17 @@ ExpressionState& expression_state();
 
 // Reports error `number` with the expression's text; returns false for the caller to pass on.
 bool fail_expression(int number, const char* text);
+
+// The same for a failure that one word of the text caused (an unknown field or function): the
+// word is kept for hosts to name it (kordin_expression_fault).
+bool fail_expression_at(int number, const char* text, std::string_view word);
+
+// The error and the word of the last failure that had one; number 0 after any other failure.
+struct ExpressionFault {
+  int number = 0;
+  std::string word;
+};
+const ExpressionFault& last_expression_fault();
+void forget_expression_fault();
 
 }  // namespace kordin::expr

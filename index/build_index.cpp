@@ -128,10 +128,13 @@ int size_header(int descriptor, engine::WorkArea& area, int area_index) {
     return fail(engine::kErrKeyNotString, entry);
   }
   if (key_length < 1 || key_length > kMaxKeyLength) return fail(engine::kErrKeyTooLong, entry);
+  uint8_t old_header[kHeaderCopySize];
+  std::memcpy(old_header, entry.header, sizeof old_header);
   if (!size_new_header(entry.header, key_length, decimals, entry.known_version, key_text,
                        condition, entry.unique != 0)) {
     return fail(engine::kErrNotNtx, entry);
   }
+  keep_header_marks(entry.header, old_header);
   entry.geometry = header_geometry(entry.header);
   entry.key_type = key_type;
   return 0;
@@ -255,7 +258,8 @@ int build_index(int descriptor) {
   if (count < 0) return -1;
   job.records = static_cast<uint32_t>(count);
   job.convert = wants_ansi_keys(*entry);
-  if (job.sorter.set_up(job.records, sort_shape(entry->geometry.key_length, index_collation())) != 0) {
+  const SortShape shape = sort_shape(entry->geometry.key_length, index_order(descriptor));
+  if (job.sorter.set_up(job.records, shape) != 0) {
     return -1;
   }
   PoolBuffer buffer;

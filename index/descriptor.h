@@ -33,6 +33,7 @@ struct IndexDescriptor {
   void* condition;              // compiled condition expression, owned, or null
   char key_type;                // C, D or N
   int16_t unique;
+  int16_t descending;           // keys in descending order (another program's flag)
   int16_t current_page;         // page buffer at the bottom of the path, kNoPage for none
   int16_t cache_head;           // newest released page buffer, kNoPage for none
   int16_t cache_tail;           // oldest

@@ -69,6 +69,7 @@ int open_index_file(std::string_view full_name, bool read_only, bool exclusive) 
     return -1;
   }
   entry.unique = header_is_unique(entry.header) ? 1 : 0;
+  entry.descending = header_is_descending(entry.header) ? 1 : 0;
   return descriptor;
 }
 

@@ -32,7 +32,8 @@ struct Search {
   const uint8_t* key;
   size_t compared;
   const uint16_t* weights;
-  int position_in(const uint8_t* page) const { return search_page(page, key, compared, weights); }
+  KeyOrder order;
+  int position_in(const uint8_t* page) const { return search_page(page, key, compared, order); }
 };
 
 struct KeptPath {
@@ -85,7 +86,7 @@ int seek_from_root(int descriptor, const uint8_t* key, size_t length) {
   const int key_length = entry.geometry.key_length;
   const size_t compared = std::min(length, static_cast<size_t>(key_length));
   const uint16_t* weights = index_collation();
-  const Search search{key, compared, weights};
+  const Search search{key, compared, weights, index_order(descriptor)};
   const KeptPath kept = keep_shared_path(entry, search);
   int level = kept.pages;  // of the next page to load
   for (PageBuffer* current = current_buffer(entry);

@@ -3,6 +3,7 @@
 #include "base/byte_order.h"
 #include "engine/collate.h"
 #include "engine/task_settings.h"
+#include "index/descriptor.h"
 #include "index/ntx_page.h"
 
 namespace kordin::index {
@@ -46,12 +47,28 @@ const uint16_t* index_collation() {
   return settings.collation_enabled ? settings.collation : nullptr;
 }
 
+KeyOrder index_order(int descriptor) {
+  const IndexDescriptor* entry = descriptor_at(descriptor);
+  return KeyOrder{index_collation(), entry != nullptr && entry->descending != 0};
+}
+
 int index_compare(const uint8_t* left, const uint8_t* right, size_t n, const uint16_t* weights) {
   return weights != nullptr ? engine::key_compare(left, right, n, weights)
                             : byte_order(left, right, n);
 }
 
-int search_page(const uint8_t* page, const uint8_t* key, size_t n, const uint16_t* weights) {
+int index_compare(const uint8_t* left, const uint8_t* right, size_t n, const KeyOrder& order) {
+  const int compared = index_compare(left, right, n, order.weights);
+  return order.descending ? -compared : compared;
+}
+
+int search_page(const uint8_t* page, const uint8_t* key, size_t n, const KeyOrder& order) {
+  const uint16_t* weights = order.weights;
+  if (order.descending) {
+    return first_not_less(page, key, [n, weights](const uint8_t* a, const uint8_t* b) {
+      return -index_compare(a, b, n, weights);
+    });
+  }
   if (weights == nullptr) {
     return first_not_less(page, key,
                           [n](const uint8_t* a, const uint8_t* b) { return byte_order(a, b, n); });

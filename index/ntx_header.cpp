@@ -62,16 +62,37 @@ bool header_is_valid(const uint8_t* header) {
       signature != kSignatureConditional) {
     return false;
   }
-  return !header_has_condition(header) || !header_condition_text(header).empty();
+  // Without a key expression the file describes no index at all.
+  if (header_key_text(header).find_first_not_of(' ') == std::string_view::npos) return false;
+  return signature != kSignatureConditional || !header_condition_text(header).empty();
 }
 
 bool header_is_unique(const uint8_t* header) {
-  return base::get_u16(header + kSignatureOffset) == kSignatureUnique;
+  // The flag's first byte: other programs keep a byte of their own beside it.
+  return base::get_u16(header + kSignatureOffset) == kSignatureUnique || header[kUniqueOffset] != 0;
 }
 
 bool header_has_condition(const uint8_t* header) {
+  if (header_condition_text(header).empty()) return false;
   return base::get_u16(header + kConditionFlagOffset) != 0 ||
          base::get_u16(header + kSignatureOffset) == kSignatureConditional;
+}
+
+bool header_is_descending(const uint8_t* header) {
+  if (base::get_u16(header + kSignatureOffset) == kSignatureConditional) {
+    return header[kConditionFlagOffset] != 0;
+  }
+  return header[kConditionFlagOffset] != 0 && header_condition_text(header).empty();
+}
+
+void keep_header_marks(uint8_t* header, const uint8_t* old) {
+  const bool descending = header_is_descending(old);
+  if (base::get_u16(old + kSignatureOffset) == kSignatureConditional) {
+    base::put_u16(header + kSignatureOffset, kSignatureConditional);
+    base::put_u16(header + kConditionFlagOffset, descending ? 1 : 0);
+  } else if (descending) {
+    base::put_u16(header + kConditionFlagOffset, 1);
+  }
 }
 
 std::string_view header_key_text(const uint8_t* header) {

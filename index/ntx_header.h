@@ -26,15 +26,26 @@ Geometry size_for_key_length(int key_length);
 Geometry header_geometry(const uint8_t* header);
 
 // True when the header copy passes the open checks: 0 < key length <= 338, half > 0,
-// maximum = 2 x half, item size = key length + 8, signature 6, 262 or 7, and a condition text
-// wherever a condition is claimed (an empty one marks another program's meaning of the flag).
+// maximum = 2 x half, item size = key length + 8, signature 6, 262 or 7, a key expression,
+// and a condition text behind signature 7.
 bool header_is_valid(const uint8_t* header);
 
-// Signature 262 marks an index created unique.
+// Signature 262, or the unique flag other programs set beside signature 6, marks an index
+// created unique.
 bool header_is_unique(const uint8_t* header);
 
-// The index has a condition: our flag at 280, or signature 7 of other programs.
+// The index has a condition: a condition text behind our flag at 280 or signature 7 of other
+// programs.
 bool header_has_condition(const uint8_t* header);
+
+// The keys stand in descending order: other programs' descending flag in byte 280, which is
+// theirs behind signature 7, or where no condition text follows the flag.
+bool header_is_descending(const uint8_t* header);
+
+// A rebuild sizes the header afresh (size_new_header): this puts back what another program's
+// header `old` said in its own way, signature 7 and the descending flag, so that the rebuilt
+// file still means the same to it.
+void keep_header_marks(uint8_t* header, const uint8_t* old);
 
 // The zero-terminated texts of the header (never past their 256-byte fields).
 std::string_view header_key_text(const uint8_t* header);

@@ -12,8 +12,10 @@
 //  18    2  maximum keys per page = 2 x half
 //  20    2  half = ((1020 div (item size + 2)) - 1) div 2
 //  22  256  key expression, zero-terminated (OEM text unless the task works in ANSI)
-// 278    2  unique flag
-// 280    2  condition flag: 1 when a condition expression follows
+// 278    2  unique flag (other programs write 1 here and keep signature 6)
+// 280    2  condition flag: 1 when a condition expression follows. Other programs keep a
+//           descending flag in this byte instead: theirs when the signature is 7 (their mark of
+//           a condition) or when no condition text follows
 // 282  256  condition expression, zero-terminated
 // 538  486  zero
 //

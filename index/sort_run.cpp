@@ -49,11 +49,12 @@ struct PrefixedOrder {
 };
 
 // The first eight key bytes, the first the most significant, so that numbers compare as the
-// bytes do; a shorter key fills with zeros, alike for every key of the run.
+// bytes do (their complement in a descending index); a shorter key fills with zeros, alike for
+// every key of the run.
 uint64_t key_prefix(const uint8_t* record, const SortShape& shape) {
   uint64_t prefix = 0;
   for (int i = 0; i < 8; ++i) prefix = prefix << 8 | (i < shape.key_length ? record[i] : 0u);
-  return prefix;
+  return shape.descending ? ~prefix : prefix;
 }
 
 template <typename T, typename Before>
@@ -172,8 +173,8 @@ bool sort_with_prefixes(uint8_t** slots, size_t count, const SortShape& shape, i
 
 }  // namespace
 
-SortShape sort_shape(int key_length, const uint16_t* weights) {
-  return SortShape{key_length, key_length + kSortRecordNumberSize, weights};
+SortShape sort_shape(int key_length, const KeyOrder& order) {
+  return SortShape{key_length, key_length + kSortRecordNumberSize, order.weights, order.descending};
 }
 
 void make_sort_record(uint8_t* out, const SortShape& shape, const char* key, size_t length,
@@ -185,7 +186,8 @@ void make_sort_record(uint8_t* out, const SortShape& shape, const char* key, siz
 }
 
 int sort_key_compare(const uint8_t* left, const uint8_t* right, const SortShape& shape) {
-  return index_compare(left, right, static_cast<size_t>(shape.key_length), shape.weights);
+  return index_compare(left, right, static_cast<size_t>(shape.key_length),
+                       KeyOrder{shape.weights, shape.descending});
 }
 
 void sort_run(uint8_t** slots, size_t count, const SortShape& shape, int threads) {

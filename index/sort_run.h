@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "index/key_order.h"
+
 namespace kordin::index {
 
 constexpr int kSortRecordNumberSize = 4;
@@ -14,9 +16,10 @@ struct SortShape {
   int key_length = 0;
   int record_size = 0;              // key length + 4
   const uint16_t* weights = nullptr;  // the collation in force, null for plain bytes
+  bool descending = false;            // the index's keys stand in descending order
 };
 
-SortShape sort_shape(int key_length, const uint16_t* weights);
+SortShape sort_shape(int key_length, const KeyOrder& order);
 
 inline uint32_t sort_record_number(const uint8_t* record, const SortShape& shape) {
   const uint8_t* at = record + shape.key_length;

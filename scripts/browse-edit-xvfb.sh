@@ -5,12 +5,13 @@
 # (the picked record is checked), and the control browse of the C host example moved with Down
 # (the moves it heard are checked). Saves PNG pictures of the edit and of the host form in
 # SNAPSHOTS when xwd and ImageMagick are there.
-# Usage: scripts/browse-edit-xvfb.sh [BUILD_DIR] [SNAPSHOTS]; exits 77 (skipped) where Xvfb or
+# Usage: scripts/browse-edit-xvfb.sh [BUILD_DIR] [SNAPSHOTS]; exits 77 (skipped, or 1 under CI=true) where Xvfb or
 # xdotool is missing. The suite runs it as the test browse.edit_sdl_xdotool.
 set -euo pipefail
+source "$(dirname "$0")/../tests/support/services.sh"
 
 for needed in Xvfb xdotool; do
-  command -v "$needed" >/dev/null || { echo "browse-edit-xvfb: skipped, $needed is not installed"; exit 77; }
+  command -v "$needed" >/dev/null || skip_for "$needed" "browse-edit-xvfb: $needed is not installed"
 done
 build=$(realpath "${1:-build-test}")
 shots=$(realpath -m "${2:-$build/xvfb-snapshots}")

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs `kordin browse` on the SDL display of a private Xvfb server and drives it with xdotool
 # as a person would: keys move the bar (End, then Up to the fifth of six) and Enter picks, a
-# double click picks a row. Checks the record numbers the tool prints. Usage: scripts/browse-xvfb.sh [BUILD_DIR]; exits 77 (skipped)
+# double click picks a row. Checks the record numbers the tool prints. Usage: scripts/browse-xvfb.sh [BUILD_DIR]; exits 77 (skipped, or 1 under CI=true)
 # where Xvfb or xdotool is missing. The suite runs it as the test browse.sdl_xdotool.
 set -euo pipefail
+source "$(dirname "$0")/../tests/support/services.sh"
 
 build=${1:-build-test}
 for needed in Xvfb xdotool; do
-  command -v "$needed" >/dev/null || { echo "browse-xvfb: skipped, $needed is not installed"; exit 77; }
+  command -v "$needed" >/dev/null || skip_for "$needed" "browse-xvfb: $needed is not installed"
 done
 tool=$(realpath "$build/kordin")
 here=$(mktemp -d)

@@ -62,6 +62,8 @@ PUBLIC_HEADERS = {
     "kordin_win_menus.h": "platform/user",
     "kordin_win_dialogs.h": "platform/user",
     "kordin.h": "dialogs",  # the exports, the engine's own dialogs the lowest of them
+    "kordin_expression_facts.h": "expr",
+    "kordin_index_facts.h": "index",
     "kordin_win.h": HOSTS_ONLY,
 }
 HOSTS = {"tools/kordin", "loader"}

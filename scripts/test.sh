@@ -9,6 +9,8 @@
 #    (60 by default) beside it.
 #  - build-thread: clang with the thread sanitizer, only the test binary of tasks on threads
 #    (tests/threads): it must run without a data race.
+# A run without tests fails (--no-tests=error). Under CI=true, which .ci/run sets, a test that
+# would skip for lack of a service of tests/support/ci_services.txt fails instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -18,15 +20,15 @@ export TMPDIR="${TMPDIR:-/tmp}"
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORDIN_WERROR=ON -DKORDIN_BENCH=ON
 cmake --build build-test -j "$jobs"
-ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600
+ctest --test-dir build-test --output-on-failure --no-tests=error -j "$jobs" --timeout 600
 
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORDIN_WERROR=ON -DKORDIN_SANITIZE=address,undefined -DKORDIN_FUZZ=ON \
   -DKORDIN_FUZZ_SECONDS="${KORDIN_FUZZ_SECONDS:-60}"
 cmake --build build-sanitize -j "$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 600
+ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs" --timeout 600
 
 CC=clang CXX=clang++ cmake -S . -B build-thread -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORDIN_WERROR=ON -DKORDIN_SANITIZE=thread
 cmake --build build-thread -j "$jobs" --target test_threads
-ctest --test-dir build-thread --output-on-failure -j "$jobs" --timeout 600 -R '^TaskResultsTest\.'
+ctest --test-dir build-thread --output-on-failure -j "$jobs" --timeout 600 --no-tests=error -R '^TaskResultsTest\.'

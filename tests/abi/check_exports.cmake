@@ -1,6 +1,6 @@
-# The library exports exactly what kordin.h declares: fails when a declared function is not
+# The library exports exactly what its public headers declare: fails when a declared function is not
 # exported (a host linking to it by name would fail) and when the library exports a name the
-# header does not declare (a C++ symbol of any kind, or a C function kept out of the header).
+# headers do not declare (a C++ symbol of any kind, or a C function kept out of them).
 # LIBRARY is the shared library; COMPILER and INCLUDE_DIR preprocess the header as a host does.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
@@ -30,9 +30,20 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-# Declared: each name the export attribute introduces in the preprocessed header.
-execute_process(COMMAND ${COMPILER} -E -P -I ${INCLUDE_DIR} -x c ${INCLUDE_DIR}/kordin.h
+# Declared: each name the export attribute introduces in the preprocessed headers: kordin.h
+# and the headers of the library's own documented exports beside it (kordin_*.h), gathered in
+# one translation unit as a host including all of them would see them.
+file(GLOB headers RELATIVE ${INCLUDE_DIR} ${INCLUDE_DIR}/kordin*.h)
+set(gathered "")
+foreach(header IN LISTS headers)
+  string(APPEND gathered "#include \"${header}\"\n")
+endforeach()
+string(RANDOM LENGTH 12 unique)
+set(unit "${CMAKE_CURRENT_BINARY_DIR}/exports_${unique}.c")
+file(WRITE "${unit}" "${gathered}")
+execute_process(COMMAND ${COMPILER} -E -P -I ${INCLUDE_DIR} -x c ${unit}
                 OUTPUT_VARIABLE expanded RESULT_VARIABLE result ERROR_VARIABLE failure)
+file(REMOVE "${unit}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the header does not preprocess: ${failure}")
 endif()
@@ -46,7 +57,7 @@ endforeach()
 list(REMOVE_DUPLICATES declared)
 list(LENGTH declared declared_count)
 if(declared_count LESS 100)
-  message(FATAL_ERROR "only ${declared_count} declarations found in kordin.h: the header was misread")
+  message(FATAL_ERROR "only ${declared_count} declarations found in the headers: they were misread")
 endif()
 
 set(hidden "")
@@ -62,7 +73,7 @@ foreach(name IN LISTS exported)
   endif()
 endforeach()
 if(hidden OR undeclared)
-  message(FATAL_ERROR "declared in kordin.h but not exported: ${hidden}\n"
-                      "exported but not declared in kordin.h: ${undeclared}")
+  message(FATAL_ERROR "declared in the headers but not exported: ${hidden}\n"
+                      "exported but declared in no header: ${undeclared}")
 endif()
 message(STATUS "exports check passed: ${declared_count} functions, each declared and exported")

@@ -265,7 +265,7 @@ TEST_F(FieldEditTest, ARecordAnotherProcessHoldsIsAskedAboutAndWrittenOnceFree) 
   EXPECT_FALSE(browse::field_edit_active());
   EXPECT_EQ(read_file(path), before) << "nothing written over the other process's lock";
   RetryScript retry({1});
-  retry.on_question([&] { holder.finish(); });
+  retry.on_question([&] { (void)holder.finish(); });  // its exit code is checked below
   edit(1, 0, {type_name("FIG")});
   EXPECT_EQ(retry.asked(), std::vector<int>{engine::kRetryWrite});
   EXPECT_EQ(holder.code(), 0);

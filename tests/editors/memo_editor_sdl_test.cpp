@@ -9,6 +9,7 @@
 #include "platform/display/display.h"
 #include "tests/memo/memo_fixture.h"
 #include "tests/platform/user/xvfb_server.h"
+#include "tests/support/services.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ std::string edit_text(HWND editor) {
 }
 
 TEST_F(MemoEditorOnScreen, XdotoolTypesCutsPastesAndTheSavedMemoReopens) {
-  if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
+  KORDIN_REQUIRE_SERVICE("xdotool", have_xdotool(), "xdotool is not installed");
   kordin::test::SdlOnXvfb screen;
-  if (!screen.open()) GTEST_SKIP() << screen.why_not();
+  KORDIN_REQUIRE_SERVICE("Xvfb", screen.open(), screen.why_not());
   open_memo_table();
   go(1);
   KDMEMOPOS(4, 4, 50, 10, nullptr);

@@ -20,6 +20,7 @@
 #include "tests/memo/memo_fixture.h"
 #include "tests/print/print_support.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/services.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ TEST_F(MemoEditor, ExportThroughTheSaveDialogAsksBeforeReplacing) {
 }
 
 TEST_F(MemoEditor, PrintWritesTheTextToThePdfPrinter) {
-  if (!kordin::testing::have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  KORDIN_REQUIRE_SERVICE("poppler", kordin::testing::have_poppler(), "poppler-utils is not installed");
   HWND editor = 0;
   edit({[&](HWND w) { editor = w; }, type("Printed from the memo editor\rSecond line of the memo"),
         command(kordin::editors::kPrintMemo),

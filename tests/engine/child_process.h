@@ -8,12 +8,16 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "engine/crash_points.h"
 #include "engine/retry_prompt.h"
 #include "kordin.h"
 #include "platform/kernel/tasks.h"
@@ -39,8 +43,25 @@ class ChildSide {
   int to_parent_, from_parent_;
 };
 
+// How a child process ended, in words for a failure message: "exited with 3", "killed by
+// signal 11 (Segmentation fault)".
+inline std::string describe_end(int status) {
+  if (WIFEXITED(status)) return "exited with " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    return "killed by signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")";
+  }
+  return "ended with status " + std::to_string(status);
+}
+
+// What describe_end says of a child killed as a test meant it to be.
+inline std::string killed_end() { return describe_end(SIGKILL); }
+
 // A forked process running `body` as a new task of the engine (errors recorded, C strings);
 // its exit code is body's result. The parent waits for ready() and releases the child.
+// How the child ended is the test's to check: finish() must be looked at, and a child the
+// test never finished is finished by the destructor, which fails the test unless it exited
+// with 0.
 class ChildProcess {
  public:
   explicit ChildProcess(const std::function<int(const ChildSide&)>& body) {
@@ -65,7 +86,10 @@ class ChildProcess {
     from_child_ = up[0];
     to_child_ = down[1];
   }
-  ~ChildProcess() { finish(); }
+  ~ChildProcess() {
+    if (pid_ <= 0) return;
+    if (finish() != 0) ADD_FAILURE() << "a child process the test did not finish " << how_it_ended();
+  }
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
@@ -79,26 +103,47 @@ class ChildProcess {
     const char byte = 'g';
     (void)!::write(to_child_, &byte, 1);
   }
-  // Releases the child and waits for it: its exit code, or -1 when it did not exit normally.
-  int finish() {
-    if (pid_ <= 0) return -1;
+  // Releases the child and waits for it: its exit code, or -1 when it did not exit normally
+  // (how_it_ended() and killed_by() tell the rest).
+  [[nodiscard]] int finish() {
+    if (pid_ <= 0) return code_;
     release();
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
+    ::waitpid(pid_, &status_, 0);
     pid_ = -1;
     ::close(from_child_);
     ::close(to_child_);
     to_child_ = -1;
-    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    code_ = WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
     return code_;
   }
   int code() const { return code_; }
+  // After finish(): true when the child died of `signal`.
+  bool killed_by(int signal) const { return WIFSIGNALED(status_) && WTERMSIG(status_) == signal; }
+  std::string how_it_ended() const { return pid_ > 0 ? "still running" : describe_end(status_); }
 
  private:
   pid_t pid_ = -1;
   int from_child_ = -1, to_child_ = -1;
   int code_ = -1;
+  int status_ = 0;
 };
+
+// In a child: the first time the engine passes `point`, the child says ready and waits there
+// until the parent releases it (the other program caught half way through, for as long as the
+// test needs).
+inline void pause_at(engine::CrashPoint point, const ChildSide& side) {
+  static engine::CrashPoint wanted;
+  static const ChildSide* paused;
+  wanted = point;
+  paused = &side;
+  engine::set_crash_point_hook([](engine::CrashPoint passed) {
+    if (passed != wanted || paused == nullptr) return;
+    const ChildSide* once = paused;
+    paused = nullptr;
+    once->ready();
+    once->wait_release();
+  });
+}
 
 // Scripted answers to the retry question while it lives: every question asked is noted, and
 // answered from the script (0 once the script is used up, or `otherwise`).

@@ -154,7 +154,7 @@ TEST_F(DeleteTest, ABusyTableAsksTheRetryQuestion) {
   EXPECT_EQ(KDZAP(), 0);
   EXPECT_EQ(script.asked(), (std::vector<int>{2905, 2905, 2915}));
   EXPECT_EQ(KDNUMRECS(), 4);
-  holder.finish();
+  EXPECT_EQ(holder.finish(), 0);
   EXPECT_EQ(KDZAP(), -1);
 }
 

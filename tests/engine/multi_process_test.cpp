@@ -97,7 +97,7 @@ TEST_F(MultiProcessTest, ARecordHeldByAnotherProcess) {
   // this time the other program lets go before we answer Yes.
   KDLOCKRETRY(1, 1);
   RetryScript script({1});
-  script.on_question([&] { child.finish(); });
+  script.on_question([&] { (void)child.finish(); });  // its exit code is checked below
   KDREPLSTRING("NAME", "Mine");
   EXPECT_EQ(KDWRITE(), -1);
   EXPECT_EQ(script.asked(), std::vector<int>{2914});

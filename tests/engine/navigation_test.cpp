@@ -116,6 +116,27 @@ TEST_F(NavigationTest, PartialLastRecord) {
   EXPECT_TRUE(errors().empty());
 }
 
+// Records of one byte (no fields) look like the end-of-file mark: a walk ends where the count
+// does, at the mark, shared or exclusive, forwards and backwards.
+TEST_F(NavigationTest, ATableWithoutFieldsEndsAtItsEndMark) {
+  DbfBuilder none({});
+  for (int i = 0; i < 66; ++i) none.record({}, i == 65);
+  none.write(file("none.dbf"));
+  for (const bool exclusive : {false, true}) {
+    SCOPED_TRACE(exclusive);
+    ASSERT_EQ(exclusive ? KDUSEDBFEX(file("none.dbf").c_str()) : KDUSEDBFRO(file("none.dbf").c_str()), 1);
+    EXPECT_EQ(KDNUMRECS(), 66);
+    int walked = 0;
+    for (KDTOP(); !KDEOF() && walked < 100; KDSKIP(1)) ++walked;
+    EXPECT_EQ(walked, 66);
+    EXPECT_EQ(KDBOTTOM(), -1);
+    EXPECT_EQ(KDRECNO(), 66);
+    EXPECT_NE(KDDELETED(), 0);
+    KDCLOSE();
+  }
+  EXPECT_TRUE(errors().empty()) << ::testing::PrintToString(errors());
+}
+
 TEST_F(NavigationTest, ShortReadKeepsLastRecord) {
   const std::string path = customers();
   ASSERT_EQ(KDUSEDBF(path.c_str()), 1);

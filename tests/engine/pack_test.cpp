@@ -133,6 +133,7 @@ TEST_F(PackTest, RefusalsAndABusyTable) {
   EXPECT_EQ(script.asked(), (std::vector<int>{2909, 2909}));
   EXPECT_TRUE(errors().empty());
   EXPECT_EQ(KDNUMRECS(), 4);
+  EXPECT_EQ(holder.finish(), 0);
 }
 
 enum class Removal { kPack, kRange, kZap };
@@ -155,7 +156,8 @@ void kill_removal_at(const std::string& path, Removal removal, engine::CrashPoin
     if (removal == Removal::kZap) KDZAP();
     return 2;
   });
-  EXPECT_EQ(child.finish(), -1) << "the child was not killed";
+  (void)child.finish();
+  EXPECT_TRUE(child.killed_by(SIGKILL)) << "the child " << child.how_it_ended();
 }
 
 TEST_F(PackTest, AKilledRemovalLeavesTheTableAsItWasOrIsFinishedByTheNextOpen) {

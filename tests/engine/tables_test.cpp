@@ -245,7 +245,8 @@ TEST_F(TablesTest, ExclusiveOpenExcludesOtherPrograms) {
   EXPECT_EQ(errors(), std::vector<int>{engine::kErrFileOpen});
   (void)!write(release[1], "x", 1);
   int status = 0;
-  waitpid(child, &status, 0);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(status, 0) << "the other program did not end cleanly";
   EXPECT_NE(KDUSEDBF(path.c_str()), 0) << "free again once the other program closed it";
 }
 

@@ -8,6 +8,7 @@
 #include "expr/compiled_block.h"
 #include "expr/compiler.h"
 #include "expr/expression_state.h"
+#include "kordin_expression_facts.h"
 #include "tests/expr/expression_fixture.h"
 
 namespace kordin::testing {
@@ -140,6 +141,21 @@ TEST_F(CompilerTest, EveryErrorReportsOneNumber) {
       {"ACTIVE > .F.", "error 2050"},
       {"'a' $ 1", "error 2050"},
   });
+}
+
+// The word a failure was on, for hosts to name it beside the number.
+TEST_F(CompilerTest, UnknownFieldsAndFunctionsAreNamed) {
+  struct Fault { const char* text; int number; const char* word; };
+  for (const Fault& c : {Fault{"NOSUCH = 1", 956, "NOSUCH"}, Fault{"UPPER(NAMEISTOOLONG)", 956, "NAMEISTOOLONG"},
+                        Fault{"SUB(NAME, 1, 2)", 2100, "SUB"}, Fault{"5 +", 0, ""}, Fault{"NAME", 0, ""}}) {
+    uint8_t* block = nullptr;
+    expr::compile_expression(c.text, &block);
+    expr::free_expression(block);
+    char word[16] = {'?'};
+    EXPECT_EQ(kordin_expression_fault(word, sizeof word), c.number) << c.text;
+    EXPECT_STREQ(word, c.word) << c.text;
+    errors();
+  }
 }
 
 TEST_F(CompilerTest, TextAfterTheTopLevelExpressionIsIgnored) {

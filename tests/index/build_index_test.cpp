@@ -50,7 +50,7 @@ class BuildIndexTest : public BuildTest {
   static void force_runs(uint32_t records) {
     index::set_sort_memory_limit(16000);
     index::SortPlan plan;
-    ASSERT_EQ(index::plan_runs(records, index::sort_shape(10, nullptr), plan), 0);
+    ASSERT_EQ(index::plan_runs(records, index::sort_shape(10, index::KeyOrder{}), plan), 0);
     EXPECT_GT(plan.runs, 5);
     index::free_plan(plan);
   }

@@ -45,8 +45,9 @@ TEST(NtxHeader, ChecksWhatAnOpenRelies) {
       {"maximum not twice half", [](NtxBuilder& b) { b.maximum(49); }, false},
       {"half 0", [](NtxBuilder& b) { b.half(0).maximum(0); }, false},
       {"pages too small for the maximum", [](NtxBuilder& b) { b.half(40).maximum(80); }, false},
-      {"condition flag without text", [](NtxBuilder& b) { b.condition("", 1); }, false},
+      {"a descending flag (no condition text)", [](NtxBuilder& b) { b.condition("", 1); }, true},
       {"signature 7 without text", [](NtxBuilder& b) { b.signature(7); }, false},
+      {"no key expression", [](NtxBuilder& b) { std::memset(b.bytes().data() + 22, 0, 256); }, false},
   };
   for (const Case& c : cases) {
     NtxBuilder builder(10, "NAME");

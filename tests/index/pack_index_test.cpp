@@ -61,7 +61,8 @@ TEST_F(PackIndexTest, AKilledPackLeavesEveryIndexRightForTheTableTheNextOpenFind
       KDPACK(0);
       return 2;
     });
-    ASSERT_EQ(child.finish(), -1) << "the child was not killed";
+    (void)child.finish();
+    ASSERT_TRUE(child.killed_by(SIGKILL)) << "the child " << child.how_it_ended();
     ASSERT_EQ(KDUSEDBF(table.c_str()), 1);
     EXPECT_EQ(KDNUMRECS(), c.records);
     expect_indexes_sound(c.records);
@@ -87,7 +88,8 @@ TEST_F(PackIndexTest, AKilledIndexCreationLeavesTheFileItWouldReplace) {
     KDCREATENTX("name", "STR(AGE, 4) + NAME");
     return 2;
   });
-  ASSERT_EQ(child.finish(), -1) << "the child was not killed";
+  (void)child.finish();
+  ASSERT_TRUE(child.killed_by(SIGKILL)) << "the child " << child.how_it_ended();
   EXPECT_EQ(bytes_of("name.ntx"), before);
   ASSERT_EQ(KDUSEDBF(table.c_str()), 1);
   const int16_t number = KDUSENTX("name");

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tests/engine/child_process.h"
+#include "tests/engine/lock_refusals.h"
 #include "tests/index/index_fixture.h"
 #include "engine/read_stamp.h"
 #include "index/index_lock.h"
@@ -65,22 +66,19 @@ class SharingTest : public IndexTest {
     });
   }
 
-  // It holds the table and its index locked, for `ms` or until released.
-  ChildProcess holding_the_index(int ms) {
-    return other_program([ms](const ChildSide& side) {
+  // It holds the table and its index locked until released.
+  ChildProcess holding_the_index() {
+    return other_program([](const ChildSide& side) {
       if (KDLOCKDBF() != -1) return 12;
       side.ready();
-      if (ms > 0) {
-        pause_ms(ms);
-        KDUNLOCK();
-      }
       side.wait_release();
       return 0;
     });
   }
 };
 
-// Each read meets the other program's index lock, held for a moment, and answers right.
+// Each read meets the other program's index lock, which is let go once the read was refused
+// it: the read waits for it and answers right.
 struct WaitingRead {
   const char* what;
   std::function<bool()> read;
@@ -97,10 +95,21 @@ TEST_F(SharingTest, AReadWaitsForTheIndexLockAndAnswers) {
   };
   for (const WaitingRead& r : reads) {
     ASSERT_EQ(KDSEEK("K017"), -1);  // everything this program holds is current
-    ChildProcess other = holding_the_index(300);
+    ChildProcess other = holding_the_index();
     ASSERT_TRUE(other.wait_ready()) << other.finish();
     pause_ms(kWalkReuse);
-    EXPECT_TRUE(r.read()) << r.what << ": " << field("NAME");
+    LockRefusals refusals;
+    Clock::time_point let_go{};
+    std::thread releaser([&] {
+      if (refusals.wait_for_refusal()) let_go = Clock::now();
+      other.release();
+    });
+    const bool answered = r.read();
+    const Clock::time_point done = Clock::now();
+    releaser.join();
+    EXPECT_TRUE(answered) << r.what << ": " << field("NAME");
+    EXPECT_NE(let_go, Clock::time_point{}) << r.what << ": the read never met the lock";
+    EXPECT_GE(done, let_go) << r.what << ": answered before the other program let go";
     EXPECT_EQ(errors(), std::vector<int>{}) << r.what;
     EXPECT_EQ(other.finish(), 0) << r.what;
   }
@@ -125,7 +134,7 @@ TEST_F(SharingTest, AnIndexBusyForTheWholeRetryTimeIsReported) {
   };
   for (const BusyRead& r : reads) {
     ASSERT_EQ(KDSEEK("K016"), -1);
-    ChildProcess other = holding_the_index(0);
+    ChildProcess other = holding_the_index();
     ASSERT_TRUE(other.wait_ready());
     pause_ms(kWalkReuse);
     RetryScript script({0});
@@ -159,16 +168,21 @@ TEST_F(SharingTest, ALockModeOneReadAndAWriteOfItsRecordDoNotWaitForEachOther) {
       KDGO(5);
       if (KDLOCKRECORD() != -1) return 12;
       side.ready();
-      pause_ms(200);
+      side.wait_release();  // once the seek met the record's lock
       KDREPLSTRING("NAME", c.name);
       KDREPLSTRING("CODE", c.code);
       const bool written = KDWRITE() == -1;
       KDUNLOCK();
-      side.wait_release();
       return written ? 0 : 13;
     });
     ASSERT_TRUE(other.wait_ready());
+    LockRefusals refusals;
+    std::thread releaser([&] {
+      EXPECT_TRUE(refusals.wait_for_refusal()) << c.what << ": the seek never met the record's lock";
+      other.release();
+    });
     EXPECT_EQ(KDSEEK("K005"), c.found) << c.what;
+    releaser.join();
     if (c.found == -1) {
       EXPECT_EQ(field("CODE"), c.code) << c.what;
     } else {

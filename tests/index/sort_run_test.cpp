@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -17,11 +18,12 @@ struct SortCase {
   int key_length;
   int distinct;         // how many different keys the run draws from
   bool collated;
+  bool descending = false;  // an index whose keys stand from the greatest down
 };
 
 void PrintTo(const SortCase& c, std::ostream* out) {
   *out << "keys of " << c.key_length << " bytes, " << c.distinct << " different"
-       << (c.collated ? ", collated" : "");
+       << (c.collated ? ", collated" : "") << (c.descending ? ", descending" : "");
 }
 
 class SortRunTest : public ::testing::TestWithParam<SortCase> {};
@@ -36,7 +38,8 @@ std::vector<uint16_t> reversed_weights() {
 TEST_P(SortRunTest, OrdersByKeyThenArrival) {
   const SortCase c = GetParam();
   const std::vector<uint16_t> weights = reversed_weights();
-  const SortShape shape = sort_shape(c.key_length, c.collated ? weights.data() : nullptr);
+  const SortShape shape =
+      sort_shape(c.key_length, KeyOrder{c.collated ? weights.data() : nullptr, c.descending});
   constexpr size_t kCount = 5000;
   std::mt19937 random(7);
   std::vector<std::string> pool;
@@ -60,13 +63,18 @@ TEST_P(SortRunTest, OrdersByKeyThenArrival) {
   });
   sort_run(slots.data(), kCount, shape);
   ASSERT_EQ(slots, expected);
+  if (c.descending && !c.collated) {
+    const size_t n = static_cast<size_t>(c.key_length);
+    for (size_t i = 1; i < kCount; ++i) ASSERT_GE(std::memcmp(slots[i - 1], slots[i], n), 0) << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SortRunTest,
                          ::testing::Values(SortCase{1, 5, false}, SortCase{8, 40, false},
                                            SortCase{9, 40, false}, SortCase{20, 300, false},
                                            SortCase{20, 300, true}, SortCase{3, 1, false},
-                                           SortCase{338, 50, false}));
+                                           SortCase{338, 50, false}, SortCase{9, 40, false, true},
+                                           SortCase{20, 300, true, true}));
 
 }  // namespace
 }  // namespace kordin::index

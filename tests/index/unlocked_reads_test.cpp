@@ -12,6 +12,7 @@
 #include "index/page_cache.h"
 #include "index/page_io.h"
 #include "platform/kernel/files.h"
+#include "tests/support/services.h"
 
 namespace kordin::testing {
 namespace {
@@ -23,7 +24,7 @@ class UnlockedReadsTest : public IndexTest {
     const HFILE probe = _lcreat(file("probe.dat").c_str(), 0);
     const bool local = probe != HFILE_ERROR && kernel::file_is_local(probe);
     _lclose(probe);
-    if (!local) GTEST_SKIP() << "reads lock on every file system but a local disk";
+    KORDIN_REQUIRE_SERVICE("local disk", local, "reads lock on every file system but a local disk");
   }
 
   // About 80 pages: the root is a branch.

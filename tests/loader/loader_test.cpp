@@ -120,11 +120,12 @@ TEST(LoaderCopies, ASecondCopyIsRefusedWhileTheFirstRuns) {
   // The real program, started a second time, ends at once with 0.
   const std::string kdload = std::string(KORDIN_TEST_BINARY_DIR) + "/../../kdload";
   const int status = std::system(("KORDIN_DISPLAY=headless " + kdload + " 2>&1").c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(status, 0) << "the second copy ended with status " << status;
   EXPECT_FALSE(FirstProgramInstance("kdload"));
   (void)!write(done[1], "x", 1);
   int first_status = 0;
-  waitpid(first, &first_status, 0);
+  ASSERT_EQ(waitpid(first, &first_status, 0), first);
+  EXPECT_EQ(first_status, 0) << "the first copy did not end cleanly";
   EXPECT_TRUE(FirstProgramInstance("kdload"));  // free again once the first has ended
 }
 

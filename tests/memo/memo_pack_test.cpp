@@ -9,6 +9,7 @@
 
 #include "engine/crash_points.h"
 #include "tests/engine/child_process.h"
+#include "tests/engine/lock_refusals.h"
 #include "engine/maintenance_hooks.h"
 #include "engine/pack.h"
 #include "memo/memo_maintenance.h"
@@ -19,9 +20,9 @@ namespace {
 
 int64_t g_free_space = 0;
 
-// Packs the table in a child process after `prepare` ran there: the child's exit code (0 packed,
-// -1 killed).
-int pack_in_child(const std::string& table, void (*prepare)()) {
+// Packs the table in a child process after `prepare` ran there: how the child ended ("exited
+// with 0" packed, 2 the pack failed, or the signal that killed it).
+std::string pack_in_child(const std::string& table, void (*prepare)()) {
   ChildProcess child([&](const ChildSide&) {
     prepare();
     memo::install_memo_maintenance();
@@ -29,7 +30,8 @@ int pack_in_child(const std::string& table, void (*prepare)()) {
     if (KDUSEDBF(table.c_str()) <= 0) return 1;
     return KDPACK(0) == -1 ? 0 : 2;
   });
-  return child.finish();
+  (void)child.finish();
+  return child.how_it_ended();
 }
 
 class MemoPackTest : public MemoTest {
@@ -137,12 +139,12 @@ TEST_F(MemoPackTest, AFullDiskChangesNeitherFile) {
   const std::vector<uint8_t> table_before = read_file(table_);
   const std::vector<uint8_t> memo_before = memo_bytes();
   // Files may not grow past 1500 bytes: the new memo file cannot be written whole.
-  const int packed = pack_in_child(table_, [] {
+  const std::string packed = pack_in_child(table_, [] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1500, 1500};
     setrlimit(RLIMIT_FSIZE, &limit);
   });
-  EXPECT_EQ(packed, 2);  // the pack failed
+  EXPECT_EQ(packed, "exited with 2");  // the pack failed
   EXPECT_EQ(read_file(table_), table_before);
   EXPECT_EQ(memo_bytes(), memo_before);
   EXPECT_FALSE(has_file("notes.$$$"));
@@ -158,12 +160,12 @@ void kill_pack_at(const std::string& table, engine::CrashPoint point, int times)
   static int remaining;
   wanted = point;
   remaining = times;
-  const int packed = pack_in_child(table, [] {
+  const std::string packed = pack_in_child(table, [] {
     engine::set_crash_point_hook([](engine::CrashPoint p) {
       if (p == wanted && --remaining == 0) std::raise(SIGKILL);
     });
   });
-  EXPECT_EQ(packed, -1) << "the child was not killed";
+  EXPECT_EQ(packed, killed_end());
 }
 
 TEST_F(MemoPackTest, AKilledPackLeavesBothFilesOrTheNextOpenFinishesIt) {
@@ -209,7 +211,7 @@ TEST_F(MemoPackTest, AProgramThatHasTheMemoFileOpenReadsTheNewMemosAfterAnotherP
   go(1);
   ASSERT_EQ(text(KDMEMOREAD("NOTES", 0)), sample_text(1, 100));  // our memo file is open
   KDUNLOCK();
-  EXPECT_EQ(pack_in_child(table_, [] {}), 0);
+  EXPECT_EQ(pack_in_child(table_, [] {}), "exited with 0");
   expect_memos_intact();
   EXPECT_TRUE(errors().empty());
 }
@@ -218,14 +220,8 @@ TEST_F(MemoPackTest, AnOpenWhileAnotherProgramSwitchesTheFilesWaitsForIt) {
   fill();
   KDCLOSE();
   ChildProcess packer([&](const ChildSide& side) {
-    static const ChildSide* paused;
-    paused = &side;
     // Stops half way through putting the new records in place.
-    engine::set_crash_point_hook([](engine::CrashPoint point) {
-      if (point != engine::CrashPoint::kPackRecordsPlaced) return;
-      paused->ready();
-      paused->wait_release();
-    });
+    pause_at(engine::CrashPoint::kPackRecordsPlaced, side);
     memo::install_memo_maintenance();
     KDSETMETERS(0);
     if (KDUSEDBF(table_.c_str()) <= 0) return 1;
@@ -234,14 +230,19 @@ TEST_F(MemoPackTest, AnOpenWhileAnotherProgramSwitchesTheFilesWaitsForIt) {
   ASSERT_TRUE(packer.wait_ready());
   KDLOCKRETRY(0, 5);
   KDSETLOCKS(0);  // reads take no lock: only the open waits
+  LockRefusals refusals;
+  std::chrono::steady_clock::time_point let_go{};
   std::thread later([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (refusals.wait_for_refusal()) let_go = std::chrono::steady_clock::now();
     packer.release();
   });
   const int16_t opened = KDUSEDBF(table_.c_str());
+  const auto returned = std::chrono::steady_clock::now();
   if (opened == 1) expect_memos_intact();  // what the open found when it returned
   later.join();
   EXPECT_EQ(opened, 1);
+  EXPECT_NE(let_go, std::chrono::steady_clock::time_point{}) << "the open never met the pack's lock";
+  EXPECT_GE(returned, let_go) << "the open returned before the pack let the table go";
   EXPECT_EQ(packer.finish(), 0);
   EXPECT_TRUE(errors().empty());
 }
@@ -263,7 +264,9 @@ TEST_F(MemoPackTest, APackThatCannotBeFinishedKeepsTheTableClosed) {
   kill_pack_at(table_, engine::CrashPoint::kPackCommitted, 1);
   std::filesystem::resize_file(found_file("notes.$$R"), 10);  // damaged behind our back
   EXPECT_EQ(KDUSEDBF(table_.c_str()), 0);
-  EXPECT_EQ(errors().front(), 640);
+  const std::vector<int> reported = errors();
+  ASSERT_FALSE(reported.empty()) << "the open failed without a word";
+  EXPECT_EQ(reported.front(), 640);
   EXPECT_EQ(read_file(table_), table_before);
   EXPECT_TRUE(has_file("notes.$$P")) << "the next open tries again";
 }

@@ -18,6 +18,7 @@
 #include "tests/browse/browse_fixture.h"
 #include "tests/browse/browse_run.h"
 #include "tests/print/print_support.h"
+#include "tests/support/services.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(BrowsePrintTexts, HeaderDateAndPageTexts) {
 }
 
 TEST_F(BrowsePrintTest, PagesCarryTheHeaderAndRepeatTheHeadings) {
-  if (!kordin::testing::have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  KORDIN_REQUIRE_SERVICE("poppler", kordin::testing::have_poppler(), "poppler-utils is not installed");
   const int per_page = rows_per_page();
   ASSERT_GT(per_page, 10);
   ASSERT_NE(KDUSEDBF(people(per_page + 5).c_str()), 0);
@@ -108,7 +109,7 @@ TEST_F(BrowsePrintTest, PagesCarryTheHeaderAndRepeatTheHeadings) {
 }
 
 TEST_F(BrowsePrintTest, DeclaredColumnsDeletedRecordsAndTheBottomBoundary) {
-  if (!kordin::testing::have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  KORDIN_REQUIRE_SERVICE("poppler", kordin::testing::have_poppler(), "poppler-utils is not installed");
   kordin::testing::DbfBuilder builder({{"NAME", 'C', 10}, {"AGE", 'N', 8}});
   for (int i = 1; i <= 6; ++i) {
     char age[16];

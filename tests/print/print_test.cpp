@@ -20,6 +20,7 @@
 #include "print/print_job.h"
 #include "print/printer_select.h"
 #include "tests/print/print_support.h"
+#include "tests/support/services.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ TEST_F(MemoPrint, NoLinesPrintNothing) {
 }
 
 TEST_F(MemoPrint, LinesArePrintedAndLongOnesCutAtThePrintableWidth) {
-  if (!kordin::testing::have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  KORDIN_REQUIRE_SERVICE("poppler", kordin::testing::have_poppler(), "poppler-utils is not installed");
   std::string long_line;
   for (int i = 0; i < 20; ++i) long_line += "0123456789";
   g_lines.lines = {"First line of the memo", long_line, "", "Last line"};
@@ -332,7 +333,7 @@ std::vector<uint8_t> black_bitmap() {
 }
 
 TEST_F(PrintTest, APictureFillsThePageWidthInsideHalfInchMargins) {
-  if (!kordin::testing::have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  KORDIN_REQUIRE_SERVICE("poppler", kordin::testing::have_poppler(), "poppler-utils is not installed");
   DbfBuilder builder({{"NAME", 'C', 10}, {"PHOTO", 'M', 10}});
   builder.version(0x83);
   builder.record({"ONE", ""});

@@ -11,6 +11,7 @@
 #include "print/printer_select.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/platform/user/xvfb_server.h"
+#include "tests/support/services.h"
 
 namespace {
 
@@ -19,9 +20,10 @@ using kordin::testing::EngineTest;
 class PrinterSelectOnScreen : public EngineTest {};
 
 TEST_F(PrinterSelectOnScreen, XdotoolPicksAPrinterAndPressesOk) {
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  KORDIN_REQUIRE_SERVICE("xdotool", std::system("command -v xdotool >/dev/null 2>&1") == 0,
+                         "xdotool is not installed");
   kordin::test::SdlOnXvfb screen;
-  if (!screen.open()) GTEST_SKIP() << screen.why_not();
+  KORDIN_REQUIRE_SERVICE("Xvfb", screen.open(), screen.why_not());
   WriteProfileString("devices", "Laser", "KDPDF,LPT1:,FILE:");
   WriteProfileString("windows", "device", "Laser,KDPDF,LPT1:");
   bool launched = false;

@@ -8,7 +8,11 @@
 //     replacement was under way), never another record's or a mix;
 //   - a pack under way is all or nothing: the deleted records are all there or all gone;
 //   - every index opens and passes the index test (or is reported bad), and every record is
-//     found through it: no index is silently wrong.
+//     found through it: no index is silently wrong. An index reported bad is rebuilt and the
+//     operation the kill cut short is named; only one that writes the index in place (an
+//     append's keys, a reindex) may leave one to rebuild;
+//   - every child died of its kill, nothing else (a crash, an abort, a failed open), and the
+//     children got work done.
 //
 // The child tells the parent through a pipe what it starts ("A id", "M id version", "D id",
 // "P", "R", "C") and "E" when it is done, so the parent knows the one operation under way
@@ -142,15 +146,32 @@ struct InFlight {
 
 struct Figures {
   int kills = 0, operations = 0, recoveries = 0, bad_indexes = 0, violations = 0;
+  int started = 0, worked = 0;  // children that said "S", and that finished an operation
   std::map<char, int> killed_during, bad_after;
 };
 
-// Reads everything the child said: the finished operations go into the model.
-InFlight apply_reports(int fd, std::map<std::string, Record>& model, Figures& figures) {
-  std::string all;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(got));
+// The operation a report letter stands for.
+const char* operation_name(char kind) {
+  switch (kind) {
+    case 'A': return "an append";
+    case 'M': return "a memo replacement";
+    case 'D': return "a deletion";
+    case 'P': return "a pack";
+    case 'R': return "a reindex";
+    case 'C': return "an index creation";
+    default: return "no operation (starting or between two)";
+  }
+}
+
+// Only the operations that write an index in place can leave one half written: the key
+// inserts of an append and a reindex. A creation builds under another name and renames; a
+// pack rebuilds its indexes before it is done, and whoever finishes a killed pack rebuilds
+// them again; a memo replacement and a deletion change no key.
+bool may_leave_an_index_to_rebuild(char kind) { return kind == 'A' || kind == 'R'; }
+
+// Takes in everything the child said: the finished operations go into the model.
+InFlight apply_reports(const std::string& all, std::map<std::string, Record>& model, Figures& figures) {
+  int finished = 0;
   InFlight current;
   size_t at = 0;
   for (size_t end; (end = all.find('\n', at)) != std::string::npos; at = end + 1) {
@@ -158,6 +179,7 @@ InFlight apply_reports(int fd, std::map<std::string, Record>& model, Figures& fi
     if (line == "S") continue;
     if (line == "E") {
       ++figures.operations;
+      ++finished;
       if (current.kind == 'A') model[current.id] = Record{};
       if (current.kind == 'M') model[current.id].version = current.version;
       if (current.kind == 'D') model[current.id].deleted = true;
@@ -165,6 +187,7 @@ InFlight apply_reports(int fd, std::map<std::string, Record>& model, Figures& fi
       current = InFlight{};
       continue;
     }
+    if (line.empty()) continue;
     current = InFlight{line[0], {}, 0};
     if (line.size() > 2) {
       const size_t space = line.find(' ', 2);
@@ -172,6 +195,7 @@ InFlight apply_reports(int fd, std::map<std::string, Record>& model, Figures& fi
       if (space != std::string::npos) current.version = std::atoi(line.c_str() + space + 1);
     }
   }
+  if (finished > 0) ++figures.worked;
   return current;
 }
 
@@ -218,10 +242,10 @@ class Checker {
       }
       const int16_t number = KDUSENTX(index[0]);
       if (number <= 0) {
-        reported_bad();
+        reported_bad(index[0], "does not open");
         KDCREATENTX(index[0], index[1]);
       } else if (KDTESTNTX(number) == 0) {
-        reported_bad();
+        reported_bad(index[0], "fails the index test");
         KDREINDEX();
       } else {
         check_every_record_found(number, index[0]);
@@ -230,9 +254,15 @@ class Checker {
   }
 
  private:
-  void reported_bad() {
+  void reported_bad(const char* name, const char* how) {
     ++figures_.bad_indexes;
     ++figures_.bad_after[flight_.kind ? flight_.kind : '-'];
+    std::printf("kill %d: %s %s after %s was killed; rebuilt\n", figures_.kills, name, how,
+                operation_name(flight_.kind));
+    if (!may_leave_an_index_to_rebuild(flight_.kind)) {
+      violation(std::string(name) + " " + how + " after " + operation_name(flight_.kind) +
+                ", which leaves no index to rebuild");
+    }
   }
 
   void check_record(const std::string& id, const std::string& memo, const Record& record) {
@@ -290,11 +320,33 @@ class Checker {
   Figures& figures_;
 };
 
-// Reads what the child says up to its "S" line (the first thing it says).
-void wait_until_started(int fd) {
+// Reads what the child says up to its "S" line (the first thing it says): what was read.
+std::string wait_until_started(int fd) {
+  std::string said;
   char c;
-  while (::read(fd, &c, 1) == 1 && c != '\n') {
+  while (::read(fd, &c, 1) == 1) {
+    said += c;
+    if (c == '\n') break;
   }
+  return said;
+}
+
+// Everything the child said after `said`, up to its end.
+std::string read_rest(int fd, std::string said) {
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<size_t>(got));
+  return said;
+}
+
+// A child meant to die of our SIGKILL and of nothing else: how it ended otherwise, or "".
+std::string unexpected_end(int status) {
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return "";
+  if (WIFEXITED(status)) return "exited with " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) {
+    return "died of signal " + std::to_string(WTERMSIG(status)) + " (" + ::strsignal(WTERMSIG(status)) + ")";
+  }
+  return "ended with status " + std::to_string(status);
 }
 
 bool pack_files_left() {
@@ -368,17 +420,22 @@ int main(int argc, char** argv) {
     ::close(pipe_fds[1]);
     // Three runs in four are killed while working, the fourth also while starting (and
     // finishing a pack the last one left).
-    if (kill % 4 != 0) wait_until_started(pipe_fds[0]);
+    const std::string said = kill % 4 != 0 ? wait_until_started(pipe_fds[0]) : std::string();
     ::usleep(static_cast<useconds_t>(1000 + random() % static_cast<unsigned>(options.max_delay_us)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ++figures.kills;
-    const InFlight flight = apply_reports(pipe_fds[0], model, figures);
+    const std::string reports = read_rest(pipe_fds[0], said);
     ::close(pipe_fds[0]);
+    if (reports.rfind("S\n", 0) == 0) ++figures.started;
+    const InFlight flight = apply_reports(reports, model, figures);
     ++figures.killed_during[flight.kind ? flight.kind : '-'];
     if (pack_files_left()) ++figures.recoveries;
     Checker checker(model, flight, figures);
+    if (const std::string end = unexpected_end(status); !end.empty()) {
+      checker.violation("the child " + end + " before its kill");
+    }
     if (KDUSEDBF(kTable) != 1) {
       checker.violation("the table does not open");
       break;
@@ -395,7 +452,13 @@ int main(int argc, char** argv) {
   std::printf("; pack recoveries at open %d; indexes reported bad %d (after:", figures.recoveries,
               figures.bad_indexes);
   for (const auto& [kind, n] : figures.bad_after) std::printf(" %c %d", kind, n);
-  std::printf("); violations %d\n", figures.violations);
+  std::printf("); children started %d, finished work %d", figures.started, figures.worked);
+  // Most children live long enough to finish something: few that do means they fail early.
+  if (figures.worked * 2 < figures.started || figures.operations == 0) {
+    ++figures.violations;
+    std::printf(" (too few children got work done)");
+  }
+  std::printf("; violations %d\n", figures.violations);
   if (options.folder.empty()) std::filesystem::remove_all(folder);
   return figures.violations == 0 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/tools/tool_fixture.h"
+#include "tests/support/services.h"
 
 namespace kordin::testing {
 namespace {
@@ -54,8 +55,8 @@ TEST_F(KordinToolTest, EvalAndWhere) {
 
 TEST_F(KordinToolTest, ErrorsAreNumberedMessagesWithAFailingExitCode) {
   const ToolRun missing = run("info " + file("none.dbf"));
-  EXPECT_NE(missing.code, 0);
-  EXPECT_NE(missing.out.find("620 File open error"), std::string::npos) << missing.out;
+  EXPECT_EQ(missing.code, 4);
+  EXPECT_NE(missing.out.find("none.dbf: no such file"), std::string::npos) << missing.out;
   const ToolRun field = run("get " + table() + " 1 NOSUCH");
   EXPECT_NE(field.code, 0);
   EXPECT_NE(field.out.find("944 Invalid field name"), std::string::npos) << field.out;
@@ -174,7 +175,7 @@ TEST_F(KordinToolTest, BrowseWithoutAScreenPicturesItsFirstPage) {
   std::filesystem::remove(picture);
   EXPECT_EQ(run("browse " + path + " --index").code, 2);
   const ToolRun refused = run("browse " + path + " --filter \"NAME\"");
-  EXPECT_EQ(refused.code, 1) << refused.out;
+  EXPECT_EQ(refused.code, 3) << refused.out;
   EXPECT_NE(refused.out.find("1406"), std::string::npos) << refused.out;
 }
 
@@ -185,7 +186,8 @@ TEST_F(KordinToolTest, DemoRunsToTheEnd) {
 }
 
 TEST_F(KordinToolTest, PrintWritesTheBrowsePagesToTheDefaultPrinter) {
-  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";
+  KORDIN_REQUIRE_SERVICE("poppler", std::system("command -v pdftotext >/dev/null 2>&1") == 0,
+                         "poppler-utils is not installed");
   const std::string path = file("people.dbf");
   DbfBuilder builder({{"NAME", 'C', 8}, {"AGE", 'N', 3}});
   for (int i = 200; i >= 1; --i) {  // stored last name first: the index puts them in order

@@ -149,7 +149,7 @@ TEST_F(ReadingTest, InfoTellsVersionCodePageMemoFileAndThePathAsGiven) {
   // A header laid out as dBASE 7 lays it out is refused, and the tool says why.
   write_file(file("seven.dbf"), DbfBuilder({{"A", 'C', 3}}).version(0x8C).record({"abc"}).bytes());
   const ToolRun seven = run("info seven.dbf");
-  EXPECT_EQ(seven.code, 1);
+  EXPECT_EQ(seven.code, 3);
   EXPECT_NE(seven.out.find("1448 Not an xBase database"), std::string::npos) << seven.out;
   EXPECT_NE(seven.out.find("version byte 0x8C, dBASE 7"), std::string::npos) << seven.out;
 }
@@ -207,7 +207,7 @@ TEST_F(ReadingTest, VisualFoxProTypesAndMemos) {
   EXPECT_EQ(run("memo fox.dbf 1 NOTES").out, "fox memo\n");
   const std::vector<uint8_t> before = read_file(file("fox.dbf"));
   const ToolRun set = run("set fox.dbf 1 ID 5");
-  EXPECT_EQ(set.code, 1);
+  EXPECT_EQ(set.code, 3);
   EXPECT_NE(set.out.find("680 File write error"), std::string::npos) << set.out;
   EXPECT_NE(set.out.find("version byte 0x30, Visual FoxPro (read only)"), std::string::npos) << set.out;
   EXPECT_EQ(read_file(file("fox.dbf")), before);

@@ -33,12 +33,12 @@ bool parse_arguments(const Arguments& arguments, const std::vector<OptionSpec>& 
   bool options_end = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (options_end || !is_option(argument)) {
-      invocation.positional.push_back(argument);
+    if (!options_end && argument == "--") {
+      options_end = true;
       continue;
     }
-    if (argument == "--") {
-      options_end = true;
+    if (options_end || !is_option(argument)) {
+      invocation.positional.push_back(argument);
       continue;
     }
     const size_t equals = argument.find('=');
@@ -48,7 +48,7 @@ bool parse_arguments(const Arguments& arguments, const std::vector<OptionSpec>& 
       std::fprintf(stderr, "kordin: unknown option '--%s'\n", name.c_str());
       return false;
     }
-    if (invocation.has(name)) {
+    if (invocation.has(name) && !option->repeats) {
       std::fprintf(stderr, "kordin: --%s is given twice\n", name.c_str());
       return false;
     }
@@ -67,6 +67,7 @@ bool parse_arguments(const Arguments& arguments, const std::vector<OptionSpec>& 
       value = arguments[++i];
     }
     invocation.options[name] = value;
+    invocation.lists[name].push_back(value);
   }
   return true;
 }

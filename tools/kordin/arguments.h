@@ -13,6 +13,7 @@ using Arguments = std::vector<std::string>;
 struct OptionSpec {
   const char* name;  // without the dashes
   bool takes_value;
+  bool repeats = false;  // may be given more than once (values() lists them)
 };
 
 struct Invocation {
@@ -24,6 +25,12 @@ struct Invocation {
     const auto found = options.find(name);
     return found != options.end() ? found->second : std::string();
   }
+  // Every value of an option that repeats, in the order given.
+  std::vector<std::string> values(const std::string& name) const {
+    const auto found = lists.find(name);
+    return found != lists.end() ? found->second : std::vector<std::string>();
+  }
+  std::map<std::string, std::vector<std::string>> lists;
   const std::string& at(size_t i) const { return positional[i]; }
   size_t count() const { return positional.size(); }
 };

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -29,11 +30,13 @@ uint64_t little_endian(std::string_view bytes) {
 
 Value number(std::string text) { return {ValueKind::kNumber, std::move(text)}; }
 
-// "  12.50" as the JSON number 12.50 (".5" as 0.5, "+5" and "5." as 5); text that is no
-// number (overflow stars, damage) stays text.
+// "  12.50" as the JSON number 12.50 (".5" as 0.5, "+5" and "5." as 5); the stars of a number
+// that did not fit its field are no number (null, as other readers give it, though people see
+// the stars); other text that is no number (damage) stays text.
 Value decimal_number(std::string_view stored) {
   std::string_view text = trimmed(stored, true);
   if (text.empty()) return {};
+  if (text.find_first_not_of('*') == std::string_view::npos) return {ValueKind::kNull, std::string(text)};
   std::string out;
   if (text.front() == '-' || text.front() == '+') {
     if (text.front() == '-') out += '-';
@@ -131,6 +134,7 @@ bool memo_failed() {
   if (!KDERRSTRING(error)) return false;
   static std::set<std::string> printed;
   if (printed.insert(error).second) std::fprintf(stderr, "kordin: %s\n", error);
+  note_failure(exit_code_of_error(std::atoi(error)));
   g_memo_errors = true;
   return true;
 }

@@ -14,7 +14,8 @@ enum class ValueKind { kNull, kText, kNumber, kLogical, kDate, kBinary };
 
 struct Value {
   ValueKind kind = ValueKind::kNull;
-  std::string text;  // UTF-8; a number as a JSON number; "true"/"false"; an ISO date; hex
+  std::string text;  // UTF-8; a number as a JSON number; "true"/"false"; an ISO date; hex;
+                     // for a null, what people are shown (the stars of an overflow), if any
 };
 
 // The field of the current record (`record` holds its bytes, deletion flag first). Memos are

@@ -2,12 +2,16 @@
 // indexes. Long builds draw a progress bar on the terminal from the engine's gauge-window
 // notifications.
 #include <cstdint>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "code_pages.h"
 #include "command.h"
 #include "field_values.h"
+#include "index_access.h"
+#include "index_upkeep.h"
 #include "session.h"
 #include "table_facts.h"
 #include "terminal_text.h"
@@ -19,7 +23,6 @@ namespace {
 constexpr int32_t kBarFromRecords = 20000;  // smaller tables build too fast to watch
 constexpr int kBarWidth = 40;
 constexpr char kGaugeClass[] = "KordinToolGauge";
-constexpr int32_t kMaxTestedRecords = 524032;  // the index test's record bitmap stays under 64 KB
 
 void draw_bar(int percent) {
   const int filled = percent * kBarWidth / 100;
@@ -66,14 +69,55 @@ class TerminalGauge {
   HWND window_ = 0;
 };
 
-int16_t open_index(const std::string& name) {
-  const int16_t number = KDUSENTX(name.c_str());
-  if (!number && !print_engine_error()) std::fprintf(stderr, "kordin: cannot open %s\n", name.c_str());
-  return number;
+int16_t open_index(const std::string& name) { return open_index_file(name); }
+
+// What the check found, for people.
+std::string check_verdict(const KordinIndexCheck& check) {
+  const std::string record = " (record " + std::to_string(check.record) + ")";
+  switch (check.fault) {
+    case KORDIN_INDEX_SOUND:
+      return "consistent (" + std::to_string(check.keys) + " keys)";
+    case KORDIN_INDEX_RECORD_OUT_OF_RANGE:
+      return check.record ? "NOT consistent: a key points past the end of the table" + record
+                          : "NOT consistent: keys of an empty table";
+    case KORDIN_INDEX_RECORD_TWICE:
+      return "NOT consistent: a record is indexed twice" + record;
+    case KORDIN_INDEX_KEY_DIFFERS:
+      return "NOT consistent: a key is not the one its record gives" + record;
+    case KORDIN_INDEX_OUT_OF_ORDER:
+      return "NOT consistent: keys out of order" + record;
+    case KORDIN_INDEX_RECORD_MISSING:
+      return "NOT consistent: a record has no key" + record;
+    case KORDIN_INDEX_OUTSIDE_CONDITION:
+      return "NOT consistent: a record that fails the condition is indexed" + record;
+    case KORDIN_INDEX_DUPLICATE_KEY:
+      return "NOT consistent: a key of the unique index stands twice" + record;
+    default:
+      return "not checked: the table or the index could not be read";
+  }
 }
 
-// Numeric keys are used as other programs write them.
-void allow_numeric_keys() { KDSETNUMNTX(-1); }
+// A key expression of another type than character: how to write it so that it builds (the
+// field's own width when the key is a numeric field).
+void suggest_character_key(const std::string& key) {
+  std::string upper = key;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const Field& field : current_fields()) {
+    if (field.name != upper) continue;
+    if (field.type == 'N' || field.type == 'F') {
+      std::fprintf(stderr, "kordin: index keys are built as text: write STR(%s,%d%s)\n", key.c_str(),
+                   field.length, field.decimals ? ("," + std::to_string(field.decimals)).c_str() : "");
+      return;
+    }
+    if (field.type == 'D') {
+      std::fprintf(stderr, "kordin: index keys are built as text: write DTOS(%s)\n", key.c_str());
+      return;
+    }
+  }
+  std::fprintf(stderr,
+               "kordin: index keys are built as text: write STR(number, width, decimals) for a number, "
+               "DTOS(date) for a date\n");
+}
 
 int finish(bool ok) {
   KDCLOSE();
@@ -94,14 +138,22 @@ int run_index(const Invocation& invocation) {
                          : KDCREATENTX(file, key);
   }
   if (number) std::printf("%s: %d keys\n", invocation.at(1).c_str(), KDNUMRECSSUB());
+  char error[96] = {};
+  if (!number && KDERRSTRING(error)) {
+    std::fprintf(stderr, "kordin: %s\n", error);
+    note_failure(exit_code_of_error(std::atoi(error)));
+    name_expression_fault(std::atoi(error));
+    if (std::atoi(error) == 1400) suggest_character_key(invocation.at(2));
+  }
   return finish(number != 0);
 }
 
 int run_reindex(const Invocation& invocation) {
   if (!open_table(invocation.at(0), true)) return 1;
-  allow_numeric_keys();
   for (size_t i = 1; i < invocation.count(); ++i) {
-    if (!open_index(invocation.at(i))) return finish(false);
+    const int16_t number = open_index(invocation.at(i));
+    if (!number) return finish(false);
+    warn_if_unique(number, invocation.at(i));
   }
   bool rebuilt;
   {
@@ -115,9 +167,14 @@ int run_reindex(const Invocation& invocation) {
 int run_seek(const Invocation& invocation) {
   TableFacts facts;
   if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), false, facts)) return 1;
-  allow_numeric_keys();
-  if (!open_index(invocation.at(1))) return finish(false);
-  const bool landed = KDSEEKSOFT(encode(invocation.at(2), facts.page).c_str()) != 0;
+  const int16_t number = open_index(invocation.at(1));
+  if (!number) return finish(false);
+  std::string key, why;
+  if (!typed_seek_key(index_info(number), invocation.at(2), facts.page, key, why)) {
+    if (!why.empty()) complain(kBadData, why);
+    return finish(false);
+  }
+  const bool landed = KDSEEKSOFT(key.c_str()) != 0;
   const bool found = KDFOUND() != 0;
   if (!landed) {
     std::printf("not found: past the last key\n");
@@ -136,19 +193,16 @@ int run_seek(const Invocation& invocation) {
 
 int run_check(const Invocation& invocation) {
   if (!open_table(invocation.at(0), false)) return 1;
-  allow_numeric_keys();
   const int16_t number = open_index(invocation.at(1));
   if (!number) return finish(false);
   KDSETMETERS(0);
-  if (KDNUMRECS() > kMaxTestedRecords) {
-    std::fprintf(stderr, "kordin: the index test covers tables of up to %d records\n", kMaxTestedRecords);
-    return finish(false);
+  KordinIndexCheck check{};
+  const bool consistent = kordin_check_index(number, &check) != 0;
+  if (check.fault == KORDIN_INDEX_NOT_CHECKED) print_engine_error();
+  std::printf("%s: %s\n", invocation.at(1).c_str(), check_verdict(check).c_str());
+  if (!consistent && check.fault != KORDIN_INDEX_NOT_CHECKED) {
+    std::printf("rebuild it with: kordin reindex %s %s\n", invocation.at(0).c_str(), invocation.at(1).c_str());
   }
-  const bool consistent = KDTESTNTX(number) != 0;
-  const char* verdict = consistent        ? "consistent"
-                        : KDISSUBNTX(number) ? "not consistent: a conditional index lacks the records outside its condition"
-                                             : "NOT consistent with its table (rebuild it with reindex)";
-  std::printf("%s: %s\n", invocation.at(1).c_str(), verdict);
   return finish(consistent);
 }
 

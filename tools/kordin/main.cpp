@@ -6,6 +6,8 @@
 
 #include "code_pages.h"
 #include "command.h"
+#include "exit_codes.h"
+#include "index_upkeep.h"
 #include "session.h"
 
 namespace kordin_tool {
@@ -13,9 +15,15 @@ namespace kordin_tool {
 namespace {
 
 const OptionSpec kEncoding{"encoding", true};
-constexpr char kEncodingHelp[] =
-    "  --encoding CP   read the table's text in code page CP (866, cp1250, utf-8 ...) instead of\n"
-    "                  the one it names (its language-driver byte or a .cpg file beside it)\n";
+// The help of --index on the commands that change a table (a macro, to join string literals).
+#define KEEP_INDEX_HELP                                                                        \
+  "  --index NTX      keeps the index NTX current (give it again for more); any other index\n" \
+  "                   beside the table on its fields is reported as possibly stale\n"
+
+#define KORDIN_ENCODING_HELP                                                                   \
+  "  --encoding CP   read the table's text in code page CP (866, cp1250, utf-8 ...) instead of\n" \
+  "                  the one it names (its language-driver byte or a .cpg file beside it)\n"
+constexpr char kEncodingHelp[] = KORDIN_ENCODING_HELP;
 
 }  // namespace
 
@@ -23,47 +31,67 @@ const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
       {"info", "FILE", "version, code page, memo file, date, fields and record count of a table",
        {kEncoding}, 1, 1, kEncodingHelp, run_info},
-      {"list", "FILE [--index NTX] [--filter EXPR] [--where EXPR] [--format FORMAT] [--no-deleted]",
+      {"list", "FILE [--index NTX] [--filter EXPR] [--where EXPR] [--format FORMAT] [--recno] [--no-deleted]",
        "the records, in an index's order, that pass",
        {{"index", true}, {"filter", true}, {"where", true}, {"format", true}, {"no-deleted", false},
-        kEncoding},
+        {"recno", false}, kEncoding},
        1, 1,
        "  --index NTX      in the order of the index NTX\n"
        "  --filter EXPR    the records for which EXPR is true, through the engine's filter\n"
        "  --where EXPR     the records for which EXPR is true, tested one by one\n"
-       "  --format FORMAT  table (the default, for people), csv, tsv or json: a header row, trimmed\n"
-       "                   values, ISO dates, numbers as numbers, true/false, memo text inline and\n"
-       "                   the deleted flag in a column\n"
+       "  --format FORMAT  table (the default, for people), csv, tsv, json or jsonl (one JSON object\n"
+       "                   a line): a header row, trimmed values, ISO dates, numbers as numbers,\n"
+       "                   true/false, memo text inline and the deleted flag in a column; a blank\n"
+       "                   number or date, and a number that did not fit its field (stars), is\n"
+       "                   null in JSON and empty in CSV and TSV\n"
+       "  --recno          the record number first (the table view always shows it)\n"
        "  --no-deleted     leaves out the records marked deleted\n",
        run_list},
       {"eval", "FILE EXPR [RECNO]", "an expression's value and type on a record (default the first)",
        {kEncoding}, 2, 3, kEncodingHelp, run_eval},
       {"get", "FILE RECNO FIELD", "one field of one record", {kEncoding}, 3, 3, kEncodingHelp, run_get},
-      {"set", "FILE RECNO FIELD VALUE", "replaces one field of one record", {kEncoding}, 4, 4,
-       kEncodingHelp, run_set},
+      {"set", "FILE RECNO FIELD VALUE [--truncate] [--index NTX]...", "replaces one field of one record",
+       {{"truncate", false}, kKeepIndex, kEncoding}, 4, 4,
+       "  VALUE is checked against the field: a date as 1999-12-31 or 19991231 (a real day), a\n"
+       "  number that fits the width and decimals, true/false/yes/no/t/f/y/n, text that fits;\n"
+       "  an empty VALUE blanks the field. A value that does not fit changes nothing (exit 3).\n"
+       "  --truncate       cuts text longer than the field instead of refusing it\n"
+       KEEP_INDEX_HELP,
+       run_set},
       {"memo", "FILE RECNO FIELD [--set TEXT]", "a record's memo, shown or replaced",
        {{"set", true}, kEncoding}, 3, 3, "  --set TEXT      replaces the memo with TEXT\n", run_memo},
       {"import-picture", "FILE RECNO FIELD BMP", "a bitmap file stored in a memo field", {}, 4, 4, "",
        run_import_picture},
       {"index", "FILE NTX EXPR [--for COND]", "builds an index (of the records for which COND is true)",
-       {{"for", true}}, 3, 3, "  --for COND      only the records for which COND is true\n", run_index},
+       {{"for", true}}, 3, 3,
+       "  EXPR is a character expression: STR(QTY,5) for a number, DTOS(BORN) for a date\n"
+       "  --for COND       only the records for which COND is true\n",
+       run_index},
       {"reindex", "FILE NTX...", "rebuilds the indexes of a table", {}, 2, SIZE_MAX, "", run_reindex},
-      {"seek", "FILE NTX KEY", "the record of a key (or the next one)", {kEncoding}, 3, 3, kEncodingHelp,
+      {"seek", "FILE NTX KEY", "the record of a key (or the next one)", {kEncoding}, 3, 3,
+       "  KEY is typed as the key's type reads: a number (5, -0.5), a date (1999-12-31 or\n"
+       "  19991231), or text, of which the start is enough (SMI); exit 1 when not found\n"
+       KORDIN_ENCODING_HELP,
        run_seek},
-      {"check", "FILE NTX", "tests an index against its table (exit 0 when consistent)", {}, 2, 2, "",
+      {"check", "FILE NTX", "tests an index against its table (exit 0 when consistent, 1 when not)", {}, 2, 2,
+       "  Every key points at its record and is the key that record gives, in order, each record\n"
+       "  once; a conditional index holds exactly the records that pass its condition, a unique\n"
+       "  one each key of the table once. Tables of any size; no lock is taken.\n",
        run_check},
       {"create", "FILE NAME:TYPE:LEN[:DEC]...", "creates a table (and its memo file)", {}, 2, SIZE_MAX, "",
        run_create},
       {"copy", "FILE TARGET [--structure]", "copies the records not deleted (or only the fields)",
        {{"structure", false}}, 2, 2, "  --structure     copies the fields only, no records\n", run_copy},
-      {"append", "FILE SOURCE", "appends the records of SOURCE, fields paired by name", {}, 2, 2, "",
-       run_append},
-      {"delete", "FILE RECNO... | FILE --range FIRST LAST", "marks records deleted (or removes a range)",
-       {{"range", false}}, 2, SIZE_MAX, "  --range         removes the records FIRST to LAST from the file\n",
-       run_delete},
-      {"recall", "FILE RECNO...", "marks deleted records active again", {}, 2, SIZE_MAX, "", run_recall},
-      {"zap", "FILE", "removes every record", {}, 1, 1, "", run_zap},
-      {"pack", "FILE", "removes the deleted records and compacts the memo file", {}, 1, 1, "", run_pack},
+      {"append", "FILE SOURCE [--index NTX]...", "appends the records of SOURCE, fields paired by name",
+       {kKeepIndex}, 2, 2, KEEP_INDEX_HELP, run_append},
+      {"delete", "FILE RECNO... | FILE --range FIRST LAST [--index NTX]...",
+       "marks records deleted (or removes a range)", {{"range", false}, kKeepIndex}, 2, SIZE_MAX,
+       "  --range          removes the records FIRST to LAST from the file\n" KEEP_INDEX_HELP, run_delete},
+      {"recall", "FILE RECNO... [--index NTX]...", "marks deleted records active again", {kKeepIndex}, 2,
+       SIZE_MAX, KEEP_INDEX_HELP, run_recall},
+      {"zap", "FILE [--index NTX]...", "removes every record", {kKeepIndex}, 1, 1, KEEP_INDEX_HELP, run_zap},
+      {"pack", "FILE [--index NTX]...", "removes the deleted records and compacts the memo file",
+       {kKeepIndex}, 1, 1, KEEP_INDEX_HELP, run_pack},
       {"browse", "FILE [--index NTX] [--title T] [--filter EXPR] [--edit]",
        "the table in a browse window (headless: a picture of its first page)",
        {{"index", true}, {"title", true}, {"filter", true}, {"edit", false}}, 1, 1,
@@ -98,6 +126,7 @@ void print_usage(FILE* out) {
     std::fprintf(out, "  %-14s %-31s %s\n", c.name, c.usage, c.summary);
   }
   std::fprintf(out, "\n  kordin --version                               the version of the library the tool runs on\n");
+  std::fprintf(out, "\n%s", kordin_tool::kExitCodesHelp);
 }
 
 void print_command_usage(const Command& command) {
@@ -129,8 +158,10 @@ int run_command(const Command& command, const kordin_tool::Arguments& arguments)
     return 2;
   }
   kordin_tool::start_session();
-  const int code = command.run(invocation);
+  int code = command.run(invocation);
   if (code == 2) print_command_usage(command);
+  // A command fails with 1; the failure it reported tells which code that is.
+  if (code == 1) code = kordin_tool::failure_code();
   return code;
 }
 

@@ -9,8 +9,10 @@
 #include "code_pages.h"
 #include "command.h"
 #include "field_values.h"
+#include "index_upkeep.h"
 #include "session.h"
 #include "table_facts.h"
+#include "typed_values.h"
 
 namespace kordin_tool {
 
@@ -37,20 +39,36 @@ const TableField* field_named(const TableFacts& facts, const std::string& name) 
   return nullptr;
 }
 
-// Replaces the field: a number goes into an N field right-aligned with its decimals, any
-// other value as text in the table's code page. False after the engine reported why not (or
-// the number was no number).
-bool replace_field(const std::string& field, const std::string& value, const TableFacts& facts) {
-  if (text_of(KDFIELDTYPE(field.c_str())) != "N") {
-    return KDREPLSTRING(field.c_str(), encode(value, facts.page).c_str()) != 0;
-  }
-  char* end = nullptr;
-  const double number = std::strtod(value.c_str(), &end);
-  if (value.empty() || !end || *end != '\0') {
-    std::fprintf(stderr, "kordin: %s is not a number\n", value.c_str());
+// The value checked against its field, the table read only: false after saying why it does
+// not go in (nothing is opened for writing then).
+bool checked_value(const Invocation& invocation, TypedValue& value) {
+  TableFacts facts;
+  if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), false, facts)) return false;
+  const TableField* field = field_named(facts, invocation.at(2));
+  KDCLOSE();
+  // The engine writes no Visual FoxPro table: opening it for writing says so.
+  if (facts.foxpro()) return true;
+  if (field == nullptr) {
+    complain(kBadData, invocation.at(0) + " has no field " + invocation.at(2));
     return false;
   }
-  return KDREPLDOUBLE(field.c_str(), &number) != 0;
+  std::string why;
+  if (check_typed_value(*field, facts.page, invocation.at(3), invocation.has("truncate"), value, why)) {
+    return true;
+  }
+  complain(kBadData, why);
+  return false;
+}
+
+bool replace_field(const std::string& name, const TypedValue& value) {
+  switch (value.kind) {
+    case TypedValue::kNumber:
+      return KDREPLDOUBLE(name.c_str(), &value.number) != 0;
+    case TypedValue::kBlank:
+      return KDREPLSTRING(name.c_str(), "") != 0;
+    default:
+      return KDREPLSTRING(name.c_str(), value.text.c_str()) != 0;
+  }
 }
 
 }  // namespace
@@ -65,7 +83,10 @@ int run_get(const Invocation& invocation) {
     // A name the engine resolves itself (ALIAS.FIELD), or its error for one it does not have.
     const std::string text = text_of(KDFIELDTRIM(invocation.at(2).c_str()));
     KDCLOSE();
-    if (print_engine_error()) return 1;
+    if (print_engine_error()) {
+      complain(kBadData, invocation.at(0) + " has no field " + invocation.at(2));
+      return 1;
+    }
     std::printf("%s\n", decode(text, facts.page).c_str());
     return 0;
   }
@@ -81,12 +102,25 @@ int run_get(const Invocation& invocation) {
 int run_set(const Invocation& invocation) {
   const int32_t number = record_number_argument(invocation.at(1));
   if (number == 0) return 2;
+  TypedValue value;
+  if (!checked_value(invocation, value)) return 1;
   TableFacts facts;
   if (!open_at(invocation, number, true, facts)) return 1;
-  const bool replaced = replace_field(invocation.at(2), invocation.at(3), facts);
+  if (!open_kept_indexes(invocation)) {
+    KDCLOSEALL();
+    return 1;
+  }
+  const TableField* field = field_named(facts, invocation.at(2));
+  const bool replaced = field != nullptr && replace_field(field->engine_name, value);
   const bool written = replaced && KDWRITE() != 0;
-  const bool closed = KDCLOSE() != 0;
-  if (print_engine_error() || !written || !closed) return 1;
+  const bool failed = print_engine_error() || !written;
+  const bool closed = KDCLOSEALL() != 0;
+  if (failed || !closed) {
+    print_engine_error();
+    explain_busy(invocation.at(0), number);
+    return 1;
+  }
+  warn_of_stale_indexes(invocation.at(0), invocation, true);
   return 0;
 }
 

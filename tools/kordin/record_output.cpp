@@ -10,15 +10,22 @@ namespace kordin_tool {
 
 namespace {
 
-// The name of the deleted column: "deleted", unless a field has that name.
-std::string deleted_column(const std::vector<const TableField*>& columns) {
-  std::string name = "deleted";
+// The name of a column of the tool's own ("deleted"): "_" before it when a field has the name.
+std::string own_column(const std::vector<const TableField*>& columns, const std::string& name) {
   for (const TableField* field : columns) {
-    std::string upper = field->name;
-    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    if (upper == "DELETED") name = "_deleted";
+    std::string lower = field->name;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (lower == name) return "_" + name;
   }
   return name;
+}
+
+std::string deleted_column(const std::vector<const TableField*>& columns) {
+  return own_column(columns, "deleted");
+}
+
+std::string recno_column(const std::vector<const TableField*>& columns) {
+  return own_column(columns, "recno");
 }
 
 void put(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
@@ -92,14 +99,19 @@ class TableWriter : public RecordWriter {
 // CSV (RFC 4180) and TSV (tabs, line ends and backslashes escaped), one header row.
 class DelimitedWriter : public RecordWriter {
  public:
-  DelimitedWriter(const std::vector<const TableField*>& columns, char separator) : separator_(separator) {
-    std::vector<std::string> names{deleted_column(columns)};
+  DelimitedWriter(const std::vector<const TableField*>& columns, char separator, bool recno)
+      : separator_(separator), recno_(recno) {
+    std::vector<std::string> names;
+    if (recno) names.push_back(recno_column(columns));
+    names.push_back(deleted_column(columns));
     for (const TableField* field : columns) names.push_back(field->name);
     line(names);
   }
-  void row(int32_t, bool deleted, const std::vector<Value>& values) override {
-    std::vector<std::string> cells{deleted ? "true" : "false"};
-    for (const Value& value : values) cells.push_back(value.text);
+  void row(int32_t number, bool deleted, const std::vector<Value>& values) override {
+    std::vector<std::string> cells;
+    if (recno_) cells.push_back(std::to_string(number));
+    cells.push_back(deleted ? "true" : "false");
+    for (const Value& value : values) cells.push_back(value.kind == ValueKind::kNull ? "" : value.text);
     line(cells);
   }
   void finish() override {}
@@ -133,6 +145,7 @@ class DelimitedWriter : public RecordWriter {
     put(text + (separator_ == ',' ? "\r\n" : "\n"));
   }
   char separator_;
+  bool recno_;
 };
 
 std::string json_string(const std::string& text) {
@@ -158,22 +171,27 @@ std::string json_string(const std::string& text) {
   return out + "\"";
 }
 
-// A JSON array of one object per record.
+// A JSON array of one object per record, or one object a line (JSON lines).
 class JsonWriter : public RecordWriter {
  public:
-  explicit JsonWriter(const std::vector<const TableField*>& columns)
-      : deleted_(json_string(deleted_column(columns))) {
+  JsonWriter(const std::vector<const TableField*>& columns, bool recno, bool lines)
+      : deleted_(json_string(deleted_column(columns))),
+        recno_(recno ? json_string(recno_column(columns)) : std::string()),
+        lines_(lines) {
     for (const TableField* field : columns) names_.push_back(json_string(field->name));
-    put("[");
+    if (!lines_) put("[");
   }
-  void row(int32_t, bool deleted, const std::vector<Value>& values) override {
-    std::string text = first_ ? "\n{" : ",\n{";
+  void row(int32_t number, bool deleted, const std::vector<Value>& values) override {
+    std::string text = lines_ ? "{" : first_ ? "\n{" : ",\n{";
     first_ = false;
+    if (!recno_.empty()) text += recno_ + ": " + std::to_string(number) + ", ";
     text += deleted_ + ": " + (deleted ? "true" : "false");
     for (size_t i = 0; i < values.size(); ++i) text += ", " + names_[i] + ": " + json_value(values[i]);
-    put(text + "}");
+    put(text + (lines_ ? "}\n" : "}"));
   }
-  void finish() override { put(first_ ? "]\n" : "\n]\n"); }
+  void finish() override {
+    if (!lines_) put(first_ ? "]\n" : "\n]\n");
+  }
 
  private:
   static std::string json_value(const Value& value) {
@@ -188,6 +206,8 @@ class JsonWriter : public RecordWriter {
     }
   }
   std::string deleted_;
+  std::string recno_;  // the key of the record number, empty when not shown
+  bool lines_;
   std::vector<std::string> names_;
   bool first_ = true;
 };
@@ -196,21 +216,24 @@ class JsonWriter : public RecordWriter {
 
 bool format_named(const std::string& name, Format& format) {
   static const std::map<std::string, Format> kFormats = {
-      {"table", Format::kTable}, {"csv", Format::kCsv}, {"tsv", Format::kTsv}, {"json", Format::kJson}};
+      {"table", Format::kTable}, {"csv", Format::kCsv},         {"tsv", Format::kTsv},
+      {"json", Format::kJson},   {"jsonl", Format::kJsonLines}};
   const auto found = kFormats.find(name);
   if (found == kFormats.end()) return false;
   format = found->second;
   return true;
 }
 
-std::unique_ptr<RecordWriter> make_writer(Format format, const std::vector<const TableField*>& columns) {
+std::unique_ptr<RecordWriter> make_writer(Format format, const std::vector<const TableField*>& columns,
+                                          bool recno) {
   switch (format) {
     case Format::kCsv:
-      return std::make_unique<DelimitedWriter>(columns, ',');
+      return std::make_unique<DelimitedWriter>(columns, ',', recno);
     case Format::kTsv:
-      return std::make_unique<DelimitedWriter>(columns, '\t');
+      return std::make_unique<DelimitedWriter>(columns, '\t', recno);
     case Format::kJson:
-      return std::make_unique<JsonWriter>(columns);
+    case Format::kJsonLines:
+      return std::make_unique<JsonWriter>(columns, recno, format == Format::kJsonLines);
     default:
       return std::make_unique<TableWriter>(columns);
   }

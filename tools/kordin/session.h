@@ -7,18 +7,35 @@
 #include <string>
 #include <vector>
 
+#include "exit_codes.h"
 #include "kordin.h"
 
 namespace kordin_tool {
 
 struct TableFacts;
 
-// Sets the engine up for a command-line host (C-string results, recorded errors).
+// Sets the engine up for a command-line host (C-string results, recorded errors, reads that
+// take no locks, numeric index keys).
 void start_session();
 
-// Prints any recorded engine error to stderr as "kordin: <number> <text>"; true when there was
-// one.
+// Prints any recorded engine error to stderr as "kordin: <number> <text>" and notes its exit
+// code; true when there was one.
 bool print_engine_error();
+
+// After engine error `number`: when an expression failed on a word, names the field or the
+// function that is not known.
+void name_expression_fault(int number);
+
+// Prints "kordin: TEXT" to stderr and notes `code` as the exit code.
+void complain(ExitCode code, const std::string& text);
+
+// After a change failed: when another program's lock stopped it (610 noted), says which record
+// (0: the table) of which file is locked.
+void explain_busy(const std::string& file, int32_t record);
+
+// True when `file` (with `extension` when it has none) is a file; otherwise says it is missing
+// or a folder (`what` it should be: "a table").
+bool file_is_there(const std::string& file, const std::string& extension, const char* what);
 
 // The text of a string result in C-string mode.
 std::string text_of(KDSTR result);

@@ -7,6 +7,7 @@
 
 #include "command.h"
 #include "field_values.h"
+#include "index_access.h"
 #include "record_output.h"
 #include "session.h"
 #include "table_facts.h"
@@ -42,7 +43,7 @@ bool apply_list_options(const Invocation& invocation) {
   const std::string index = invocation.value("index");
   const std::string filter = invocation.value("filter");
   const std::string where = invocation.value("where");
-  if (!index.empty() && KDUSENTX(index.c_str()) == 0) return false;
+  if (!index.empty() && open_index_file(index) == 0) return false;
   if (!filter.empty() && KDFILTER(filter.c_str()) == 0) return false;
   char logical[3];
   return where.empty() || (KDEVAL(where.c_str()) && KDEVALLOGICAL(where.c_str(), logical));
@@ -91,13 +92,13 @@ int run_info(const Invocation& invocation) {
 int run_list(const Invocation& invocation) {
   Format format = Format::kTable;
   if (invocation.has("format") && !format_named(invocation.value("format"), format)) {
-    std::fprintf(stderr, "kordin: --format is table, csv, tsv or json\n");
+    std::fprintf(stderr, "kordin: --format is table, csv, tsv, json or jsonl\n");
     return 2;
   }
   TableFacts facts;
   if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), false, facts)) return 1;
   if (!apply_list_options(invocation)) {
-    if (!print_engine_error()) std::fprintf(stderr, "kordin: the condition is not logical\n");
+    if (!print_engine_error() && failure_code() == kNo) complain(kBadData, "the condition is not logical");
     KDCLOSEALL();
     return 1;
   }
@@ -105,7 +106,7 @@ int run_list(const Invocation& invocation) {
   for (const TableField& field : facts.fields) {
     if (!field.system()) columns.push_back(&field);
   }
-  const std::unique_ptr<RecordWriter> writer = make_writer(format, columns);
+  const std::unique_ptr<RecordWriter> writer = make_writer(format, columns, invocation.has("recno"));
   const bool walked = walk(facts, invocation, *writer, columns);
   writer->finish();
   KDCLOSEALL();

@@ -3,6 +3,8 @@
 #include "platform/kernel/byte_locks.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,23 +202,44 @@ TEST_F(ByteLocksTest, ReadOnlyHandleLocksExclusively) {
   EXPECT_EQ(_lclose(other), 0);
 }
 
-TEST_F(ByteLocksTest, ReadOnlyFileFallsBackToSharedLocks) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may open every file for writing";
-  ASSERT_EQ(::chmod(name_.c_str(), 0444), 0);
-  const HFILE reader = open(OF_READ | OF_SHARE_DENY_NONE);
-  ASSERT_NE(reader, HFILE_ERROR);
+// The whole check in a process that cannot write the file: 0, or the step that failed.
+int read_only_file_takes_shared_locks(const std::string& name) {
+  OFSTRUCT of;
+  if (::access(name.c_str(), W_OK) == 0) return 1;  // still writable for this process
+  const HFILE reader = OpenFile(name.c_str(), &of, OF_READ | OF_SHARE_DENY_NONE);
+  if (reader == HFILE_ERROR) return 2;
   // Nobody can open the file for writing, so the exclusive request takes a shared lock ...
-  EXPECT_EQ(lock_region(reader, kBase + 5, 1), LockResult::granted);
+  if (lock_region(reader, kBase + 5, 1) != LockResult::granted) return 3;
   // ... which another reader shares.
+  const int other = run_in_child([&] {
+    OFSTRUCT other_of;
+    const HFILE h = OpenFile(name.c_str(), &other_of, OF_READ | OF_SHARE_DENY_NONE);
+    if (h == HFILE_ERROR) return 100;
+    return static_cast<int>(lock_region(h, kBase + 5, 1, LockKind::shared));
+  });
+  if (other != kGranted) return 4;
+  return _lclose(reader) == 0 ? 0 : 5;
+}
+
+// Root may open every file for writing: as root the check runs as the user nobody, in a child
+// that gives up root for good.
+TEST_F(ByteLocksTest, ReadOnlyFileFallsBackToSharedLocks) {
+  ASSERT_EQ(::chmod(name_.c_str(), 0444), 0);
   const std::string name = name_;
-  EXPECT_EQ(run_in_child([&] {
-              OFSTRUCT of;
-              const HFILE h = OpenFile(name.c_str(), &of, OF_READ | OF_SHARE_DENY_NONE);
-              if (h == HFILE_ERROR) return 100;
-              return static_cast<int>(lock_region(h, kBase + 5, 1, LockKind::shared));
-            }),
-            kGranted);
-  EXPECT_EQ(_lclose(reader), 0);
+  const bool root = ::geteuid() == 0;
+  const passwd* nobody = root ? ::getpwnam("nobody") : nullptr;
+  if (root) {
+    ASSERT_NE(nobody, nullptr) << "no user nobody to run the check as";
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);  // nobody may look into the folder
+  }
+  const uid_t uid = nobody ? nobody->pw_uid : 0;
+  const gid_t gid = nobody ? nobody->pw_gid : 0;
+  const int code = run_in_child([&] {
+    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) return 10;
+    return read_only_file_takes_shared_locks(name);
+  });
+  EXPECT_EQ(code, 0) << "1 writable, 2 no read open, 3 the exclusive request refused, 4 not shared, "
+                        "10 could not become nobody";
 }
 
 TEST_F(ByteLocksTest, BadRequests) {

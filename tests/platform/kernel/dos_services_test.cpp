@@ -114,7 +114,9 @@ TEST(DosServices, SetHandleCount) {
 TEST(DosServices, SetHandleCountRaisesTheSoftLimit) {
   struct rlimit saved;
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-  if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < 200) GTEST_SKIP();
+  if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < 200) {
+    GTEST_SKIP() << "the hard limit of open files (" << saved.rlim_max << ") is below the 200 asked for";
+  }
   struct rlimit low = saved;
   low.rlim_cur = 100;
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);

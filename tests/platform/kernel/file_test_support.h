@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -83,8 +84,9 @@ class Child {
     if (::read(ready_, &c, 1) != 1) return -1;
     return c;
   }
-  // Lets the child exit and returns its exit code.
-  int finish() {
+  // Lets the child exit and returns its exit code, or -1 when it did not exit (how_it_ended()
+  // says what ended it).
+  [[nodiscard]] int finish() {
     if (release_ >= 0) {
       char c = 0;
       if (::write(release_, &c, 1) != 1) {
@@ -92,15 +94,19 @@ class Child {
       ::close(release_);
       release_ = -1;
     }
-    int status = 0;
     if (pid_ > 0) {
-      ::waitpid(pid_, &status, 0);
+      ::waitpid(pid_, &status_, 0);
       pid_ = -1;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
   }
+  std::string how_it_ended() const {
+    if (WIFSIGNALED(status_)) return std::string("killed by signal ") + ::strsignal(WTERMSIG(status_));
+    return "exited with " + std::to_string(WEXITSTATUS(status_));
+  }
+  // A child the test did not finish fails it unless it exited with 0.
   ~Child() {
-    finish();
+    if (pid_ > 0 && finish() != 0) ADD_FAILURE() << "a child the test did not finish " << how_it_ended();
     if (ready_ >= 0) ::close(ready_);
   }
 
@@ -108,10 +114,11 @@ class Child {
   pid_t pid_ = -1;
   int ready_ = -1;
   int release_ = -1;
+  int status_ = 0;
 };
 
-// Runs `body` in a child process at once and returns its exit code.
-inline int run_in_child(const std::function<int()>& body) {
+// Runs `body` in a child process at once and returns its exit code (-1 when it did not exit).
+[[nodiscard]] inline int run_in_child(const std::function<int()>& body) {
   Child child(body);
   child.wait_ready();
   return child.finish();

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/kernel/file_test_support.h"
+#include "tests/support/services.h"
 
 namespace {
 
@@ -397,10 +399,10 @@ TEST_F(FilesTest, LocalDisksAreToldFromOtherFileSystems) {
   ASSERT_EQ(::statfs(path("here.dat").c_str(), &status), 0);
   const bool local = kordin::kernel::file_is_local(h);
   EXPECT_EQ(_lclose(h), 0);
-  if (!local) {
-    GTEST_SKIP() << "the test folder's file system (" << std::hex << status.f_type
-                 << ") is not known as a local one";
-  }
+  std::ostringstream type;
+  type << std::hex << status.f_type;
+  KORDIN_REQUIRE_SERVICE("local disk", local,
+                         "the test folder's file system (" + type.str() + ") is not known as a local one");
   OFSTRUCT of;
   const HFILE proc = OpenFile("/proc/self/status", &of, OF_READ | OF_SHARE_DENY_NONE);
   ASSERT_NE(proc, HFILE_ERROR);

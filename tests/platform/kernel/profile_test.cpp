@@ -190,6 +190,7 @@ TEST_F(Profile, ConcurrentWritersLoseNothing) {
   second.join();
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(status, 0) << "the writing process did not end cleanly";
   for (const char* prefix : {"process", "first", "second"}) {
     for (int i = 0; i < kKeys; ++i) {
       const std::string key = prefix + std::to_string(i);

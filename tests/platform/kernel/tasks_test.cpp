@@ -1,11 +1,15 @@
 // Tasks and the engine lock, with real threads.
 #include "platform/kernel/tasks.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -13,6 +17,21 @@
 
 namespace kordin::kernel {
 namespace {
+
+// Waits until thread `thread` of this process sleeps in the kernel on a futex (a mutex or a
+// condition variable), where a thread waiting for the engine lock goes: true, or false when
+// it did not within ten seconds.
+bool sleeps_on_a_futex(pid_t thread) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const std::string name = "/proc/self/task/" + std::to_string(thread) + "/syscall";
+  do {
+    long number = -1;
+    std::ifstream(name) >> number;
+    if (number == SYS_futex) return true;
+    std::this_thread::yield();
+  } while (std::chrono::steady_clock::now() < give_up);
+  return false;
+}
 
 TEST(Tasks, EachLiveThreadHasItsOwnStableHandle) {
   constexpr int kThreads = 8;
@@ -93,18 +112,18 @@ TEST(EngineLock, AdmitsOneThreadAtATimeAndIsReentrant) {
 // The first thread to take the lock holds it alone, without atomic operations, until another
 // thread comes: that one must still wait until the first has left.
 TEST(EngineLock, TheFirstThreadsLockKeepsAnotherOutUntilItLeaves) {
-  std::atomic<bool> started{false};
+  std::atomic<pid_t> other_thread{0};
   std::atomic<bool> other_inside{false};
   std::thread other;
   {
     LibraryCall first;
     other = std::thread([&] {
-      started = true;
+      other_thread = ::gettid();
       LibraryCall call;
       other_inside = true;
     });
-    while (!started) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // inside, not waiting
+    while (other_thread == 0) std::this_thread::yield();
+    EXPECT_TRUE(sleeps_on_a_futex(other_thread)) << "the other thread never waited for the lock";
     EXPECT_FALSE(other_inside.load());
   }
   other.join();

@@ -11,6 +11,7 @@
 #include "platform/user/clipboard.h"
 #include "tests/platform/user/window_test_support.h"
 #include "tests/platform/user/xvfb_server.h"
+#include "tests/support/services.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ TEST_F(Clipboard, SharesTextWithTheSystemClipboardOfTheSdlDisplay) {
   EXPECT_FALSE(kordin::display::system_clipboard_present());  // headless keeps its own
   {
     kordin::test::SdlOnXvfb screen;
-    if (!screen.server_ready()) GTEST_SKIP() << screen.why_not();
+    KORDIN_REQUIRE_SERVICE("Xvfb", screen.server_ready(), screen.why_not());
     ASSERT_TRUE(screen.open()) << screen.why_not();
     ASSERT_TRUE(kordin::display::system_clipboard_present());
 

@@ -13,6 +13,7 @@
 #include "platform/gdi/printer_settings.h"
 #include "tests/platform/user/window_test_support.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/services.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ BOOL keep_going(HDC, int) { return ++g_abort_calls, TRUE; }
 BOOL stop_now(HDC, int) { return ++g_abort_calls, FALSE; }
 
 TEST_F(Printers, PagesGoToThePortAsPdf) {
-  if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  KORDIN_REQUIRE_SERVICE("poppler", have_poppler(), "poppler-utils is not installed");
   const std::string pdf = folder_.file("out.pdf");
   HDC dc = CreateDC("KDPDF", "PDF Printer", pdf.c_str(), nullptr);
   ASSERT_NE(dc, 0);
@@ -214,12 +215,12 @@ TEST_F(Printers, DriverModulesAndTheirSetupDialog) {
   FreeLibrary(module);
 }
 
-// Run by scripts/cups-spool-test.sh, which starts a CUPS server with the cups-pdf printer and
-// names its queue and output folder; skipped without them.
-TEST_F(Printers, SpoolerHandsThePdfToTheServer) {
+// Run only by scripts/cups-spool-test.sh (ctest's print.cups_spooler), which starts a CUPS
+// server of its own with a printer and names its queue and the folder its jobs go to.
+TEST_F(Printers, DISABLED_SpoolerHandsThePdfToTheServer) {
   const char* queue = std::getenv("KORDIN_CUPS_QUEUE");
   const char* out = std::getenv("KORDIN_CUPS_OUT");
-  if (!queue || !out) GTEST_SKIP() << "no print server (scripts/cups-spool-test.sh starts one)";
+  KORDIN_REQUIRE_SERVICE("CUPS", queue && out, "no print server (scripts/cups-spool-test.sh starts one)");
   std::filesystem::create_directories(out);
   const std::string title = "Kordin spool " + std::to_string(getpid());
   HDC dc = CreateDC("KDSPOOL", "Office", queue, nullptr);

@@ -3,6 +3,7 @@
 #include "platform/user/dialog_template.h"
 #include "tests/platform/user/window_test_support.h"
 #include "tests/platform/user/xvfb_server.h"
+#include "tests/support/services.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ BOOL end_on_command(HWND h, UINT m, WPARAM w, LPARAM) {
 
 TEST(SdlDisplay, ClickReachesTheDialogUnderXvfb) {
   kordin::test::SdlOnXvfb screen;
-  if (!screen.server_ready()) GTEST_SKIP() << "Xvfb did not start";
+  KORDIN_REQUIRE_SERVICE("Xvfb", screen.server_ready(), "Xvfb did not start");
   ASSERT_TRUE(screen.open()) << screen.why_not();
 
   kordin::user::DialogTemplate t;

@@ -9,6 +9,7 @@
 
 #include "tests/platform/user/window_test_support.h"
 #include "tests/platform/user/xvfb_server.h"
+#include "tests/support/services.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ LRESULT sdl_frame_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 bool have_xdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
 TEST(SdlWindowFrame, XdotoolChoosesAMenuItemDragsTheThumbAndSizesTheFrame) {
-  if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
+  KORDIN_REQUIRE_SERVICE("xdotool", have_xdotool(), "xdotool is not installed");
   kordin::test::SdlOnXvfb screen;
-  if (!screen.open()) GTEST_SKIP() << screen.why_not();
+  KORDIN_REQUIRE_SERVICE("Xvfb", screen.open(), screen.why_not());
   WNDCLASS wc{};
   wc.lpfnWndProc = sdl_frame_proc;
   wc.hbrBackground = COLOR_WINDOW + 1;
