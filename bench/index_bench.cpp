@@ -116,7 +116,7 @@ void open_table(int64_t mode, const char* name, const char* index) {
 }
 
 void open(const benchmark::State& state, bool with_index) {
-  open_table(state.range(0), "codes.dbf", with_index ? "codes.ntx" : nullptr);
+  open_table(state.range(0), "codes.dbf", with_index ? "CODES.NTX" : nullptr);
 }
 
 // What no export can go below: the cost of an export call that does no work.
@@ -266,7 +266,7 @@ double seek_floor_ns(const std::vector<const std::string*>& wanted, int64_t mode
     records.push_back(static_cast<int32_t>(key - table().keys.data()) + 1);
   }
   return best_ns_per_record(3, static_cast<int64_t>(records.size()), [&] {
-    return plain_record_reads("codes.dbf", records, mode, "codes.ntx");
+    return plain_record_reads("codes.dbf", records, mode, "CODES.NTX");
   });
 }
 
@@ -366,7 +366,7 @@ void BM_AppendWithIndex(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fs::copy_file(folder / "codes.dbf", folder / "added.dbf", fs::copy_options::overwrite_existing);
-    fs::copy_file(folder / "codes.ntx", folder / "added.ntx", fs::copy_options::overwrite_existing);
+    fs::copy_file(folder / "CODES.NTX", folder / "added.ntx", fs::copy_options::overwrite_existing);
     open_table(mode, "added.dbf", "added.ntx");
     state.ResumeTiming();
     measure.start();
@@ -447,8 +447,8 @@ void BM_IndexOrderWalkGrowth(benchmark::State& state) {
   };
   double ratio = 0;
   for (auto _ : state) {
-    const double small = walk_ms("codes.dbf", "codes.ntx", kRecords);
-    const double large = walk_ms("growth.dbf", "growth.ntx", kGrowthRecords);
+    const double small = walk_ms("codes.dbf", "CODES.NTX", kRecords);
+    const double large = walk_ms("growth.dbf", "GROWTH.NTX", kGrowthRecords);
     ratio = large / small;
   }
   const double floor = walk_growth_floor(mode);
