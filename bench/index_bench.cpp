@@ -337,9 +337,9 @@ void BM_BuildIndexOnOneThread(benchmark::State& state) {
   build(state, "1", "index build on one thread");
 }
 
-// The plain reads of the records numbered `records` from `name`, in that order: with pread
-// (in shared mode after a pread of the index header, as a shared seek checks that nobody
-// changed the index), or, for a table held exclusively, copied from a mapping of the file.
+// The plain reads of the records numbered `records` from `name`, in that order: with pread (in
+// shared mode after a look at the index header in a shared mapping, as a shared seek checks
+// that nobody changed the index), or, for a table held exclusively, copied from a mapping.
 int64_t plain_record_reads(const char* name, const std::vector<int32_t>& records, int64_t mode,
                            const char* index) {
   constexpr int kHeaderCheckBytes = 12;  // signature, version, root and free list

@@ -80,6 +80,8 @@ struct Entry {
   bool lock_fd_tried = false;
   bool written = false;  // something was written or cut through this handle
   ReadMapping* mapping = nullptr;  // reads served from memory (read_through_mapping)
+  ReadMapping* view = nullptr;     // the file's start as others write it (read_view_at)
+  bool view_tried = false;
 };
 
 struct Table {
@@ -99,6 +101,7 @@ struct LastLookUp {
   int fd = -1;
   bool exclusive_ok = false;
   ReadMapping* mapping = nullptr;
+  ReadMapping* view = nullptr;
 };
 __attribute__((tls_model("initial-exec"))) thread_local LastLookUp t_last_fd;
 __attribute__((tls_model("initial-exec"))) thread_local LastLookUp t_last_lock_fd;
@@ -159,7 +162,7 @@ const LastLookUp& look_up(HFILE file) {
     static const LastLookUp kNotOpen;
     return kNotOpen;
   }
-  t_last_fd = LastLookUp{t.version.load(std::memory_order_relaxed), file, e->fd, false, e->mapping};
+  t_last_fd = LastLookUp{t.version.load(std::memory_order_relaxed), file, e->fd, false, e->mapping, e->view};
   return t_last_fd;
 }
 
@@ -292,6 +295,22 @@ void read_through_mapping(HFILE file) {
   if (e == nullptr || e->mapping != nullptr) return;
   e->mapping = ReadMapping::map(e->fd);
   note_table_change(t);
+}
+
+bool read_view_at(HFILE file, int64_t offset, void* buffer, UINT bytes) {
+  ReadMapping* view = look_up(file).view;
+  if (view == nullptr) {
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.mutex);
+    Entry* e = find_locked(t, file);
+    if (e == nullptr || e->view_tried) return false;
+    e->view_tried = true;
+    e->view = ReadMapping::map(e->fd, kViewBytes);
+    note_table_change(t);
+    view = e->view;
+    if (view == nullptr) return false;
+  }
+  return offset >= 0 && offset + bytes <= kViewBytes && view->read(offset, buffer, bytes);
 }
 
 bool file_written(HFILE file) {
@@ -504,6 +523,7 @@ HFILE _lclose(HFILE file) {
   Table& t = table();
   int fd, lock_fd;
   ReadMapping* mapping;
+  ReadMapping* view;
   {
     std::lock_guard<std::mutex> guard(t.mutex);
     Entry* e = find_locked(t, file);
@@ -511,10 +531,12 @@ HFILE _lclose(HFILE file) {
     fd = e->fd;
     lock_fd = e->lock_fd;
     mapping = e->mapping;
+    view = e->view;
     *e = Entry{};
     note_table_change(t);
   }
   ReadMapping::unmap(mapping);
+  ReadMapping::unmap(view);
   if (lock_fd >= 0) close_fd(lock_fd);
   close_fd(fd);
   return 0;
