@@ -1,5 +1,9 @@
 #include "browse/browse_font.h"
 
+#include <cstring>
+
+#include "kordin_win_gdi.h"
+
 namespace kordin::browse {
 
 dialogs::FontMetrics measure_browse_font(const engine::BrowseDefinition& definition) {
@@ -9,10 +13,23 @@ dialogs::FontMetrics measure_browse_font(const engine::BrowseDefinition& definit
                                definition.italic != 0);
 }
 
-HFONT create_browse_font(const engine::BrowseDefinition& definition) {
-  if (definition.font_height <= 0 || definition.font_face == nullptr) return 0;
-  return CreateFont(-definition.font_height, 0, 0, 0, definition.font_weight,
-                    definition.italic ? 1 : 0, 0, 0, 0, 0, 0, 0, 0, definition.font_face);
+HFONT create_browse_font(const engine::WorkArea& area) {
+  const engine::BrowseDefinition& definition = area.browse;
+  const bool own_face = definition.font_height > 0 && definition.font_face != nullptr;
+  if (!own_face && area.window_code_page == 0) return 0;
+  LOGFONT font{};
+  if (own_face) {
+    font.lfHeight = -definition.font_height;
+    font.lfWeight = definition.font_weight;
+    font.lfItalic = definition.italic ? 1 : 0;
+    std::strncpy(font.lfFaceName, definition.font_face, LF_FACESIZE - 1);
+  } else {
+    font.lfWeight = FW_NORMAL;
+    font.lfPitchAndFamily = FIXED_PITCH;
+    std::strcpy(font.lfFaceName, "System");
+  }
+  return area.window_code_page != 0 ? CreateCodePageFont(&font, static_cast<UINT>(area.window_code_page))
+                                    : CreateFontIndirect(&font);
 }
 
 }  // namespace kordin::browse

@@ -3,6 +3,7 @@
 
 #include "dialogs/draw3d.h"
 #include "engine/browse_definition.h"
+#include "engine/work_area.h"
 #include "kordin_win_kernel.h"
 #include "kordin_win_windows.h"
 
@@ -13,7 +14,8 @@ namespace kordin::browse {
 dialogs::FontMetrics measure_browse_font(const engine::BrowseDefinition& definition);
 
 // The font a paint selects: the definition's own when it has a height and a face, else 0 (the
-// context keeps its "System" font). The caller deletes it.
-HFONT create_browse_font(const engine::BrowseDefinition& definition);
+// context keeps its "System" font); in either case reading the text in the area's window code
+// page when it has one (KDXWINDOWTEXT). The caller deletes it.
+HFONT create_browse_font(const engine::WorkArea& area);
 
 }  // namespace kordin::browse

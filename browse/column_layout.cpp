@@ -6,6 +6,7 @@
 
 #include "browse/browse_font.h"
 #include "browse/browse_range.h"
+#include "browse/window_text.h"
 #include "engine/engine_state.h"
 #include "engine/fields.h"
 #include "engine/selection.h"
@@ -21,6 +22,8 @@ namespace kordin::browse {
 
 namespace {
 
+constexpr int kMemoTextColumn = 30;  // the characters of a memo's text a column shows
+
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -33,6 +36,14 @@ const engine::FieldDescriptor& field_of(const WindowRecord& record, int column) 
 // The field a declared field column names, in the column's work area.
 engine::FieldRef declared_field(const engine::BrowseColumn& column) {
   return engine::find_field_in(column.work_area, column.source, false);
+}
+
+// How many characters a field's cell shows: its length, a date's formatted length, a memo's
+// text when the area shows it.
+int shown_length(const engine::FieldDescriptor& field, const engine::WorkArea& area) {
+  if (field.type == 'D') return std::max<int>(field.length, static_cast<int>(window_date_format(area).size()));
+  if (field.type == 'M' && shows_memo_text(area)) return std::max<int>(field.length, kMemoTextColumn);
+  return field.length;
 }
 
 // Evaluates an expression column in its work area: the result text, empty after an error.
@@ -68,15 +79,16 @@ void lay_out_columns(WindowRecord& record) {
       if (column.width > 0) {
         width = column.width;
       } else if (column.kind == engine::kFieldColumn) {
-        if (const engine::FieldDescriptor* d = engine::field_descriptor(declared_field(column))) {
-          width = d->length;
+        const engine::FieldRef ref = declared_field(column);
+        if (const engine::FieldDescriptor* d = engine::field_descriptor(ref)) {
+          width = shown_length(*d, *engine::work_area_at(ref.area));
         }
       } else {
         width = static_cast<int>(evaluate_column(record, column).size());
       }
     } else {
       const engine::FieldDescriptor& field = field_of(record, i);
-      width = field.length;
+      width = shown_length(field, area_of(record));
       heading = static_cast<int>(engine::trim_right(std::string_view(field.name, strnlen(field.name, 11))).size());
     }
     width = std::max(width, heading) + 3;
@@ -127,13 +139,18 @@ CellText cell_text(const WindowRecord& record, int column) {
       ref = engine::FieldRef{record.work_area, column};
     }
     if (const engine::FieldDescriptor* d = engine::field_descriptor(ref)) {
-      cell.text = std::string(engine::field_text(ref, d->length));
+      const engine::WorkArea& area = *engine::work_area_at(ref.area);
+      cell.text = d->type == 'M' && shows_memo_text(area)
+                      ? memo_cell_text(record, ref, shown_length(*d, area))
+                      : std::string(engine::field_text(ref, d->length));
       cell.width = d->length;
     }
   }
   if (kind == 'C' && record.lowercase) cell.text = lower(cell.text);
   if (kind == 'D' && cell.text.size() >= 8) {
-    cell.text = base::format_date(cell.text.c_str(), engine::current_task_settings().date_format);
+    const engine::WorkArea& area = !record.columns.empty() ? *engine::work_area_at(record.columns[column].work_area)
+                                                           : area_of(record);
+    cell.text = base::format_date(cell.text.c_str(), window_date_format(area));
   }
   return cell;
 }

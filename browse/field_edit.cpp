@@ -2,6 +2,7 @@
 // typed, accepting or cancelling, writing the record and refreshing the browse it came from.
 #include "browse/field_edit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "browse/browse_windows.h"
 #include "browse/commands.h"
 #include "browse/field_edit_entry.h"
+#include "browse/window_text.h"
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/fields.h"
@@ -61,7 +63,8 @@ FieldEdit& edit_state() {
 // recorded: it answers what the user is typing into the cell.
 void show_message(int number) { KDERRORMSG(static_cast<int16_t>(number)); }
 
-std::string date_format() { return engine::current_task_settings().date_format; }
+// Dates are shown and typed as the field's windows show them (four-digit years when asked).
+std::string date_format() { return window_date_format(*engine::work_area_at(edit_state().field.area)); }
 
 std::string read_entry(HWND edit) {
   char text[kEntryBufferSize] = {};
@@ -178,12 +181,14 @@ void create_edit_control(HWND window) {
   state.old_key = browse_key(*record);
   state.edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 0, 0, window,
                             static_cast<HMENU>(kFieldEditControl), engine::engine().instance, nullptr);
-  state.font = create_browse_font(area.browse);
+  state.font = create_browse_font(area);
   if (state.font != 0) {
     SendMessage(window, WM_SETFONT, static_cast<WPARAM>(state.font), 0);
     SendMessage(state.edit, WM_SETFONT, static_cast<WPARAM>(state.font), 0);
   }
-  SendMessage(state.edit, EM_LIMITTEXT, static_cast<WPARAM>(state.width), 0);
+  const size_t limit = state.type == 'D' ? std::max(static_cast<size_t>(state.width), date_format().size())
+                                         : static_cast<size_t>(state.width);
+  SendMessage(state.edit, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
   state.saved = reinterpret_cast<WNDPROC>(
       SetWindowLong(state.edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(VBTESTEDITKEYS)));
   engine::select_work_area(state.field.area);

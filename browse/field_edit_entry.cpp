@@ -22,38 +22,41 @@ int two_digits(std::string_view text, size_t at) {
   return digit(at) * 10 + digit(at + 1);
 }
 
-// The position (0, 3 or 6) where the format has `letter`, -1 when none of them does.
-int part_at(std::string_view format, char letter) {
-  for (size_t at : {size_t{0}, size_t{3}, size_t{6}}) {
-    if (at < format.size() && format[at] == letter) return static_cast<int>(at);
-  }
-  return -1;
-}
+bool date_letter(char c) { return c == 'C' || c == 'Y' || c == 'M' || c == 'D'; }
 
 int days_in_month(int month, int year) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && base::is_leap_year(year) ? 29 : kDays[month - 1];
 }
 
+// The text has the format's shape (as long, one of "/.-" wherever the format has no date
+// letter: "12/31/99" for "MM/DD/YY") and names a real day. Month and day come from the
+// format's "MM" and "DD", the year from its "YY", with the century from "CC" when it has one
+// ("MM/DD/CCYY" takes 12/31/1999), else 19.
 bool valid_date(std::string_view text, std::string_view format) {
-  if (text.size() != 8) return false;
+  if (text.size() != format.size()) return false;
   const auto separator = [](char c) { return c == '/' || c == '.' || c == '-'; };
-  if (!separator(text[2]) || !separator(text[5])) return false;
-  const int month_at = part_at(format, 'M'), day_at = part_at(format, 'D');
-  const int year_at = part_at(format, 'Y');
-  if (month_at < 0 || day_at < 0 || year_at < 0) return false;
-  const int month = two_digits(text, static_cast<size_t>(month_at));
-  const int day = two_digits(text, static_cast<size_t>(day_at));
-  const int year = two_digits(text, static_cast<size_t>(year_at));
-  if (month < 1 || month > 12 || day < 1 || year < 0) return false;
-  return day <= days_in_month(month, 1900 + year);
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (!date_letter(format[i]) && !separator(text[i])) return false;
+  }
+  const size_t month_at = format.find("MM"), day_at = format.find("DD"), year_at = format.find("YY");
+  if (month_at == std::string_view::npos || day_at == std::string_view::npos || year_at == std::string_view::npos) {
+    return false;
+  }
+  const size_t century_at = format.find("CC");
+  const int century = century_at == std::string_view::npos ? 19 : two_digits(text, century_at);
+  const int month = two_digits(text, month_at);
+  const int day = two_digits(text, day_at);
+  const int year = two_digits(text, year_at);
+  if (month < 1 || month > 12 || day < 1 || year < 0 || century < 0) return false;
+  return day <= days_in_month(month, century * 100 + year);
 }
 
 // The date format with its digit places blanked: the look of a blank date.
 std::string blank_pattern(std::string_view format) {
   std::string pattern(format);
-  for (size_t at : {0, 1, 3, 4, 6, 7}) {
-    if (at < pattern.size()) pattern[at] = ' ';
+  for (char& c : pattern) {
+    if (date_letter(c)) c = ' ';
   }
   return pattern;
 }

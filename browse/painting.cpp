@@ -240,7 +240,7 @@ void paint_window(WindowRecord& record) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(record.window, &paint);
   const int saved = SaveDC(dc);
-  const HFONT font = create_browse_font(area_of(record).browse);
+  const HFONT font = create_browse_font(area_of(record));
   if (font) SelectObject(dc, font);
   RECT client;
   GetClientRect(record.window, &client);

@@ -109,6 +109,7 @@ struct WindowRecord {
   int16_t prefix_length = 0;
   int16_t adjustment = 0;
   bool type_ahead = false;        // the last paint stopped for typed keys
+  mutable bool memo_error_reported = false;  // a memo cell could not be read (reported once)
   dialogs::FontMetrics font;      // the browse font, as last measured
 
   int row_capacity() const { return static_cast<int>(rows.size()) - 1; }

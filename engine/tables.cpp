@@ -180,6 +180,8 @@ void reset_work_area_defaults(WorkArea& area) {
   area.locate_expression = nullptr;
   area.stored_as_written = 0;
   area.appended_record = 0;
+  area.window_code_page = 0;
+  area.window_text_flags = 0;
 }
 
 int close_current_work_area(bool* closed) {

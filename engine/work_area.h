@@ -79,6 +79,10 @@ struct WorkArea {
   // The record appended blank and not written yet: its first write puts it, with the end-of-file
   // mark, in the file in one system call (record_write.cpp); 0 none.
   int32_t unwritten_append;
+  // How the windows show the table's text (KDXWINDOWTEXT): its code page (0 Windows-1252) and
+  // the flags (memo text, four-digit years).
+  int32_t window_code_page;
+  int16_t window_text_flags;
 };
 
 // The cached record count lives in the header copy: -1 means unknown.

@@ -1,25 +1,18 @@
 // Feeds arbitrary bytes to the table opener as a DBF file: every input must open, or fail with
 // a numbered error, without a crash, a hang or a leak of work areas.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "engine/library.h"
+#include "fuzz/fuzz_folder.h"
 #include "kordin.h"
 
 namespace {
 
 std::string fuzz_file() {
-  static const std::string path = [] {
-    char folder[] = "/tmp/kordin_fuzz_XXXXXX";
-    const char* made = mkdtemp(folder);
-    const std::string base = made ? made : "/tmp";
-    setenv("KORDIN_WININI", (base + "/win.ini").c_str(), 1);
-    return base + "/FUZZ.DBF";
-  }();
+  static const std::string path = kordin::fuzz::fuzz_folder() + "/FUZZ.DBF";
   return path;
 }
 

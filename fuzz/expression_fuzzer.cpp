@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "fuzz/expression_driver.h"
+#include "fuzz/fuzz_folder.h"
 #include "kordin.h"
 
 namespace {
@@ -44,10 +45,7 @@ std::string staff_table() {
 }
 
 bool open_staff_table() {
-  const char* folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-  const std::string base = std::string(folder) + "/kordin_fuzz_" + std::to_string(std::rand());
-  setenv("KORDIN_WININI", (base + ".ini").c_str(), 1);
-  const std::string path = base + ".dbf";
+  const std::string path = kordin::fuzz::fuzz_folder() + "/STAFF.DBF";
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   const std::string bytes = staff_table();

@@ -1,14 +1,13 @@
 // Feeds arbitrary bytes to the index layer as an NTX file beside a small table: opening,
 // walking both ways, seeking and checking it must end with a result or a numbered error,
 // never a crash or a hang.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "fuzz/fuzz_folder.h"
 #include "kordin.h"
 
 namespace {
@@ -17,10 +16,7 @@ constexpr int kMaxSteps = 2000;  // a walk longer than the table means the layer
 
 std::string folder() {
   static const std::string path = [] {
-    char name[] = "/tmp/kordin_fuzz_ntx_XXXXXX";
-    const char* made = mkdtemp(name);
-    const std::string base = made ? made : "/tmp";
-    setenv("KORDIN_WININI", (base + "/win.ini").c_str(), 1);
+    const std::string base = kordin::fuzz::fuzz_folder();
     // A table of 40 records: NAME C10.
     const std::string table = base + "/T.DBF";
     if (FILE* out = std::fopen(table.c_str(), "wb")) {

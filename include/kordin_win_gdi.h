@@ -158,6 +158,12 @@ KORDIN_API HFONT CreateFont(int height, int width, int escapement, int orientati
                             BYTE out_precision, BYTE clip_precision, BYTE quality,
                             BYTE pitch_and_family, LPCSTR face);
 KORDIN_API HFONT CreateFontIndirect(const LOGFONT *font);
+/* A font like CreateFontIndirect's whose text is read in `code_page` (437, 866, 1250 ... any
+ * single-byte code page CodePageToUtf8 knows, or 65001 for UTF-8) instead of Windows-1252:
+ * text drawn, measured and edited with it (TextOut, GetTextExtent, an EDIT control given it
+ * with WM_SETFONT) shows the characters of that code page. Our own call (a Windows font names
+ * a character set instead); 0 for an unknown code page. */
+KORDIN_API HFONT CreateCodePageFont(const LOGFONT *font, UINT code_page);
 KORDIN_API int GetDeviceCaps(HDC dc, int index);
 
 /* attributes */

@@ -174,6 +174,9 @@ KORDIN_API DWORD GetVersion(void);
 /* TRUE for the first running copy of `program` for the user's profile (it keeps that until it
  * ends); FALSE when another copy runs. */
 KORDIN_API BOOL FirstProgramInstance(LPCSTR program);
+/* TRUE when the program's standard stream `stream` (0 input, 1 output, 2 errors) is a
+ * terminal, so that a command-line host draws progress only where somebody watches. */
+KORDIN_API BOOL IsStreamTerminal(int stream);
 
 /* ---- modules ----
  * The modules are built in: the printer drivers KDPDF and KDSPOOL (kordin_win_print.h). A

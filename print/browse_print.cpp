@@ -36,6 +36,17 @@ void text_line(HDC dc, int line, int line_height, const std::string& text) {
   TextOut(dc, 0, line * line_height, text.data(), static_cast<int>(text.size()));
 }
 
+// The printer's font reading the table's text in the area's window code page (0 without one);
+// the page header stays in the printer's own font.
+HFONT table_text_font(HDC printer, const engine::WorkArea& area) {
+  if (area.window_code_page == 0) return 0;
+  const HGDIOBJ current = SelectObject(printer, GetStockObject(SYSTEM_FONT));
+  SelectObject(printer, current);
+  LOGFONT font{};
+  if (GetObject(current, sizeof font, &font) == 0) return 0;
+  return CreateCodePageFont(&font, static_cast<UINT>(area.window_code_page));
+}
+
 }  // namespace
 
 std::string print_time_text(const kernel::LocalTime& t) {
@@ -86,6 +97,7 @@ void print_browse_table(HINSTANCE, HWND window) {
       columns_line(record, per_line, [&](int column) { return browse::column_heading(record, column); });
   bool ended = area.eof;
   int32_t next = area.record_number;
+  const HFONT table_font = table_text_font(printer, area);
   run_print_job(printer, window, JobKind::kBrowse, [&](HDC dc, int page) {
     // Between pages the abort procedure dispatches messages, and a repaint moves the table.
     browse::make_current(record);
@@ -93,16 +105,19 @@ void print_browse_table(HINSTANCE, HWND window) {
     const std::string header = title + page_header_text(language, static_cast<unsigned>(page)) + "   " +
                                print_time_text(kernel::local_time());
     text_line(dc, 0, line_height, header);
+    const HGDIOBJ printer_font = table_font ? SelectObject(dc, table_font) : 0;
     text_line(dc, 2, line_height, headings);
     for (int line = 3; line < per_page && !ended; ++line) {
       text_line(dc, line, line_height,
                 columns_line(record, per_line, [&](int column) { return browse::cell_text(record, column).text; }));
       ended = !browse::step_forward(record);
     }
+    if (printer_font) SelectObject(dc, printer_font);
     next = area.record_number;
     browse::settle(record);
     return !ended;
   });
+  if (table_font) DeleteObject(table_font);
   if (browse::find_record(window) == &record) record.lowercase = lowercase;
 }
 

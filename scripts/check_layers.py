@@ -64,6 +64,7 @@ PUBLIC_HEADERS = {
     "kordin.h": "dialogs",  # the exports, the engine's own dialogs the lowest of them
     "kordin_expression_facts.h": "expr",
     "kordin_index_facts.h": "index",
+    "kordin_window_text.h": "browse",
     "kordin_win.h": HOSTS_ONLY,
 }
 HOSTS = {"tools/kordin", "loader"}

@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-dev
   libcairo2-dev libfontconfig1-dev fonts-dejavu-core libsdl2-dev
   xvfb xauth xdotool x11-apps imagemagick
-  poppler-utils cups printer-driver-cups-pdf
+  poppler-utils cups printer-driver-cups-pdf help2man
   python3 python3-dbfread python3-dbf libdbd-xbase-perl
   fuse3 bindfs
 )

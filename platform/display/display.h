@@ -30,7 +30,8 @@ enum class InputKind { kKeyDown, kKeyUp, kChar, kMouseMove, kMouseDown, kMouseUp
 struct InputEvent {
   InputKind kind = InputKind::kMouseMove;
   int key = 0;              // virtual-key code
-  unsigned char ch = 0;     // kChar
+  unsigned char ch = 0;     // kChar: the character in Windows-1252, 0 when it has none there
+  char32_t unicode = 0;     // kChar: the character typed
   int x = 0, y = 0;         // mouse position on the desktop
   int button = 0;           // 1 left, 2 right, 3 middle
 };

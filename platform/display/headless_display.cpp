@@ -1,6 +1,8 @@
 // The headless display's input script.
 #include "platform/display/headless_display.h"
 
+#include "platform/kernel/code_pages.h"
+
 #include "kordin_win_keys.h"
 #include "platform/display/keyboard_layout.h"
 
@@ -52,6 +54,7 @@ void HeadlessDisplay::type(const std::string& ansi) {
       InputEvent e;
       e.kind = InputKind::kChar;
       e.ch = c;
+      e.unicode = c < 0x80 ? c : kernel::kWindows1252[c - 0x80];
       push(e);
     }
   }

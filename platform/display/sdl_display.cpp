@@ -9,6 +9,7 @@
 
 #include "kordin_win_keys.h"
 #include "platform/kernel/charset.h"
+#include "platform/kernel/code_pages.h"
 
 namespace kordin::display {
 namespace {
@@ -106,11 +107,15 @@ class SdlDisplay final : public Display {
         out.key = vk_of(e.key.keysym.sym);
         return out.key != 0;
       case SDL_TEXTINPUT: {
-        // Plain ASCII already comes as keys; other characters arrive as text.
-        const std::string ansi = kernel::utf8_to_ansi(e.text.text);
-        if (ansi.size() != 1 || static_cast<unsigned char>(ansi[0]) < 0x80) return false;
+        // Plain ASCII already comes as keys; other characters arrive as text, one at a time.
+        const std::string_view text = e.text.text;
+        size_t at = 0;
+        const char32_t typed = kernel::next_utf8(text, at);
+        if (typed < 0x80 || at != text.size()) return false;
+        const std::string ansi = kernel::utf8_to_ansi(text);
         out.kind = InputKind::kChar;
-        out.ch = static_cast<unsigned char>(ansi[0]);
+        out.unicode = typed;
+        out.ch = ansi.size() == 1 && ansi[0] != '?' ? static_cast<unsigned char>(ansi[0]) : 0;
         return true;
       }
       case SDL_MOUSEMOTION:

@@ -1,6 +1,7 @@
 #include "platform/gdi/ansi_text.h"
 
 #include "platform/kernel/charset.h"
+#include "platform/kernel/code_pages.h"
 
 namespace kordin::gdi {
 
@@ -22,6 +23,37 @@ std::string ansi_to_utf8(const std::string& ansi) {
     } else {
       out += utf8[i];
     }
+  }
+  return out;
+}
+
+namespace {
+
+// A character as the fonts get it: controls as blanks, C1 controls and unknown ones as '?'.
+void append_shown(std::string& out, char32_t c) {
+  if (c < 0x20) {
+    out += ' ';
+  } else if ((c >= 0x7F && c < 0xA0) || c == 0xFFFD || c == 0) {
+    out += '?';
+  } else {
+    kernel::append_utf8(out, c);
+  }
+}
+
+}  // namespace
+
+std::string text_to_utf8(const std::string& text, unsigned code_page) {
+  std::string out;
+  out.reserve(text.size());
+  if (code_page == kUtf8CodePage) {
+    for (size_t at = 0; at < text.size();) append_shown(out, kernel::next_utf8(text, at));
+    return out;
+  }
+  const kernel::UpperHalf* table = kernel::code_page_table(static_cast<int>(code_page));
+  if (table == nullptr) return ansi_to_utf8(text);
+  for (const char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
+    append_shown(out, c < 0x80 ? c : (*table)[c - 0x80]);
   }
   return out;
 }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/gdi/ansi_text.h"
+#include "platform/kernel/code_pages.h"
 
 namespace kordin::gdi {
 namespace {
@@ -90,10 +91,10 @@ std::string key_of(const LOGFONT& lf) {
 
 }  // namespace
 
-std::shared_ptr<const Font> resolve_font(const LOGFONT& lf) {
+std::shared_ptr<const Font> resolve_font(const LOGFONT& lf, UINT code_page) {
   constexpr size_t kKept = 32;
   static auto* recent = new std::deque<std::pair<std::string, std::shared_ptr<const Font>>>;
-  const std::string key = key_of(lf);
+  const std::string key = key_of(lf) + '/' + std::to_string(code_page);
   for (auto it = recent->begin(); it != recent->end(); ++it) {
     if (it->first != key) continue;
     if (it != recent->begin()) {
@@ -103,7 +104,7 @@ std::shared_ptr<const Font> resolve_font(const LOGFONT& lf) {
     }
     return recent->front().second;
   }
-  auto font = std::make_shared<const Font>(lf);
+  auto font = std::make_shared<const Font>(lf, code_page);
   recent->emplace_front(key, font);
   if (recent->size() > kKept) recent->pop_back();
   return font;
@@ -117,7 +118,12 @@ LOGFONT system_logfont() {
   return lf;
 }
 
-Font::Font(const LOGFONT& lf) : underline_(lf.lfUnderline != 0), strike_(lf.lfStrikeOut != 0) {
+bool known_text_code_page(UINT code_page) {
+  return code_page == 0 || code_page == kUtf8CodePage || kernel::code_page_table(static_cast<int>(code_page)) != nullptr;
+}
+
+Font::Font(const LOGFONT& lf, UINT code_page)
+    : underline_(lf.lfUnderline != 0), strike_(lf.lfStrikeOut != 0), code_page_(code_page) {
   const bool system = is_system(lf);
   const std::string family = system ? kSystemFace : family_for(lf);
   const int weight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
@@ -182,9 +188,14 @@ Font::~Font() {
   if (scaled_) cairo_scaled_font_destroy(scaled_);
 }
 
-int Font::text_width(const std::string& ansi) const {
-  if (ansi.empty()) return 0;
-  return advance(scaled_, ansi_to_utf8(ansi).c_str());
+std::string Font::utf8(const std::string& text) const {
+  if (code_page_ == 0 || code_page_ == 1252) return ansi_to_utf8(text);
+  return text_to_utf8(text, code_page_);
+}
+
+int Font::text_width(const std::string& text) const {
+  if (text.empty()) return 0;
+  return advance(scaled_, utf8(text).c_str());
 }
 
 }  // namespace kordin::gdi

@@ -92,7 +92,7 @@ GdiObject* find_object(HGDIOBJ handle, ObjectKind kind) {
 std::shared_ptr<const Font> font_of(HFONT handle) {
   GdiObject* o = find_object(handle, ObjectKind::kFont);
   if (!o) o = find_object(kStockBase + SYSTEM_FONT);
-  if (!o->font) o->font = resolve_font(o->logfont);
+  if (!o->font) o->font = resolve_font(o->logfont, o->code_page);
   return o->font;
 }
 
@@ -145,6 +145,20 @@ HFONT CreateFontIndirect(const LOGFONT* font) {
   o->logfont = *font;
   o->logfont.lfFaceName[LF_FACESIZE - 1] = '\0';
   return add_object(std::move(o));
+}
+
+namespace kordin::gdi {
+UINT font_code_page(HFONT font) {
+  const GdiObject* o = find_object(font, ObjectKind::kFont);
+  return o ? o->code_page : 0;
+}
+}  // namespace kordin::gdi
+
+HFONT CreateCodePageFont(const LOGFONT* font, UINT code_page) {
+  if (!font || !kordin::gdi::known_text_code_page(code_page)) return 0;
+  const HFONT made = CreateFontIndirect(font);
+  if (GdiObject* o = find_object(made, ObjectKind::kFont)) o->code_page = code_page;
+  return made;
 }
 
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,

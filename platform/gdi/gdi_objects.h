@@ -26,6 +26,7 @@ struct GdiObject {
   COLORREF colour = 0;
   // fonts
   LOGFONT logfont{};
+  UINT code_page = 0;  // the text's code page; 0 is Windows-1252 (ANSI)
   std::shared_ptr<const Font> font;
   // bitmaps
   cairo_surface_t* surface = nullptr;

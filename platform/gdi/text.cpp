@@ -24,7 +24,7 @@ class ShapedRun {
  public:
   ShapedRun(const Font& font, const std::string& ansi) {
     if (ansi.empty()) return;
-    const std::string utf8 = ansi_to_utf8(ansi);
+    const std::string utf8 = font.utf8(ansi);
     if (cairo_scaled_font_text_to_glyphs(font.scaled(), 0, 0, utf8.data(),
                                          static_cast<int>(utf8.size()), &glyphs_, &count_,
                                          nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {

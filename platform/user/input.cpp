@@ -6,6 +6,10 @@
 #include "kordin_win_windows.h"
 #include "platform/display/display.h"
 #include "platform/display/keyboard_layout.h"
+#include "platform/gdi/ansi_text.h"
+#include "platform/gdi/fonts.h"
+#include "platform/kernel/code_pages.h"
+#include "kordin_win_kernel.h"
 #include "platform/user/input.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_table.h"
@@ -155,6 +159,19 @@ void mouse_event(const display::InputEvent& e) {
   }
 }
 
+// A typed character as the focus window reads text: in its font's code page when its font has
+// one (CreateCodePageFont), else in Windows-1252; 0 when that code page lacks it.
+unsigned char typed_character(HWND focus, const display::InputEvent& e) {
+  const auto font = static_cast<HFONT>(SendMessage(focus, WM_GETFONT, 0, 0));
+  const UINT code_page = font ? gdi::font_code_page(font) : 0;
+  if (code_page == 0 || code_page == 1252 || code_page == gdi::kUtf8CodePage) return e.ch;
+  std::string utf8;
+  kernel::append_utf8(utf8, e.unicode);
+  char byte = 0;
+  const LONG length = Utf8ToCodePage(code_page, utf8.data(), static_cast<LONG>(utf8.size()), &byte, 1);
+  return length == 1 && (byte != '?' || e.unicode == '?') ? static_cast<unsigned char>(byte) : 0;
+}
+
 }  // namespace
 
 POINT mouse_position() { return g_mouse; }
@@ -166,7 +183,9 @@ bool pump_one_input(int timeout_ms) {
     case display::InputKind::kKeyDown:
     case display::InputKind::kKeyUp: key_event(e); break;
     case display::InputKind::kChar:
-      if (HWND f = GetFocus()) queue(f, WM_CHAR, e.ch, 1);
+      if (HWND f = GetFocus()) {
+        if (const unsigned char c = typed_character(f, e)) queue(f, WM_CHAR, c, 1);
+      }
       break;
     default: mouse_event(e); break;
   }

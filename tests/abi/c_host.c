@@ -4,6 +4,7 @@
 
 #include "kordin.h"
 #include "kordin_win.h"
+#include "kordin_window_text.h"
 
 static int failures = 0;
 
@@ -27,8 +28,9 @@ int main(void) {
   check(KDERRSTRING(text) == 0, "KDERRORTEST cleared it");
   KDERROR(944, "X");
   check(KDERRSTRING(text) == -1 && strcmp(text, "944 Invalid field name") == 0, "KDERRSTRING");
+  check(KDXWINDOWTEXT(866, KDX_MEMO_TEXT) == 0, "KDXWINDOWTEXT without a table fails");
   check(GetCurrentTask() != 0, "GetCurrentTask");
   check(KDDEALLOCATE() == -1, "KDDEALLOCATE");
-  printf("%d passed, %d failed\n", 9 - failures, failures);
+  printf("%d passed, %d failed\n", 10 - failures, failures);
   return failures != 0;
 }

@@ -14,8 +14,10 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 foreach(installed ${LIBDIR}/${SONAME} ${LIBDIR}/libkordin.so.${VERSION} ${LIBDIR}/libkordin.so
         include/kordin.h include/kordin_win.h include/kordin_types.h include/kordin_win_kernel.h
-        include/kordin_win_windows.h include/kordin_win_dialogs.h ${LIBDIR}/pkgconfig/kordin.pc
-        ${LIBDIR}/cmake/Kordin/KordinConfig.cmake ${BINDIR}/kordin)
+        include/kordin_win_windows.h include/kordin_win_dialogs.h include/kordin_window_text.h
+        ${LIBDIR}/pkgconfig/kordin.pc
+        ${LIBDIR}/cmake/Kordin/KordinConfig.cmake ${BINDIR}/kordin ${BINDIR}/kdload
+        share/man/man1/kordin.1 share/bash-completion/completions/kordin)
   if(NOT EXISTS ${prefix}/${installed})
     message(FATAL_ERROR "not installed: ${installed}")
   endif()
@@ -29,6 +31,36 @@ endif()
 run(${prefix}/${BINDIR}/kordin --version)
 if(NOT output STREQUAL "kordin ${VERSION}\n")
   message(FATAL_ERROR "kordin --version printed '${output}'")
+endif()
+
+# So does the installed loader, which says what it is for without opening a window.
+run(${prefix}/${BINDIR}/kdload --help)
+if(NOT output MATCHES "^usage: kdload\n.*loader")
+  message(FATAL_ERROR "kdload --help printed '${output}'")
+endif()
+
+# The manual page holds the tool's commands and their options; man renders it.
+file(READ ${prefix}/share/man/man1/kordin.1 manual)
+foreach(expected "kordin \\- reads and changes xBase tables" ".SS browse" "\\-\\-encoding")
+  string(FIND "${manual}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "kordin.1 lacks '${expected}'")
+  endif()
+endforeach()
+find_program(MAN man)
+if(MAN)
+  run(${MAN} -l ${prefix}/share/man/man1/kordin.1)
+endif()
+
+# The completion completes the commands and a command's options from the installed tool.
+find_program(BASH bash)
+file(WRITE ${WORK_DIR}/complete.sh "source ${prefix}/share/bash-completion/completions/kordin
+COMP_WORDS=(${prefix}/${BINDIR}/kordin br); COMP_CWORD=1; _kordin; echo \"\${COMPREPLY[*]}\"
+COMP_WORDS=(${prefix}/${BINDIR}/kordin list --f); COMP_CWORD=2; _kordin; echo \"\${COMPREPLY[*]}\"
+")
+run(${BASH} ${WORK_DIR}/complete.sh)
+if(NOT output STREQUAL "browse\n--filter --format\n")
+  message(FATAL_ERROR "the completion gave '${output}'")
 endif()
 
 # A host built with pkg-config, run with the library from the prefix.

@@ -119,7 +119,12 @@ TEST_F(KordinToolTest, IndexSeekCheckAndReindex) {
   const ToolRun index = run("index " + path + " " + ntx + " NAME");
   EXPECT_EQ(index.code, 0) << index.out;
   EXPECT_NE(index.out.find("25000 keys"), std::string::npos) << index.out;
-  EXPECT_NE(index.out.find("] 100%"), std::string::npos) << "the progress bar: " << index.out;
+  EXPECT_EQ(index.out.find("] 100%"), std::string::npos) << "a bar only on a terminal: " << index.out;
+  // On a terminal (script(1) gives the run one) the bar is drawn.
+  const std::string on_terminal = "script -qec \"KORDIN_WININI=" + file("win.ini") + " " KORDIN_TOOL " index " +
+                                  path + " " + file("name2.ntx") + " NAME\" /dev/null";
+  const ToolRun terminal = run_command(on_terminal);
+  EXPECT_NE(terminal.out.find("] 100%"), std::string::npos) << "the progress bar: " << terminal.out;
 
   struct SeekCase {
     const char* key;

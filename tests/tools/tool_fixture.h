@@ -25,8 +25,12 @@ class ToolTest : public ::testing::Test {
   ToolRun run(const std::string& arguments, const std::string& environment = "") {
     const std::string profile =
         environment.empty() ? "KORDIN_WININI=" + folder_.file("win.ini") : environment;
-    const std::string command = "cd '" + folder_.path().string() + "' && " + profile +
-                                " KORDIN_DISPLAY=headless " KORDIN_TOOL " " + arguments + " 2>&1";
+    return run_command(profile + " KORDIN_DISPLAY=headless " KORDIN_TOOL " " + arguments);
+  }
+
+  // Runs a shell command line from the test's folder, stdout and stderr together.
+  ToolRun run_command(const std::string& line) {
+    const std::string command = "cd '" + folder_.path().string() + "' && " + line + " 2>&1";
     ToolRun result{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;

@@ -1,6 +1,6 @@
 // kordin index, reindex, seek and check: building, rebuilding, searching and testing NTX
 // indexes. Long builds draw a progress bar on the terminal from the engine's gauge-window
-// notifications.
+// notifications (only when stderr is one).
 #include <cstdint>
 #include <cctype>
 #include <cstdio>
@@ -44,12 +44,13 @@ LRESULT gauge_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
   return 0;
 }
 
-// A window that hears the build's progress, for as long as it lives.
+// A window that hears the build's progress, for as long as it lives, when stderr is a terminal
+// (a bar redrawn with carriage returns is noise in a log or a pipe).
 class TerminalGauge {
  public:
   TerminalGauge() {
     KDSETMETERS(0);
-    if (KDNUMRECS() < kBarFromRecords) return;
+    if (!IsStreamTerminal(2) || KDNUMRECS() < kBarFromRecords) return;
     WNDCLASS wc{};
     wc.lpfnWndProc = gauge_procedure;
     wc.lpszClassName = kGaugeClass;
@@ -128,14 +129,16 @@ int finish(bool ok) {
 
 int run_index(const Invocation& invocation) {
   const bool conditional = invocation.has("for");
-  if (!open_table(invocation.at(0), true)) return 1;
+  TableFacts facts;
+  if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), true, facts)) return 1;
   int16_t number;
   {
     TerminalGauge gauge;
     const char* file = invocation.at(1).c_str();
-    const char* key = invocation.at(2).c_str();
-    number = conditional ? KDCREATESUBNTX(file, key, invocation.value("for").c_str())
-                         : KDCREATENTX(file, key);
+    // Texts in the key or the condition are compared with the table's bytes.
+    const std::string key = encode(invocation.at(2), facts.page);
+    const std::string condition = encode(invocation.value("for"), facts.page);
+    number = conditional ? KDCREATESUBNTX(file, key.c_str(), condition.c_str()) : KDCREATENTX(file, key.c_str());
   }
   if (number) std::printf("%s: %d keys\n", invocation.at(1).c_str(), KDNUMRECSSUB());
   char error[96] = {};

@@ -20,17 +20,19 @@ const OptionSpec kEncoding{"encoding", true};
   "  --index NTX      keeps the index NTX current (give it again for more); any other index\n" \
   "                   beside the table on its fields is reported as possibly stale\n"
 
-#define KORDIN_ENCODING_HELP                                                                   \
-  "  --encoding CP   read the table's text in code page CP (866, cp1250, utf-8 ...) instead of\n" \
-  "                  the one it names (its language-driver byte or a .cpg file beside it)\n"
-constexpr char kEncodingHelp[] = KORDIN_ENCODING_HELP;
+constexpr char kEncodingHelp[] =
+    "  --encoding CP   read the table's text in code page CP (866, cp1250, utf-8 ...) instead of\n"
+    "                  the one it names (its language-driver byte or a .cpg file beside it) or,\n"
+    "                  when it names none, the one its text looks like\n";
+// Every command takes --encoding; these read or write no text, so it changes nothing for them.
+constexpr char kEncodingIgnored[] = "  --encoding CP   taken as by every command; this one reads no text\n";
 
 }  // namespace
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
       {"info", "FILE", "version, code page, memo file, date, fields and record count of a table",
-       {kEncoding}, 1, 1, kEncodingHelp, run_info},
+       {kEncoding}, 1, 1, "", run_info},
       {"list", "FILE [--index NTX] [--filter EXPR] [--where EXPR] [--format FORMAT] [--recno] [--no-deleted]",
        "the records, in an index's order, that pass",
        {{"index", true}, {"filter", true}, {"where", true}, {"format", true}, {"no-deleted", false},
@@ -48,8 +50,8 @@ const std::vector<Command>& commands() {
        "  --no-deleted     leaves out the records marked deleted\n",
        run_list},
       {"eval", "FILE EXPR [RECNO]", "an expression's value and type on a record (default the first)",
-       {kEncoding}, 2, 3, kEncodingHelp, run_eval},
-      {"get", "FILE RECNO FIELD", "one field of one record", {kEncoding}, 3, 3, kEncodingHelp, run_get},
+       {kEncoding}, 2, 3, "", run_eval},
+      {"get", "FILE RECNO FIELD", "one field of one record", {kEncoding}, 3, 3, "", run_get},
       {"set", "FILE RECNO FIELD VALUE [--truncate] [--index NTX]...", "replaces one field of one record",
        {{"truncate", false}, kKeepIndex, kEncoding}, 4, 4,
        "  VALUE is checked against the field: a date as 1999-12-31 or 19991231 (a real day), a\n"
@@ -63,15 +65,14 @@ const std::vector<Command>& commands() {
       {"import-picture", "FILE RECNO FIELD BMP", "a bitmap file stored in a memo field", {}, 4, 4, "",
        run_import_picture},
       {"index", "FILE NTX EXPR [--for COND]", "builds an index (of the records for which COND is true)",
-       {{"for", true}}, 3, 3,
+       {{"for", true}, kEncoding}, 3, 3,
        "  EXPR is a character expression: STR(QTY,5) for a number, DTOS(BORN) for a date\n"
        "  --for COND       only the records for which COND is true\n",
        run_index},
       {"reindex", "FILE NTX...", "rebuilds the indexes of a table", {}, 2, SIZE_MAX, "", run_reindex},
       {"seek", "FILE NTX KEY", "the record of a key (or the next one)", {kEncoding}, 3, 3,
        "  KEY is typed as the key's type reads: a number (5, -0.5), a date (1999-12-31 or\n"
-       "  19991231), or text, of which the start is enough (SMI); exit 1 when not found\n"
-       KORDIN_ENCODING_HELP,
+       "  19991231), or text, of which the start is enough (SMI); exit 1 when not found\n",
        run_seek},
       {"check", "FILE NTX", "tests an index against its table (exit 0 when consistent, 1 when not)", {}, 2, 2,
        "  Every key points at its record and is the key that record gives, in order, each record\n"
@@ -94,14 +95,19 @@ const std::vector<Command>& commands() {
        {kKeepIndex}, 1, 1, KEEP_INDEX_HELP, run_pack},
       {"browse", "FILE [--index NTX] [--title T] [--filter EXPR] [--edit]",
        "the table in a browse window (headless: a picture of its first page)",
-       {{"index", true}, {"title", true}, {"filter", true}, {"edit", false}}, 1, 1,
+       {{"index", true}, {"title", true}, {"filter", true}, {"edit", false}, kEncoding}, 1, 1,
        "  --index NTX      in the order of the index NTX\n"
        "  --title T        the window's caption (default the table's name)\n"
        "  --filter EXPR    only the records for which EXPR is true\n"
-       "  --edit           a double click edits the cell (Enter keeps the entry, Escape drops it)\n",
+       "  --edit           a double click edits the cell (Enter keeps the entry, Escape drops it);\n"
+       "                   Edit > Update edits the record's first field, Add appends a record and\n"
+       "                   edits it, Delete marks the record deleted (it leaves the window;\n"
+       "                   kordin recall brings it back); greyed without --edit\n"
+       "The window shows the text as list does (the same code page), dates with four-digit years\n"
+       "and the start of each memo's text.\n",
        run_browse},
       {"print", "FILE [--index NTX]", "prints the table as its browse window does, on the default printer",
-       {{"index", true}}, 1, 1,
+       {{"index", true}, kEncoding}, 1, 1,
        "  --index NTX      in the order of the index NTX\n"
        "The default printer is the profile's device entry: at first a PDF printer that writes\n"
        "into the spool folder ($KORDIN_SPOOL, else $XDG_DATA_HOME/kordin/spool, else\n"
@@ -133,9 +139,25 @@ void print_command_usage(const Command& command) {
   std::fprintf(stderr, "usage: kordin %s %s\n", command.name, command.usage);
 }
 
+bool reads_text(const Command& command) {
+  for (const kordin_tool::OptionSpec& option : command.options) {
+    if (std::strcmp(option.name, kordin_tool::kEncoding.name) == 0) return true;
+  }
+  return false;
+}
+
 void print_command_help(const Command& command) {
   std::printf("usage: kordin %s %s\n\n%s\n", command.name, command.usage, command.summary);
-  if (command.details[0] != '\0') std::printf("\noptions:\n%s", command.details);
+  // The options first, then --encoding, then any notes after them (lines not indented).
+  const std::string details = command.details;
+  size_t notes = 0;
+  while (notes < details.size() && details[notes] == ' ') {
+    const size_t end = details.find('\n', notes);
+    notes = end == std::string::npos ? details.size() : end + 1;
+  }
+  std::printf("\noptions:\n%s%s%s", details.substr(0, notes).c_str(),
+              reads_text(command) ? kordin_tool::kEncodingHelp : kordin_tool::kEncodingIgnored,
+              details.substr(notes).c_str());
 }
 
 int run_command(const Command& command, const kordin_tool::Arguments& arguments) {
@@ -144,7 +166,9 @@ int run_command(const Command& command, const kordin_tool::Arguments& arguments)
     return 0;
   }
   kordin_tool::Invocation invocation;
-  if (!kordin_tool::parse_arguments(arguments, command.options, invocation) ||
+  std::vector<kordin_tool::OptionSpec> options = command.options;
+  if (!reads_text(command)) options.push_back(kordin_tool::kEncoding);
+  if (!kordin_tool::parse_arguments(arguments, options, invocation) ||
       invocation.count() < command.least || invocation.count() > command.most) {
     print_command_usage(command);
     return 2;

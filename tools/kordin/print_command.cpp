@@ -8,7 +8,9 @@
 #include "command.h"
 #include "kordin.h"
 #include "kordin_win.h"
+#include "kordin_window_text.h"
 #include "session.h"
+#include "table_facts.h"
 
 namespace kordin_tool {
 
@@ -50,8 +52,11 @@ int run_print(const Invocation& invocation) {
   // The browse that prints is never shown.
   setenv("KORDIN_DISPLAY", "headless", 1);
   const std::string& file = invocation.at(0);
-  const int16_t area = open_table(file, false);
-  if (!area) return 1;
+  TableFacts facts;
+  if (!open_table_with_facts(file, invocation.value("encoding"), false, facts)) return 1;
+  const int16_t area = KDDBFCURRENT();
+  // The printout reads the text as list does, with dates in full and memo texts.
+  KDXWINDOWTEXT(facts.page ? facts.page->number : 0, KDX_MEMO_TEXT | KDX_FULL_YEARS);
   int16_t index = 0;
   if (invocation.has("index") && (index = KDUSENTX(invocation.value("index").c_str())) == 0) {
     if (!print_engine_error()) std::fprintf(stderr, "kordin: cannot open %s\n", invocation.value("index").c_str());

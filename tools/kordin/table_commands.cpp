@@ -39,10 +39,10 @@ std::string memo_line(const TableFacts& facts) {
 
 // Opens the index and sets the filter and the condition: false when one is refused (the
 // engine's error left for the caller to print).
-bool apply_list_options(const Invocation& invocation) {
+bool apply_list_options(const Invocation& invocation, const TableFacts& facts) {
   const std::string index = invocation.value("index");
-  const std::string filter = invocation.value("filter");
-  const std::string where = invocation.value("where");
+  const std::string filter = encode(invocation.value("filter"), facts.page);
+  const std::string where = encode(invocation.value("where"), facts.page);
   if (!index.empty() && open_index_file(index) == 0) return false;
   if (!filter.empty() && KDFILTER(filter.c_str()) == 0) return false;
   char logical[3];
@@ -57,7 +57,7 @@ bool passes(const std::string& where) {
 // Walks the records in order and writes those that pass; false when a step failed.
 bool walk(const TableFacts& facts, const Invocation& invocation, RecordWriter& writer,
           const std::vector<const TableField*>& columns) {
-  const std::string where = invocation.value("where");
+  const std::string where = encode(invocation.value("where"), facts.page);
   const bool no_deleted = invocation.has("no-deleted");
   std::string record(static_cast<size_t>(KDRECSIZE()), ' ');
   bool walked = KDTOP() != 0 || KDEOF() != 0;  // 0 without EOF: the first read failed
@@ -97,7 +97,7 @@ int run_list(const Invocation& invocation) {
   }
   TableFacts facts;
   if (!open_table_with_facts(invocation.at(0), invocation.value("encoding"), false, facts)) return 1;
-  if (!apply_list_options(invocation)) {
+  if (!apply_list_options(invocation, facts)) {
     if (!print_engine_error() && failure_code() == kNo) complain(kBadData, "the condition is not logical");
     KDCLOSEALL();
     return 1;

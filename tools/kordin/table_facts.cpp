@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 
+#include "code_page_guess.h"
 #include "session.h"
 
 namespace kordin_tool {
@@ -22,6 +23,7 @@ constexpr size_t kDescriptor = 32;
 constexpr size_t kDriverOffset = 29;
 constexpr uint8_t kTerminator = 0x0D;
 constexpr uint8_t kFlagNullable = 0x02;
+constexpr size_t kSampleBytes = 1 << 20;  // the records the code page is guessed from
 
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -78,14 +80,47 @@ bool choose_code_page(const std::string& encoding, TableFacts& facts, std::strin
     facts.page_source = source;
     return true;
   }
-  char source[96];
-  std::snprintf(source, sizeof source, "%s: UTF-8 where the text is UTF-8, else Windows-1252",
-                facts.driver ? "an unknown language driver" : "none named");
+  char source[48];
+  std::snprintf(source, sizeof source, "%s", facts.driver ? "an unknown language driver" : "none named");
   if (facts.page_source.empty())
     facts.page_source = source;
   else
     facts.page_source += std::string("; ") + source;
   return true;
+}
+
+// The character fields of the first records, as the file holds them (at most kSampleBytes).
+std::vector<std::string> sample_texts(const std::string& file, const std::vector<uint8_t>& header,
+                                      const std::vector<TableField>& fields) {
+  std::vector<std::string> texts;
+  const size_t header_length = header[8] | (header[9] << 8);
+  const size_t record_length = header[10] | (header[11] << 8);
+  if (record_length == 0) return texts;
+  std::ifstream in(file, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(header_length));
+  std::string records(kSampleBytes / record_length * record_length, '\0');
+  in.read(records.data(), static_cast<std::streamsize>(records.size()));
+  records.resize(static_cast<size_t>(in.gcount()) / record_length * record_length);
+  for (size_t at = 0; at < records.size(); at += record_length) {
+    for (const TableField& field : fields) {
+      if (field.type != 'C' || static_cast<size_t>(field.offset + field.length) > record_length) continue;
+      texts.push_back(records.substr(at + static_cast<size_t>(field.offset), static_cast<size_t>(field.length)));
+    }
+  }
+  return texts;
+}
+
+// A table that names no code page: the one its text looks like.
+void guess_from_text(const std::string& file, const std::vector<uint8_t>& header, TableFacts& facts) {
+  const std::vector<std::string> texts = sample_texts(file, header, facts.fields);
+  const CodePageGuess guess = guess_code_page(std::vector<std::string_view>(texts.begin(), texts.end()));
+  if (guess.page == nullptr) {
+    facts.page_source += "; the text is ASCII";
+    return;
+  }
+  facts.page = guess.page;
+  facts.guessed = true;
+  facts.page_source = "guessed from the text: " + facts.page_source;
 }
 
 void read_fields(const std::vector<uint8_t>& header, TableFacts& facts) {
@@ -187,6 +222,13 @@ bool read_table_facts(const std::string& path, const std::string& encoding, Tabl
   facts.driver = header[kDriverOffset];
   if (!choose_code_page(encoding, facts, error)) return false;
   read_fields(header, facts);
+  if (facts.page == nullptr) {
+    guess_from_text(file, header, facts);
+    if (facts.page != nullptr) {
+      facts.fields.clear();
+      read_fields(header, facts);  // the names again, in the code page found
+    }
+  }
   find_memo_file(facts);
   facts.path = path;
   return true;

@@ -27,7 +27,8 @@ struct TableFacts {
   uint8_t version = 0;
   uint8_t driver = 0;  // the language-driver byte
   int year = 0, month = 0, day = 0;
-  const CodePage* page = nullptr;  // null: the table names none
+  const CodePage* page = nullptr;  // null: the table names none and its text is ASCII
+  bool guessed = false;            // the table names none: `page` is what its text looks like
   std::string page_source;         // where the code page comes from, for info
   std::vector<TableField> fields;
   std::string memo_file;  // the memo file beside the table, empty when it has no memo fields

@@ -1,6 +1,9 @@
 // Drawing on a memory context: the pixel rules of lines, rectangles and text.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "kordin_win.h"
 
 namespace {
@@ -109,6 +112,39 @@ TEST_F(MemoryDc, DeviceCapsAndObjects) {
   SelectObject(dc_, old);
   EXPECT_EQ(GetObject(pen, sizeof lp, &lp), 0);
   EXPECT_TRUE(UnrealizeObject(GetStockObject(WHITE_BRUSH)));
+}
+
+// A font made for a code page draws that code page's characters: Cyrillic bytes of code page
+// 866 come out as the same names in UTF-8 do, measured alike, and unlike the same bytes read as
+// Windows-1252; an unknown code page gives no font.
+TEST_F(MemoryDc, ACodePageFontDrawsTheCharactersOfItsCodePage) {
+  LOGFONT system{};
+  GetObject(GetStockObject(SYSTEM_FONT), sizeof system, &system);
+  const auto drawn = [&](HFONT font, const char* text, SIZE& extent) {
+    RECT all{0, 0, 64, 48};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const HGDIOBJ before = SelectObject(dc_, font ? font : GetStockObject(SYSTEM_FONT));
+    TextOut(dc_, 1, 1, text, static_cast<int>(std::strlen(text)));
+    GetTextExtentPoint(dc_, text, static_cast<int>(std::strlen(text)), &extent);
+    SelectObject(dc_, before);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) pixels.push_back(GetPixel(dc_, x, y));
+    return pixels;
+  };
+  const HFONT dos = CreateCodePageFont(&system, 866);
+  const HFONT utf8 = CreateCodePageFont(&system, 65001);
+  ASSERT_NE(dos, 0);
+  ASSERT_NE(utf8, 0);
+  SIZE in_866{}, in_utf8{}, in_1252{};
+  const auto pixels_866 = drawn(dos, "\x88\xA2\xA0\xAD", in_866);
+  EXPECT_EQ(pixels_866, drawn(utf8, "Иван", in_utf8));
+  EXPECT_NE(pixels_866, drawn(0, "\x88\xA2\xA0\xAD", in_1252));
+  EXPECT_EQ(in_866.cx, in_utf8.cx);
+  EXPECT_GT(in_866.cx, 0);
+  EXPECT_EQ(CreateCodePageFont(&system, 12345), 0);
+  DeleteObject(dos);
+  DeleteObject(utf8);
 }
 
 }  // namespace
