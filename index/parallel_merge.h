@@ -36,18 +36,11 @@ struct MergePiece {
   size_t from, to;            // offsets into the pair's output
 };
 
-// Sorts items[0, count) on `threads` threads; `spare` holds count items of scratch space.
-// `sort_part(first, n)` sorts one part in place. Returns where the sorted items are: `items`
+// Merges the sorted parts of items[0, bounds.back()), part i at [bounds[i], bounds[i + 1]), on
+// `threads` threads; `spare` holds as many items. Returns where the merged items are: `items`
 // or `spare`.
-template <typename T, typename Before, typename SortPart>
-T* parallel_sort(T* items, T* spare, size_t count, int threads, const Before& before,
-                   const SortPart& sort_part) {
-  std::vector<size_t> bounds;
-  for (int part = 0; part <= threads; ++part) bounds.push_back(count * static_cast<size_t>(part) / static_cast<size_t>(threads));
-  run_on_threads(threads, [&](int part) {
-    sort_part(items + bounds[static_cast<size_t>(part)],
-              bounds[static_cast<size_t>(part) + 1] - bounds[static_cast<size_t>(part)]);
-  });
+template <typename T, typename Before>
+T* merge_parts(T* items, T* spare, std::vector<size_t> bounds, int threads, const Before& before) {
   T* from = items;
   T* to = spare;
   while (bounds.size() > 2) {
@@ -79,6 +72,21 @@ T* parallel_sort(T* items, T* spare, size_t count, int threads, const Before& be
     std::swap(from, to);
   }
   return from;
+}
+
+// Sorts items[0, count) on `threads` threads; `spare` holds count items of scratch space.
+// `sort_part(first, n)` sorts one part in place. Returns where the sorted items are: `items`
+// or `spare`.
+template <typename T, typename Before, typename SortPart>
+T* parallel_sort(T* items, T* spare, size_t count, int threads, const Before& before,
+                 const SortPart& sort_part) {
+  std::vector<size_t> bounds;
+  for (int part = 0; part <= threads; ++part) bounds.push_back(count * static_cast<size_t>(part) / static_cast<size_t>(threads));
+  run_on_threads(threads, [&](int part) {
+    sort_part(items + bounds[static_cast<size_t>(part)],
+              bounds[static_cast<size_t>(part) + 1] - bounds[static_cast<size_t>(part)]);
+  });
+  return merge_parts(items, spare, std::move(bounds), threads, before);
 }
 
 }  // namespace kordin::index

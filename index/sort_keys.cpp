@@ -26,6 +26,7 @@ int KeySorter::set_up(uint32_t records, const SortShape& shape) {
   if (shape.record_size > kMaxSortRecord || plan_runs(records, shape, plan_) != 0) {
     return fail(engine::kErrIndexSortMemory);
   }
+  if (plan_.runs == 1) filling_.start(plan_.slots, plan_.run_size, shape_, threads_);
   return 0;
 }
 
@@ -38,6 +39,7 @@ int KeySorter::add(const char* key, size_t length, uint32_t record) {
   make_sort_record(slot, shape_, key, length, record);
   plan_.slots[in_run_++] = slot;
   ++added_;
+  if (plan_.runs == 1) filling_.filled(in_run_);
   return 0;
 }
 
@@ -57,7 +59,11 @@ int KeySorter::spill_run() {
 
 int KeySorter::finish() {
   if (runs_written_ == 0) {
-    sort_run(plan_.slots, in_run_, shape_, threads_);
+    if (plan_.runs == 1) {
+      filling_.finish(in_run_);
+    } else {
+      sort_run(plan_.slots, in_run_, shape_, threads_);
+    }
     emitted_ = 0;
     merging_ = false;
     return 0;
@@ -146,6 +152,7 @@ int KeySorter::next(const uint8_t** record) {
 }
 
 void KeySorter::release() {
+  filling_.abandon();
   file_.remove();
   free_plan(plan_);
   in_run_ = 0;

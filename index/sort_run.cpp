@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #include "index/key_order.h"
@@ -188,6 +189,74 @@ void make_sort_record(uint8_t* out, const SortShape& shape, const char* key, siz
 int sort_key_compare(const uint8_t* left, const uint8_t* right, const SortShape& shape) {
   return index_compare(left, right, static_cast<size_t>(shape.key_length),
                        KeyOrder{shape.weights, shape.descending});
+}
+
+struct FillingRun::Sorted {
+  std::unique_ptr<Prefixed[]> items;
+  std::unique_ptr<Prefixed[]> spare;
+};
+
+void FillingRun::start(uint8_t** slots, size_t planned, const SortShape& shape, int threads) {
+  abandon();
+  slots_ = slots;
+  shape_ = shape;
+  threads_ = threads;
+  sorted_.reset();
+  bounds_.clear();
+  handed_ = 0;
+  next_bound_ = SIZE_MAX;
+  if (threads < 2 || planned < kParallelLeast || shape.weights != nullptr) return;
+  auto sorted = std::make_shared<Sorted>();
+  sorted->items.reset(new (std::nothrow) Prefixed[planned]);
+  sorted->spare.reset(new (std::nothrow) Prefixed[planned]);
+  if (!sorted->items || !sorted->spare) return;
+  sorted_ = std::move(sorted);
+  const auto parts = static_cast<size_t>(threads);
+  for (size_t part = 0; part <= parts; ++part) bounds_.push_back(planned * part / parts);
+  next_bound_ = bounds_[1];
+}
+
+void FillingRun::sort_part(size_t from, size_t to) {
+  Prefixed* items = sorted_->items.get();
+  for (size_t i = from; i < to; ++i) items[i] = {key_prefix(slots_[i], shape_), slots_[i]};
+  if (to - from > 1) quicksort(items + from, to - from, PrefixedOrder{shape_});
+}
+
+void FillingRun::hand_over() {
+  const size_t from = bounds_[handed_];
+  const size_t to = bounds_[handed_ + 1];
+  ++handed_;
+  next_bound_ = handed_ + 1 < bounds_.size() ? bounds_[handed_ + 1] : SIZE_MAX;
+  try {
+    workers_.emplace_back([this, from, to] { sort_part(from, to); });
+  } catch (const std::system_error&) {
+    sort_part(from, to);  // no thread to be had: sorted here
+  }
+}
+
+void FillingRun::abandon() {
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+}
+
+void FillingRun::finish(size_t count) {
+  if (!sorted_) {
+    sort_run(slots_, count, shape_, threads_);
+    return;
+  }
+  // The parts handed over end at or before `count`; the rest is one more part.
+  std::vector<size_t> bounds(bounds_.begin(), bounds_.begin() + static_cast<ptrdiff_t>(handed_) + 1);
+  if (count > bounds.back()) {
+    sort_part(bounds.back(), count);
+    bounds.push_back(count);
+  }
+  abandon();
+  const Prefixed* in_order = merge_parts(sorted_->items.get(), sorted_->spare.get(), std::move(bounds),
+                                         threads_, PrefixedOrder{shape_});
+  over_parts(count, threads_, [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) slots_[i] = in_order[i].slot;
+  });
+  sorted_.reset();
 }
 
 void sort_run(uint8_t** slots, size_t count, const SortShape& shape, int threads) {
