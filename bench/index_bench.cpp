@@ -595,6 +595,7 @@ int main(int argc, char** argv) {
   ratio("index-order walk", "ns/record", 1.0);
   ratio("natural walk", "ns/record", 1.0);
   kordin::bench::print_figures();
+  kordin::bench::save_and_compare_figures();
   benchmark::Shutdown();
   return 0;
 }
