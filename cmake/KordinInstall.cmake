@@ -6,6 +6,7 @@ include(CMakePackageConfigHelpers)
 # kordin_win.h gathers the platform's topic headers (kordin_win_*.h): a host includes it.
 set(KORDIN_PUBLIC_HEADERS
   ${PROJECT_SOURCE_DIR}/include/kordin.h
+  ${PROJECT_SOURCE_DIR}/include/kordin_bulk.h
   ${PROJECT_SOURCE_DIR}/include/kordin_expression_facts.h
   ${PROJECT_SOURCE_DIR}/include/kordin_index_facts.h
   ${PROJECT_SOURCE_DIR}/include/kordin_types.h

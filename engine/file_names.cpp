@@ -44,6 +44,7 @@ HFILE open_by_mode(const std::string& oem_name, int base, UINT access) {
 
 }  // namespace
 
+
 std::string to_oem(std::string_view name) {
   std::string oem(name);
   AnsiToOem(oem.c_str(), oem.data());

@@ -157,7 +157,8 @@ int place_new_records(WorkArea& area, const PackFiles& files, const PackPlan& pl
   blank_buffer(area);  // the move may have used the record buffers
   if (result != 0) return -1;
   if (cut_records(area, plan.new_count) != 0) return -1;
-  kernel::commit_file(area.table_file);
+  // The marker goes only once the table is on the disk as it now reads.
+  if (!kernel::commit_file(area.table_file)) return report_error(kErrFileWrite, area.file_name), -1;
   crash_point(CrashPoint::kPackTableCut);
   return 0;
 }

@@ -60,7 +60,12 @@ int cut_records(WorkArea& area, int32_t count) {
   if (write_header_count(area, count) != 0) return -1;
   if (position_file_at_record(area, count + 1) != 0) return -1;
   const char mark = static_cast<char>(kEndOfFileMark);
-  _lwrite(area.table_file, &mark, 0);  // writing nothing cuts the file here
+  // Writing nothing cuts the file here. A cut that fails leaves the old tail, which a count
+  // taken from the file's size would bring back: the cut has not happened.
+  if (_lwrite(area.table_file, &mark, 0) != 0) {
+    report_error(kErrFileWrite, area.file_name);
+    return -1;
+  }
   set_cached_record_count(area, count);
   if (!area.read_only && _lwrite(area.table_file, &mark, 1) != 1) {
     report_error(kErrFileWrite, area.file_name);

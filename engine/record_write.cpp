@@ -70,6 +70,10 @@ bool count_is_ours(const WorkArea& area) {
          area.appended_record == cached_record_count(area);
 }
 
+void undo_keys(WorkArea& area, int32_t n, void (*undo)(WorkArea&, int32_t)) {
+  if (area.first_index >= 0 && undo) undo(area, n);
+}
+
 bool buffer_unchanged(const WorkArea& area) {
   const size_t length = static_cast<size_t>(area.record_length);
   return std::memcmp(area.record_buffers, area.record, length) == 0;
@@ -103,6 +107,9 @@ int write_record(WorkArea& area, int32_t n) {
   }
   area.record_number = n;
   if (write_buffer(area, n, first_write) != 0) {
+    // The indexes go back to what the file holds: the record's old keys, or none for a record
+    // appended blank that never reached the file.
+    undo_keys(area, n, first_write ? g_keys.undo_keys_on_append : g_keys.undo_keys_on_write);
     if (first_write) restore_end(area, n);
     return -1;
   }
@@ -150,6 +157,7 @@ int append(WorkArea& area, bool write_now) {
     area.unwritten_append = n;
     area.record_changed = 1;
   } else if (write_buffer(area, n, true) != 0) {
+    undo_keys(area, n, g_keys.undo_keys_on_append);
     restore_end(area, n);
     return -1;
   }

@@ -93,10 +93,13 @@ void set_index_lock_hooks(const IndexLockHooks& hooks);
 
 // Key maintenance of the index layer. keys_on_write runs with the stored record n in the first
 // record buffer and the new contents in the current one; keys_on_append with the new record n
-// in the current buffer. Each answers 0, or a failure code (-1, -2).
+// in the current buffer. Each answers 0, or a failure code (-1, -2). When the record then
+// cannot be written, the undo of the same call puts the indexes back as they were for it.
 struct KeyMaintenance {
   int (*keys_on_write)(WorkArea& area, int32_t n) = nullptr;
   int (*keys_on_append)(WorkArea& area, int32_t n) = nullptr;
+  void (*undo_keys_on_write)(WorkArea& area, int32_t n) = nullptr;
+  void (*undo_keys_on_append)(WorkArea& area, int32_t n) = nullptr;
 };
 void set_key_maintenance(const KeyMaintenance& hooks);
 
@@ -200,8 +203,11 @@ class MemoRepack {
 
 struct MemoMaintenance {
   // Creates (or replaces) the empty memo file `name`: 0, or -1 after 600 or 680 with the name.
-  // With `like` (the table) not empty, `name` is a working file made like it (file_names.h).
-  int (*create_memo_file)(const std::string& name, const std::string& like) = nullptr;
+  // With `like` (the table) not empty, `name` is a working file made like it (file_names.h);
+  // with `table_base` not empty, a working file whose header names that table's base name (a
+  // new table's, built under a working name).
+  int (*create_memo_file)(const std::string& name, const std::string& like,
+                          const std::string& table_base) = nullptr;
   // Opens the work area's memo file when it is not open: false when it cannot be.
   bool (*open_memo_file)(WorkArea& area) = nullptr;
   // Moves the memo (text or binary object) of field `source_field` of the source's current

@@ -18,6 +18,8 @@
 #include "engine/table_create.h"
 #include "engine/tables.h"
 #include "engine/text.h"
+#include "platform/kernel/file_commit.h"
+#include "platform/kernel/working_file.h"
 
 namespace kordin::engine {
 
@@ -28,19 +30,57 @@ bool names_source(int source, const char* name) {
   return area && equal_ignoring_case(default_extension(name, ".DBF"), area->file_name);
 }
 
-// The new table, or -1 after 340 (the source current again).
-int create_target(int source, const char* name) {
+// The new table, made under `working` when given, or -1 after 340 (the source current again).
+int create_target(int source, const char* name, const std::string& working = {}) {
   if (!name) return -1;
   if (names_source(source, name)) {
     report_error(kErrCreateDatabase, name);
     return -1;
   }
-  const int target = create_table(name, field_table(*work_area_at(source)));
+  const int target = create_table_as(name, working, field_table(*work_area_at(source)));
   if (target < 0) {
     report_error(kErrCreateDatabase, name);
     engine().current_area = static_cast<int16_t>(source);
   }
   return target;
+}
+
+void delete_file(const std::string& name) {
+  OFSTRUCT info;
+  OpenFile(to_oem(name).c_str(), &info, OF_DELETE);
+}
+
+// A copy is built under this name beside the table it makes ("NAME$$C.DBF", its memo file
+// "NAME$$C.DBT"), which takes its name only once it is whole.
+std::string working_name(const char* name) {
+  const std::string spelt = spelled_name(name, ".DBF");
+  const size_t point = spelt.rfind('.');
+  return base_name(spelt, true, false) + "$$C" + spelt.substr(point);
+}
+
+// Puts the working file `name` on the disk with the access of the file it replaces.
+bool commit_file_named(const std::string& name, const std::string& replaced) {
+  const HFILE file = open_working_file(name, kOpenShared | kOpenQuiet);
+  const bool committed = file != -1 && kernel::keep_access(to_oem(replaced), file) && kernel::commit_file(file);
+  if (file != -1) _lclose(file);
+  return committed;
+}
+
+// The whole copy takes its name, table first: a failure on the way leaves no part of it under
+// that name. False after 680 or 340.
+bool place_copy(const std::string& working, const char* name, bool memo) {
+  const std::string table = spelled_name(name, ".DBF");
+  const std::string working_memo = memo_name_for(working);
+  if (!commit_file_named(working, table) || (memo && !commit_file_named(working_memo, memo_name_for(table)))) {
+    report_error(kErrFileWrite, working);
+    return false;
+  }
+  if (!kernel::rename_file(to_oem(working), to_oem(table))) return report_error(kErrCreateDatabase, name), false;
+  if (memo && !kernel::rename_file(to_oem(working_memo), to_oem(memo_name_for(table)))) {
+    delete_file(table);
+    return report_error(kErrCreateDatabase, name), false;
+  }
+  return true;
 }
 
 // Field by field, so that a field the new table had to shorten cannot shift the others.
@@ -129,14 +169,23 @@ int16_t copy_structure(int source, const char* name) {
 int16_t copy_table(int source, const char* name) {
   if (!lock_whole_table(*work_area_at(source), kRetryCopy)) return 0;
   const int32_t noted = work_area_at(source)->record_number;
-  const int target = create_target(source, name);
+  const std::string working = name ? working_name(name) : std::string();
+  const int target = create_target(source, name, working);
   if (target < 0) {
+    delete_file(working);
+    delete_file(memo_name_for(working));
     release_locks(*work_area_at(source), kReleaseEverything);
     return 0;
   }
   reset_work_area_defaults(*work_area_at(target));
-  const bool copied = CopyRun(source, target).copy_records();
+  bool copied = CopyRun(source, target).copy_records();
+  const bool memo = has_memo_field(*work_area_at(target));
   close_created_table(target, source);
+  copied = copied && place_copy(working, name, memo);
+  if (!copied) {
+    delete_file(working);
+    delete_file(memo_name_for(working));
+  }
   WorkArea& area = *work_area_at(source);
   go_to_record(area, noted);
   release_locks(area, kReleaseEverything);

@@ -108,9 +108,6 @@ NewHeader build_header(const std::vector<FieldDescriptor>& fields) {
   return header;
 }
 
-std::string memo_name_for(const std::string& table_name) {
-  return spelled_name(base_name(table_name, true, false), ".DBT");
-}
 
 // Closes the calling task's table of this name: false when the close failed.
 bool close_own_table(const std::string& full_name) {
@@ -120,8 +117,9 @@ bool close_own_table(const std::string& full_name) {
   return close_current_work_area() == 0;
 }
 
-int write_new_file(const std::string& full_name, const NewHeader& header) {
-  const HFILE file = open_file(full_name, kOpenReplace);
+// A working file when the table is built under a working name (file_names.h).
+int write_new_file(const std::string& full_name, const NewHeader& header, bool working) {
+  const HFILE file = working ? create_working_file(full_name, {}) : open_file(full_name, kOpenReplace);
   if (file == -1) return -1;
   const auto size = static_cast<UINT>(header.bytes.size());
   const bool written = _lwrite(file, header.bytes.data(), size) == size;
@@ -132,14 +130,23 @@ int write_new_file(const std::string& full_name, const NewHeader& header) {
 
 }  // namespace
 
+std::string memo_name_for(const std::string& table_name) {
+  return spelled_name(base_name(table_name, true, false), ".DBT");
+}
+
 int create_table(std::string_view name, const std::vector<FieldDescriptor>& fields) {
+  return create_table_as(name, {}, fields);
+}
+
+int create_table_as(std::string_view name, std::string_view working,
+                    const std::vector<FieldDescriptor>& fields) {
   const std::string full_name = default_extension(name, ".DBF");
   if (static_cast<int>(fields.size()) > kMaxFields) {
     report_error(kErrFileCreate, full_name);
     return -1;
   }
   // A name the work area cannot keep would open another file than the one created.
-  if (full_name.size() >= kFileNameSize) {
+  if (full_name.size() >= kFileNameSize || default_extension(working, ".DBF").size() >= kFileNameSize) {
     report_error(kErrFileNameInvalid, full_name);
     return -1;
   }
@@ -150,13 +157,14 @@ int create_table(std::string_view name, const std::vector<FieldDescriptor>& fiel
     return -1;
   }
   if (!close_own_table(full_name)) return -1;
-  const std::string spelt = spelled_name(name, ".DBF");
-  if (write_new_file(spelt, header) != 0) return -1;
+  const std::string spelt = spelled_name(working.empty() ? name : working, ".DBF");
+  if (write_new_file(spelt, header, !working.empty()) != 0) return -1;
   const MemoMaintenance& memo = memo_maintenance();
-  if (header.memo && memo.create_memo_file && memo.create_memo_file(memo_name_for(spelt), {}) != 0) {
+  const std::string table_memo = working.empty() ? std::string() : memo_name_for(spelled_name(name, ".DBF"));
+  if (header.memo && memo.create_memo_file && memo.create_memo_file(memo_name_for(spelt), {}, table_memo) != 0) {
     return -1;
   }
-  return open_table(full_name, kOpenShared, false);
+  return open_table(default_extension(spelt, ".DBF"), kOpenShared, false);
 }
 
 std::vector<FieldDescriptor> fields_from_texts(const char* texts, int count) {

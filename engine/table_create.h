@@ -22,6 +22,15 @@ constexpr size_t kFieldTextSize = 16;
 // current. Returns the work area's 0-based index, or -1 after a reported error.
 int create_table(std::string_view name, const std::vector<FieldDescriptor>& fields);
 
+// The same for a table built whole before it takes its name (a copy): the files are made under
+// the name `working` (its memo file beside it, whose header already names `name`'s base name)
+// and opened there; the caller renames them. A table the task has open as `name` is closed.
+int create_table_as(std::string_view name, std::string_view working,
+                    const std::vector<FieldDescriptor>& fields);
+
+// The memo file of a table file name: its base with ".DBT" in the name's case.
+std::string memo_name_for(const std::string& table_name);
+
 // The descriptors of KDCREATEDBF's field texts.
 std::vector<FieldDescriptor> fields_from_texts(const char* texts, int count);
 

@@ -127,7 +127,7 @@ class TableRewriter {
     const MemoMaintenance& memo = memo_maintenance();
     if (how_.memo == TableRewrite::Memo::kEmpty) {
       if (!memo.create_memo_file) return 0;
-      if (memo.create_memo_file(files_.memo, files_.table) != 0) return -1;
+      if (memo.create_memo_file(files_.memo, files_.table, {}) != 0) return -1;
       plan_.memo_switch = true;
     } else if (memo.start_memo_repack) {
       // Without room on the disk for a second copy the memo file stays, dead blocks and all.

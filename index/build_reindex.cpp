@@ -1,9 +1,11 @@
 #include "index/build_reindex.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "engine/crash_points.h"
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
@@ -21,12 +23,15 @@
 #include "expr/expression_state.h"
 #include "index/build_index.h"
 #include "index/descriptor.h"
+#include "index/index_damage.h"
 #include "index/index_files.h"
 #include "index/index_lock.h"
 #include "index/open_index.h"
 #include "index/page_cache.h"
+#include "index/page_io.h"
 #include "kordin_win_kernel.h"
 #include "platform/kernel/file_commit.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/working_file.h"
 
 namespace kordin::index {
@@ -76,23 +81,131 @@ void forget_tree(int descriptor) {
   set_header_version(entry->header, entry->known_version);
 }
 
-// The index lock for a build: a file just created has no header to read yet.
+bool fresh_file(const IndexDescriptor& entry) { return _llseek(entry.file, 0, kSeekFromEnd) < kHeaderCopySize; }
+
+// The index lock for a build: a file just created has no header to read yet, and a damaged
+// index is locked to be mended.
 int lock_for_build(int descriptor) {
   IndexDescriptor& entry = *descriptor_at(descriptor);
-  const bool fresh = _llseek(entry.file, 0, kSeekFromEnd) < kHeaderCopySize;
-  if (entry.lock_held || !fresh || descriptor_read_only(entry)) {
-    return lock_index(descriptor, engine::engine().lock_retry_time);
+  if (entry.lock_held || !fresh_file(entry) || descriptor_read_only(entry)) {
+    return lock_index_to_rebuild(descriptor, engine::engine().lock_retry_time);
   }
   const int locked = engine::try_lock(entry.file, engine::kIndexLockRange, engine::engine().lock_retry_time);
   if (locked == engine::kLockGranted) entry.lock_held = 1;
   return locked;
 }
 
+// An existing index is rebuilt under this name beside it (as a new one is built, below).
+std::string rebuild_name(const std::string& full_name) {
+  return engine::base_name(full_name, true, false) + ".$$N";
+}
+
+void delete_file(const std::string& name) {
+  OFSTRUCT info;
+  OpenFile(name.c_str(), &info, OF_DELETE);
+}
+
+// What a build changes of a descriptor besides its pages, put back when the build fails.
+class DescriptorState {
+ public:
+  explicit DescriptorState(const IndexDescriptor& entry)
+      : geometry_(entry.geometry), key_type_(entry.key_type), known_version_(entry.known_version),
+        damaged_(entry.damaged), reshaped_(entry.reshaped), marked_(entry.marked) {
+    std::memcpy(header_, entry.header, sizeof header_);
+  }
+  void restore(IndexDescriptor& entry) const {
+    std::memcpy(entry.header, header_, sizeof header_);
+    entry.geometry = geometry_;
+    entry.key_type = key_type_;
+    entry.known_version = known_version_;
+    entry.damaged = damaged_;
+    entry.reshaped = reshaped_;
+    entry.marked = marked_;
+  }
+
+ private:
+  uint8_t header_[kHeaderCopySize];
+  Geometry geometry_;
+  char key_type_;
+  uint16_t known_version_;
+  int16_t damaged_;
+  int16_t reshaped_, marked_;
+};
+
+int write_failed(const IndexDescriptor& entry) {
+  engine::report_error(engine::kErrFileWrite, entry.file_name);
+  return -1;
+}
+
+// The new index, whole in `scratch`, takes the place of the old one's bytes in its own file,
+// which every program holding it open keeps: first the old header is marked for rebuild, then
+// the pages are copied, the file cut after them, and the new header written last. A failure
+// before the mark leaves the old index as it was; one after it, an index reported bad.
+int copy_over(IndexDescriptor& entry, HFILE scratch) {
+  const int64_t size = kernel::file_size(scratch);
+  uint8_t mark[2];
+  base::put_u16(mark, base::get_u16(entry.header + kSignatureOffset) | kSignatureRebuildMark);
+  if (size < kPageSize || kernel::write_at(entry.file, kSignatureOffset, mark, sizeof mark) != sizeof mark ||
+      !kernel::commit_file(entry.file)) {
+    return write_failed(entry);
+  }
+  constexpr UINT kPiece = 32 * 1024;
+  std::vector<uint8_t> piece(kPiece);
+  bool whole = true;
+  for (int64_t at = kPageSize; at < size && whole; at += kPiece) {
+    const UINT bytes = static_cast<UINT>(std::min<int64_t>(kPiece, size - at));
+    whole = kernel::read_at(scratch, at, piece.data(), bytes) == bytes &&
+            kernel::write_at(entry.file, at, piece.data(), bytes) == bytes;
+  }
+  whole = whole && _llseek(entry.file, static_cast<LONG>(size), kSeekFromStart) == size &&
+          _lwrite(entry.file, nullptr, 0) == 0;  // writing nothing cuts the file
+  whole = whole && kernel::read_at(scratch, 0, piece.data(), kPageSize) == kPageSize &&
+          kernel::write_at(entry.file, 0, piece.data(), kPageSize) == kPageSize && kernel::commit_file(entry.file);
+  if (whole) return 0;
+  mark_for_rebuild(entry);
+  return write_failed(entry);
+}
+
+// Builds the index into a file of its own beside it and copies the result over it: a build
+// that fails (a full disk, a record that cannot be read) changes no byte of the index.
+int build_beside(int descriptor) {
+  IndexDescriptor* entry = descriptor_at(descriptor);
+  const DescriptorState before(*entry);
+  const std::string scratch_name = rebuild_name(entry->file_name);
+  const HFILE scratch = engine::create_working_file(scratch_name, entry->file_name);
+  if (scratch == -1) return -1;
+  drop_pages(*entry, true);
+  const HFILE own = entry->file;
+  entry->file = scratch;
+  entry->file_length = 0;
+  entry->damaged = 0;  // the new tree is whole, whatever the old one was
+  int result = build_index(descriptor);
+  entry = descriptor_at(descriptor);
+  // The item a build inserts after its header may have changed pages and the header copy.
+  if (result == 0 && (write_dirty_pages(*entry) != 0 || write_header_copy(*entry) != 0)) result = -1;
+  if (result == 0 && !kernel::commit_file(scratch)) result = write_failed(*entry);
+  drop_pages(*entry, true);
+  entry->file = own;
+  entry->file_length = 0;
+  if (result == 0) result = copy_over(*entry, scratch);
+  else before.restore(*entry);
+  drop_pages(*entry, true);  // the kept copies of the old file's pages
+  _lclose(scratch);
+  delete_file(scratch_name);
+  return result;
+}
+
 int rebuild_one(int descriptor) {
   const int locked = lock_for_build(descriptor);
   if (locked != 0) return locked;
-  const int built = build_index(descriptor);
-  if (built != 0) forget_tree(descriptor);
+  // A new index is built straight into its file, itself a temporary one (create_index).
+  int built;
+  if (fresh_file(*descriptor_at(descriptor))) {
+    built = build_index(descriptor);
+    if (built != 0) forget_tree(descriptor);
+  } else {
+    built = build_beside(descriptor);
+  }
   const int released = release_index(descriptor);
   return built != 0 || released != 0 ? -1 : 0;
 }
@@ -180,14 +293,7 @@ int check_new_key(const std::string& key, const std::string& file_name) {
 
 // A new index is built under this name beside its own and renamed into place once whole, so
 // that a build that fails (or is killed) leaves the file it replaces as it was, or none.
-std::string temporary_index_name(const std::string& full_name) {
-  return engine::base_name(full_name, true, false) + ".$$N";
-}
-
-void delete_file(const std::string& name) {
-  OFSTRUCT info;
-  OpenFile(name.c_str(), &info, OF_DELETE);
-}
+std::string temporary_index_name(const std::string& full_name) { return rebuild_name(full_name); }
 
 // A descriptor for the new file (open under its temporary name) at the front of the work
 // area's chain.

@@ -47,6 +47,11 @@ struct IndexDescriptor {
   int16_t unwritten_pages;      // a release could not write every changed page
   int16_t alone;                // the index of an exclusive table holds its lock while open
                                 // (index_lock.h): it never locks, checks or re-reads again
+  int16_t damaged;              // its pages may not agree with its header: nothing reads or
+                                // changes it until it is rebuilt (index_damage.h)
+  int16_t reshaped;             // the tree's shape changed since the header was written: the
+                                // pages go out under the mark (index_damage.h)
+  int16_t marked;               // the file's header carries that mark until it is written
   int16_t cached_by_address[kCacheSlots];  // the cache chain's buffers (+ 1) by page address
   int32_t file_length;          // 0 until first needed
   Geometry geometry;            // from the header

@@ -110,7 +110,9 @@ void install_index_layer() {
   engine::set_index_navigation(navigation);
 
   engine::IndexLockHooks locks;
-  locks.lock_index = lock_index;
+  // The engine locks indexes only for maintenance that rebuilds them (a pack, zap, range
+  // removal), which may lock a damaged one.
+  locks.lock_index = lock_index_to_rebuild;
   locks.release_index = release_index;
   locks.discard_pages = discard_pages;
   locks.check_index = check_for_reading;
@@ -120,6 +122,8 @@ void install_index_layer() {
   engine::KeyMaintenance keys;
   keys.keys_on_write = keys_on_write;
   keys.keys_on_append = keys_on_append;
+  keys.undo_keys_on_write = undo_keys_on_write;
+  keys.undo_keys_on_append = undo_keys_on_append;
   engine::set_key_maintenance(keys);
 
   engine::CloseHooks close = engine::close_hooks();

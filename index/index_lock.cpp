@@ -7,6 +7,7 @@
 #include "engine/errors.h"
 #include "engine/locks.h"
 #include "engine/record_io.h"
+#include "index/index_damage.h"
 #include "index/page_cache.h"
 #include "index/page_io.h"
 #include "platform/kernel/files.h"
@@ -16,16 +17,18 @@ namespace kordin::index {
 namespace {
 
 // Locks, re-reads the header and drops what another program's change made stale; `moved`
-// tells whether it did.
-int lock_and_reload(IndexDescriptor& entry, int retry_seconds, bool* moved) {
+// tells whether it did. A damaged index (index_damage.h) is refused unless it is locked for
+// its rebuild.
+int lock_and_reload(IndexDescriptor& entry, int retry_seconds, bool* moved, bool to_rebuild = false) {
   *moved = false;
+  if (!to_rebuild && refuse_damaged(entry) != 0) return -1;
   if (entry.alone) {
     entry.lock_held = 1;
     return 0;
   }
   const int locked = engine::try_lock(entry.file, engine::kIndexLockRange, retry_seconds);
   if (locked != engine::kLockGranted) return locked;
-  if (reread_header(entry) != 0) {
+  if (reread_header(entry) != 0 || (!to_rebuild && refuse_damaged(entry) != 0)) {
     engine::unlock_range(entry.file, engine::kIndexLockRange);
     return -1;
   }
@@ -70,9 +73,18 @@ bool walk_may_go_on(const IndexDescriptor& entry) {
 int lock_index(int descriptor, int retry_seconds) {
   IndexDescriptor* entry = descriptor_at(descriptor);
   if (entry == nullptr) return -1;
+  if (refuse_damaged(*entry) != 0) return -1;
   if (entry->lock_held || descriptor_read_only(*entry)) return 0;
   bool moved;
   return lock_and_reload(*entry, retry_seconds, &moved);
+}
+
+int lock_index_to_rebuild(int descriptor, int retry_seconds) {
+  IndexDescriptor* entry = descriptor_at(descriptor);
+  if (entry == nullptr) return -1;
+  if (entry->lock_held || descriptor_read_only(*entry)) return 0;
+  bool moved;
+  return lock_and_reload(*entry, retry_seconds, &moved, true);
 }
 
 bool reads_without_lock(const IndexDescriptor& descriptor) {
@@ -82,6 +94,7 @@ bool reads_without_lock(const IndexDescriptor& descriptor) {
 int check_index(int descriptor, Reading reading, int retry_seconds) {
   IndexDescriptor* entry = descriptor_at(descriptor);
   if (entry == nullptr) return -1;
+  if (refuse_damaged(*entry) != 0) return -1;
   if (entry->alone || !reads_without_lock(*entry)) return 0;
   if (!on_local_disk(*entry)) return lock_index(descriptor, retry_seconds);
   if (reading == Reading::walk && walk_may_go_on(*entry)) return 0;
@@ -125,12 +138,24 @@ int release_index(int descriptor) {
   const bool changed = entry->lock_held && version != entry->known_version;
   int result = 0;
   if (changed || entry->unwritten_pages) {
-    result = write_dirty_pages(*entry);
+    // Where the mark a new shape needs cannot be written, neither are the pages: the file
+    // keeps the old tree whole.
+    const bool marked = !entry->reshaped || entry->damaged || mark_before_reshape(*entry);
+    result = marked ? write_dirty_pages(*entry) : -1;
     entry->unwritten_pages = result != 0 ? 1 : 0;
   }
+  // A header written over pages that did not all reach the file would point into a tree
+  // that is not there: the index is marked for rebuild instead.
+  if (result != 0 && !entry->damaged) mark_for_rebuild(*entry);
   if (!entry->lock_held) return result;
   if (changed) {
-    if (write_header_copy(*entry) != 0) result = -1;
+    // The pages are written: a header that does not follow them leaves them unreachable, or
+    // the old root pointing into a changed tree.
+    // A damaged index keeps the mark in its file: its header copy does not carry it.
+    if (result == 0 && !entry->damaged && write_header_copy(*entry) != 0) {
+      result = -1;
+      mark_for_rebuild(*entry);
+    }
     entry->known_version = version;
   }
   if (!entry->alone && engine::unlock_range(entry->file, engine::kIndexLockRange) != 0) result = -1;

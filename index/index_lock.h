@@ -32,6 +32,10 @@ enum class Reading { exact, walk };
 // after 610 or 640.
 int lock_index(int descriptor, int retry_seconds = 0);
 
+// The same for a rebuild, which alone may lock a damaged index (index_damage.h); lock_index
+// refuses one with 908.
+int lock_index_to_rebuild(int descriptor, int retry_seconds);
+
 // Makes sure what this program holds of the index is current before a read: under the lock,
 // and for a read-only table (which never locks), there is nothing to do; on a local disk an
 // unmoved update counter is enough; otherwise the index is locked, waiting up to

@@ -4,6 +4,7 @@
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "index/index_damage.h"
 #include "index/index_seek.h"
 #include "index/key_insert.h"
 #include "index/ntx_page.h"
@@ -104,7 +105,8 @@ int delete_key(int descriptor, const uint8_t* key, uint32_t record) {
   if (found != kSeekExact) return kKeyNotPresent;
   mark_update(descriptor);
   if (current_item(descriptor) == nullptr) return fail(engine::kErrIndexKeyPointer, entry);
-  if (!page_is_leaf(current_buffer(entry)->page)) {
+  const bool in_branch = !page_is_leaf(current_buffer(entry)->page);
+  if (in_branch) {
     // The greatest key of the left subtree takes the branch entry's place (its child stays).
     const int branch = entry.current_page;
     if (step_to_predecessor(descriptor) != 0) return kKeyFailed;
@@ -119,15 +121,25 @@ int delete_key(int descriptor, const uint8_t* key, uint32_t record) {
   PageBuffer& leaf = *current_buffer(entry);
   const int count = page_count(leaf.page);
   if (count == 0) return fail(engine::kErrIndexLeafSize, entry);
+  const bool root = parent_buffer(entry.current_page) < 0;
+  // Emptying a leaf frees it (the page is written at once) and changes its parents: the file is
+  // marked first (nothing has changed when that fails, but for a branch entry replaced), and a
+  // failure on the way leaves the index marked for rebuild.
+  if (count == 1 && !root && !mark_before_reshape(entry)) {
+    if (in_branch) mark_for_rebuild(entry);
+    return kKeyFailed;
+  }
   remove_item(leaf.page, entry.geometry, leaf.position);
   leaf.dirty = 1;
-  const bool root = parent_buffer(entry.current_page) < 0;
   if (count > 1 || root) {
     release_path(entry);
     return kKeyDone;
   }
   const int dropped = drop_empty_leaf(descriptor);
-  if (dropped != kKeyDone) release_path(*descriptor_at(descriptor));
+  if (dropped != kKeyDone) {
+    mark_for_rebuild(*descriptor_at(descriptor));
+    release_path(*descriptor_at(descriptor));
+  }
   return dropped;
 }
 

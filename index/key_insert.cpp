@@ -5,6 +5,7 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "expr/filter.h"
+#include "index/index_damage.h"
 #include "index/index_lock.h"
 #include "index/index_seek.h"
 #include "index/key_order.h"
@@ -131,7 +132,7 @@ int grow_root(int descriptor, const Item& median, uint32_t old_root) {
 }
 
 // Puts the item into the current page at its position, splitting upwards as far as needed.
-int insert_into_path(int descriptor, Item item) {
+int split_into_path(int descriptor, Item item) {
   IndexDescriptor& entry = *descriptor_at(descriptor);
   const Geometry& geometry = entry.geometry;
   for (;;) {
@@ -158,6 +159,15 @@ int insert_into_path(int descriptor, Item item) {
     }
     item = median;
   }
+}
+
+// The same; a split that fails half-way leaves the index marked for rebuild.
+int insert_into_path(int descriptor, const Item& item) {
+  IndexDescriptor& entry = *descriptor_at(descriptor);
+  const bool splits = page_count(buffer_at(entry.current_page)->page) >= entry.geometry.maximum;
+  const int inserted = split_into_path(descriptor, item);
+  if (inserted != kKeyDone && splits) mark_for_rebuild(*descriptor_at(descriptor));
+  return inserted;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "index/key_maintenance.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
 #include "index/descriptor.h"
+#include "index/index_damage.h"
 #include "index/index_keys.h"
 #include "index/index_lock.h"
 #include "index/key_delete.h"
@@ -60,6 +62,22 @@ bool key_of_stored(engine::WorkArea& area, int descriptor, Key& key) {
   return made;
 }
 
+// An index that cannot be put back as it was for the record is wrong for it: it is marked for
+// rebuild rather than left to be trusted.
+void undone_or_marked(int descriptor, int undone) {
+  IndexDescriptor* entry = descriptor_at(descriptor);
+  if (undone != 0 && entry != nullptr && !entry->damaged) mark_for_rebuild(*entry);
+}
+
+// Inserts the stored record's entry again, its condition evaluated on the stored record.
+int restore_entry(engine::WorkArea& area, int descriptor, const Key& key, uint32_t record) {
+  const size_t length = static_cast<size_t>(area.record_length);
+  std::swap_ranges(area.record, area.record + length, area.record_buffers);
+  const int inserted = insert_key(descriptor, key.bytes, record);
+  std::swap_ranges(area.record, area.record + length, area.record_buffers);
+  return inserted < 0 ? inserted : 0;
+}
+
 int move_entry(engine::WorkArea& area, int descriptor, uint32_t record) {
   Key old_key;
   Key new_key;
@@ -75,7 +93,31 @@ int move_entry(engine::WorkArea& area, int descriptor, uint32_t record) {
   const int deleted = delete_key(descriptor, old_key.bytes, record);
   if (deleted < 0) return deleted;
   const int inserted = insert_key(descriptor, new_key.bytes, record);
-  return inserted < 0 ? inserted : 0;
+  if (inserted >= 0) return 0;
+  // The old entry comes back (when there was one), so that the failure changes nothing.
+  if (deleted == 0) undone_or_marked(descriptor, restore_entry(area, descriptor, old_key, record));
+  return inserted;
+}
+
+// The entry of record n as the buffer's key leaves the index (absent already is as good).
+int remove_entry(int descriptor, uint32_t record) {
+  Key key;
+  if (!key_of_buffer(descriptor, key)) return kKeyFailed;
+  return delete_key(descriptor, key.bytes, record) < 0 ? kKeyFailed : 0;
+}
+
+// The indexes of the chain before `stop` (-1: all of them) go back to what they held for
+// record n. After a write the stored record and the buffer change places for it: the buffer's
+// entries give way to the stored record's, as a write of the stored record would make them.
+void undo_entries(engine::WorkArea& area, int32_t n, bool appended, int stop) {
+  const size_t length = static_cast<size_t>(area.record_length);
+  if (!appended) std::swap_ranges(area.record, area.record + length, area.record_buffers);
+  int steps = engine::engine().index_descriptors.count();
+  for (int d = area.first_index; d >= 0 && d != stop && steps-- > 0; d = next_index(d)) {
+    const auto record = static_cast<uint32_t>(n);
+    undone_or_marked(d, appended ? remove_entry(d, record) : move_entry(area, d, record));
+  }
+  if (!appended) std::swap_ranges(area.record, area.record + length, area.record_buffers);
 }
 
 }  // namespace
@@ -86,9 +128,11 @@ int keys_on_append(engine::WorkArea& area, int32_t n) {
   int steps = engine::engine().index_descriptors.count();
   for (int d = area.first_index; d >= 0 && steps-- > 0; d = next_index(d)) {
     Key key;
-    if (!key_of_buffer(d, key)) return kKeyFailed;
-    const int inserted = insert_key(d, key.bytes, static_cast<uint32_t>(n));
-    if (inserted < 0) return inserted;
+    const int inserted = key_of_buffer(d, key) ? insert_key(d, key.bytes, static_cast<uint32_t>(n)) : kKeyFailed;
+    if (inserted < 0) {
+      undo_entries(area, n, true, d);
+      return inserted;
+    }
   }
   return 0;
 }
@@ -99,9 +143,16 @@ int keys_on_write(engine::WorkArea& area, int32_t n) {
   int steps = engine::engine().index_descriptors.count();
   for (int d = area.first_index; d >= 0 && steps-- > 0; d = next_index(d)) {
     const int moved = move_entry(area, d, static_cast<uint32_t>(n));
-    if (moved != 0) return moved;
+    if (moved != 0) {
+      undo_entries(area, n, false, d);
+      return moved;
+    }
   }
   return 0;
 }
+
+void undo_keys_on_append(engine::WorkArea& area, int32_t n) { undo_entries(area, n, true, -1); }
+
+void undo_keys_on_write(engine::WorkArea& area, int32_t n) { undo_entries(area, n, false, -1); }
 
 }  // namespace kordin::index

@@ -17,4 +17,12 @@ int keys_on_append(engine::WorkArea& area, int32_t n);
 // the old entry goes and the new one comes. 0, -1 or -2.
 int keys_on_write(engine::WorkArea& area, int32_t n);
 
+// The record could not be written: the indexes go back to what they held for it. After an
+// append (also the first write of a record appended blank) record n leaves every index, its
+// key taken from the current buffer; after a write the entries of the current buffer give way
+// to those of the stored record (first record buffer) again. An index that cannot be put back
+// is marked for rebuild (index_damage.h). The failed key changes above undo themselves.
+void undo_keys_on_append(engine::WorkArea& area, int32_t n);
+void undo_keys_on_write(engine::WorkArea& area, int32_t n);
+
 }  // namespace kordin::index

@@ -48,9 +48,11 @@ Geometry header_geometry(const uint8_t* header) {
   return geometry;
 }
 
-bool header_is_valid(const uint8_t* header) {
+namespace {
+
+// Everything an open checks but the signature.
+bool header_shape_is_valid(const uint8_t* header) {
   const Geometry geometry = header_geometry(header);
-  const uint16_t signature = base::get_u16(header + kSignatureOffset);
   if (geometry.key_length <= 0 || geometry.key_length > kMaxKeyLength) return false;
   if (geometry.half <= 0 || geometry.maximum != 2 * geometry.half) return false;
   if (geometry.item_size != geometry.key_length + kItemHeaderSize) return false;
@@ -58,13 +60,34 @@ bool header_is_valid(const uint8_t* header) {
   const int needed = (geometry.maximum + 2) * kSlotEntrySize +
                      geometry.maximum * geometry.item_size + kChildSize;
   if (needed > kPageSize) return false;
+  // Without a key expression the file describes no index at all.
+  return header_key_text(header).find_first_not_of(' ') != std::string_view::npos;
+}
+
+}  // namespace
+
+bool header_is_valid(const uint8_t* header) {
+  const uint16_t signature = base::get_u16(header + kSignatureOffset);
   if (signature != kSignature && signature != kSignatureUnique &&
       signature != kSignatureConditional) {
     return false;
   }
-  // Without a key expression the file describes no index at all.
-  if (header_key_text(header).find_first_not_of(' ') == std::string_view::npos) return false;
-  return signature != kSignatureConditional || !header_condition_text(header).empty();
+  return header_shape_is_valid(header) &&
+         (signature != kSignatureConditional || !header_condition_text(header).empty());
+}
+
+bool header_marked_for_rebuild(const uint8_t* header) {
+  const uint16_t signature = base::get_u16(header + kSignatureOffset);
+  if ((signature & kSignatureRebuildMark) == 0) return false;
+  uint8_t unmarked[kHeaderCopySize];
+  std::memcpy(unmarked, header, sizeof unmarked);
+  base::put_u16(unmarked + kSignatureOffset, signature & ~kSignatureRebuildMark);
+  return header_is_valid(unmarked);
+}
+
+void clear_rebuild_mark(uint8_t* header) {
+  const uint16_t signature = base::get_u16(header + kSignatureOffset);
+  base::put_u16(header + kSignatureOffset, signature & ~kSignatureRebuildMark);
 }
 
 bool header_is_unique(const uint8_t* header) {

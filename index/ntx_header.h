@@ -30,6 +30,12 @@ Geometry header_geometry(const uint8_t* header);
 // and a condition text behind signature 7.
 bool header_is_valid(const uint8_t* header);
 
+// True when the header is valid but for the mark in its signature of an index that must be
+// rebuilt before it is read (kSignatureRebuildMark).
+bool header_marked_for_rebuild(const uint8_t* header);
+// Takes the mark out of the signature: the header as it was before it was marked.
+void clear_rebuild_mark(uint8_t* header);
+
 // Signature 262, or the unique flag other programs set beside signature 6, marks an index
 // created unique.
 bool header_is_unique(const uint8_t* header);

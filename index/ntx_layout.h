@@ -61,6 +61,10 @@ constexpr int kHeaderCopySize = 538;  // what is read and kept; the rest of page
 constexpr uint16_t kSignature = 6;
 constexpr uint16_t kSignatureUnique = 262;
 constexpr uint16_t kSignatureConditional = 7;  // how other programs mark a condition
+// Set in the signature of an index whose pages may not agree with its header (6 becomes 0xF6,
+// 7 0xF7, 262 0x1F6): no program accepts it, and the rest of the header, the signature's own
+// meaning included, stays for the rebuild that mends the index.
+constexpr uint16_t kSignatureRebuildMark = 0x00F0;
 
 constexpr int kMaxKeyLength = 338;
 constexpr int kItemHeaderSize = 8;  // child and record number before the key

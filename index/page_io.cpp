@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "engine/locks.h"
+#include "index/index_damage.h"
 #include "index/page_copies.h"
 #include "index/ntx_page.h"
 #include "kordin_win_kernel.h"
@@ -74,21 +77,70 @@ void keep_pages_around(IndexDescriptor& descriptor, uint32_t address) {
   }
 }
 
+// The file holds the header copy (or the copy holds the file's): no mark of ours is left in it.
+void note_stored_header(IndexDescriptor& descriptor) {
+  descriptor.reshaped = 0;
+  descriptor.marked = 0;
+}
+
+// Reads the header copy, the mark of a rebuild taken out of it: 0 (`*marked` telling whether
+// the file carried it), or -1 after 640.
+int read_header_copy(IndexDescriptor& descriptor, bool* marked) {
+  if (!read_at(descriptor, 0, descriptor.header, kHeaderCopySize)) {
+    return fail(engine::kErrFileRead, descriptor);
+  }
+  *marked = header_marked_for_rebuild(descriptor.header);
+  if (*marked) clear_rebuild_mark(descriptor.header);
+  note_stored_header(descriptor);
+  return 0;
+}
+
+enum class Mark { none, damaged, under_way, failed };
+
+// What a marked header means, read again under the index lock (waited for the lock retry
+// time): the index is damaged, or the mark is gone, or another program still holds the lock
+// over its change.
+Mark mark_under_lock(IndexDescriptor& descriptor) {
+  if (engine::try_lock(descriptor.file, engine::kIndexLockRange, engine::engine().lock_retry_time) !=
+      engine::kLockGranted) {
+    return Mark::under_way;
+  }
+  bool marked = false;
+  const int read = read_header_copy(descriptor, &marked);
+  engine::unlock_range(descriptor.file, engine::kIndexLockRange);
+  if (read != 0) return Mark::failed;
+  return marked ? Mark::damaged : Mark::none;
+}
+
 }  // namespace
 
 int read_header(IndexDescriptor& descriptor) {
   forget_pages(descriptor.file);  // a new file on a handle another file had
-  if (reread_header(descriptor) != 0) return -1;
-  if (!header_is_valid(descriptor.header)) return fail(engine::kErrNotNtx, descriptor);
+  bool marked = false;
+  if (read_header_copy(descriptor, &marked) != 0) return -1;
+  // The mark also stands while another program changes the tree's shape: only what the file
+  // holds under the index lock says whether it is damaged. While that program holds the lock
+  // the index opens as sound; the first locked read sees what it left.
+  const Mark mark = marked ? mark_under_lock(descriptor) : Mark::none;
+  if (mark == Mark::failed) return -1;
+  // An index marked for rebuild opens, reported bad, so that a rebuild can mend it.
+  descriptor.damaged = mark == Mark::damaged ? 1 : 0;
+  if (descriptor.damaged) {
+    refuse_damaged(descriptor);
+  } else if (!header_is_valid(descriptor.header)) {
+    return fail(engine::kErrNotNtx, descriptor);
+  }
   descriptor.geometry = header_geometry(descriptor.header);
   descriptor.known_version = header_version(descriptor.header);
   return 0;
 }
 
 int reread_header(IndexDescriptor& descriptor) {
-  if (!read_at(descriptor, 0, descriptor.header, kHeaderCopySize)) {
-    return fail(engine::kErrFileRead, descriptor);
-  }
+  bool marked = false;
+  if (read_header_copy(descriptor, &marked) != 0) return -1;
+  // Under the lock the mark is damage (another program's pages failed to reach the file, or
+  // it died changing them): what we hold is as little to be trusted.
+  if (marked) descriptor.damaged = 1;
   return 0;
 }
 
@@ -97,6 +149,7 @@ int write_header(IndexDescriptor& descriptor) {
   uint8_t page[kPageSize] = {};
   std::memcpy(page, descriptor.header, kHeaderCopySize);
   if (!write_at(descriptor, 0, page, kPageSize)) return fail(engine::kErrFileWrite, descriptor);
+  note_stored_header(descriptor);
   return 0;
 }
 
@@ -104,6 +157,7 @@ int write_header_copy(IndexDescriptor& descriptor) {
   if (!write_at(descriptor, 0, descriptor.header, kHeaderCopySize)) {
     return fail(engine::kErrFileWrite, descriptor);
   }
+  note_stored_header(descriptor);
   return 0;
 }
 
@@ -182,6 +236,7 @@ int write_page(IndexDescriptor& descriptor, PageBuffer& buffer) {
 }
 
 uint32_t allocate_page(IndexDescriptor& descriptor) {
+  descriptor.reshaped = 1;  // the mark goes first when the pages are written (index_damage.h)
   const uint32_t head = header_free_list(descriptor.header);
   if (head != 0) {
     uint8_t page[kPageSize];
@@ -212,6 +267,7 @@ uint32_t allocate_page(IndexDescriptor& descriptor) {
 }
 
 int free_page(IndexDescriptor& descriptor, PageBuffer& buffer) {
+  if (!mark_before_reshape(descriptor)) return -1;
   make_free_page(buffer.page, descriptor.geometry, header_free_list(descriptor.header));
   set_header_free_list(descriptor.header, buffer.address);
   return write_page(descriptor, buffer);

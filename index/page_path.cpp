@@ -4,6 +4,7 @@
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "index/index_damage.h"
 #include "index/index_lock.h"
 #include "index/ntx_page.h"
 #include "index/page_io.h"
@@ -32,6 +33,7 @@ uint32_t next_address(const IndexDescriptor& descriptor) {
 // -1 after an error, or kReadAgain.
 int fetch_page(int descriptor, uint32_t address, int cached) {
   IndexDescriptor& entry = *descriptor_at(descriptor);  // a descent opens no index: it stays
+  if (refuse_damaged(entry) != 0) return -1;
   if (cached == kNotLookedUp) cached = cached_buffer(entry, address);
   if (cached >= 0) {
     take_from_cache(entry, cached);

@@ -24,17 +24,20 @@ constexpr int kMinimumMajor = 3;
 
 // Reads the BLOB header of the field's memo without reporting anything: false when there is
 // no reference, the block lies past the end of the file or fewer than 15 bytes are there.
+bool read_blob_header_at(engine::WorkArea& area, int64_t block, HFILE* file, uint8_t* header) {
+  if (block <= 0) return false;
+  *file = open_memo_file(area);
+  if (*file == -1 || area.foxpro_layout) return false;  // FPT files hold no such objects
+  const int64_t length = file_length(*file);
+  if (length < block * kBlockSize + kBlobHeaderSize) return false;
+  return read_at(*file, block * kBlockSize, header, kBlobHeaderSize) == static_cast<int32_t>(kBlobHeaderSize);
+}
+
 bool read_blob_header(engine::FieldRef ref, HFILE* file, int64_t* block, uint8_t* header) {
   engine::WorkArea* area = engine::work_area_at(ref.area);
   if (!area) return false;
   *block = memo_block(ref);
-  if (*block <= 0) return false;
-  *file = open_memo_file(*area);
-  if (*file == -1 || area->foxpro_layout) return false;  // FPT files hold no such objects
-  const int64_t length = file_length(*file);
-  if (length < (*block) * kBlockSize + kBlobHeaderSize) return false;
-  return read_at(*file, (*block) * kBlockSize, header, kBlobHeaderSize) ==
-         static_cast<int32_t>(kBlobHeaderSize);
+  return read_blob_header_at(*area, *block, file, header);
 }
 
 }  // namespace
@@ -61,6 +64,13 @@ bool huge_transfers_available() {
   const int major = version & 0xFF;
   const int minor = (version >> 8) & 0xFF;
   return major > kMinimumMajor || (major == kMinimumMajor && minor > 0);
+}
+
+bool blob_at_block(engine::WorkArea& area, int64_t block) {
+  HFILE file = -1;
+  uint8_t header[kBlobHeaderSize];
+  uint32_t length = 0;
+  return read_blob_header_at(area, block, &file, header) && parse_blob_header(header, &length);
 }
 
 bool blob_present(engine::FieldRef ref) {

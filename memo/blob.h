@@ -19,6 +19,8 @@ bool huge_transfers_available();
 
 // True when the field's memo reference points at a block that starts with a BLOB header.
 bool blob_present(engine::FieldRef ref);
+// As blob_present for the memo at `block` of the work area's memo file.
+bool blob_at_block(engine::WorkArea& area, int64_t block);
 
 // Where the data of the field's BLOB lies, for the current record.
 struct BlobData {

@@ -115,11 +115,12 @@ std::string new_memo_header(std::string_view base) {
   return header;
 }
 
-int create_memo_file(const std::string& name, const std::string& like) {
-  const HFILE file = like.empty() ? engine::open_file(name, engine::kOpenReplace)
-                                  : engine::create_working_file(name, like);
+int create_memo_file(const std::string& name, const std::string& like, const std::string& table_base) {
+  const HFILE file = like.empty() && table_base.empty() ? engine::open_file(name, engine::kOpenReplace)
+                                                        : engine::create_working_file(name, like);
   if (file == -1) return -1;
-  const std::string header = new_memo_header(engine::to_upper(engine::base_name(name, false, false)));
+  const std::string base = engine::base_name(table_base.empty() ? name : table_base, false, false);
+  const std::string header = new_memo_header(engine::to_upper(base));
   const UINT written = _lwrite(file, header.data(), static_cast<UINT>(header.size()));
   _lclose(file);
   if (written != header.size()) {

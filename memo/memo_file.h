@@ -40,7 +40,10 @@ std::string new_memo_header(std::string_view base);
 // Creates (or replaces) the memo file `name` holding only the new header: 0, or -1 after 600
 // (the file cannot be created) or 680 (short write), with the name as the text. With `like`
 // (a table) it is a working file that will take the memo file's place (file_names.h: never
-// through a link, with the table's group and mode); without, a file the caller names.
-int create_memo_file(const std::string& name, const std::string& like = {});
+// through a link, with the table's group and mode); without, a file the caller names. The
+// header names `table_base` when given (a working file of a new table, that takes the table's
+// name later, file_names.h as well), else the file's own base name.
+int create_memo_file(const std::string& name, const std::string& like = {},
+                     const std::string& table_base = {});
 
 }  // namespace kordin::memo

@@ -12,10 +12,15 @@ namespace kordin::memo {
 int64_t memo_block(engine::FieldRef ref) {
   const engine::FieldDescriptor* field = engine::field_descriptor(ref);
   const engine::WorkArea* area = engine::work_area_at(ref.area);
-  if (field && area && area->foxpro_layout && field->length == kFptBinaryReferenceLength) {
-    return base::get_u32(reinterpret_cast<const uint8_t*>(area->record + field->offset));
+  if (!field || !area) return 0;
+  return memo_block_in(area->foxpro_layout != 0, std::string_view(area->record + field->offset, field->length));
+}
+
+int64_t memo_block_in(bool foxpro_layout, std::string_view stored) {
+  if (foxpro_layout && stored.size() == kFptBinaryReferenceLength) {
+    return base::get_u32(reinterpret_cast<const uint8_t*>(stored.data()));
   }
-  const int32_t value = engine::read_integer(engine::field_text(ref, engine::kMaxIntegerText));
+  const int32_t value = engine::read_integer(stored.substr(0, engine::kMaxIntegerText));
   return value > 0 ? value : 0;
 }
 

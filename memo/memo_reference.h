@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/fields.h"
 
@@ -12,6 +13,9 @@ namespace kordin::memo {
 
 // The block number in the field of the work area's current record buffer (0 for none).
 int64_t memo_block(engine::FieldRef ref);
+
+// As memo_block for the field's bytes as stored (`foxpro_layout`: a FoxPro-family table).
+int64_t memo_block_in(bool foxpro_layout, std::string_view stored);
 
 // True when the field's value is greater than 0.
 bool memo_reference_present(engine::FieldRef ref);

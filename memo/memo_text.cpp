@@ -103,21 +103,24 @@ int32_t read_memo_text(int area_index, int field, int32_t record, std::string& t
   }
   const int64_t block = memo_block(engine::FieldRef{area_index, field});
   if (block == 0) return 0;
-  const HFILE file = open_memo_file(*area);
-  if (file == -1) return -1;
   std::string stored;
-  if (area->foxpro_layout) {
-    const auto block_length = static_cast<uint32_t>(area->memo_block_length);
-    if (read_fpt_text(file, block, block_length, maximum, stored) < 0) return -1;
-    return finish_text(std::move(stored), text);
+  if (read_stored_memo_text(*area, block, maximum, stored) < 0) return -1;
+  return finish_text(std::move(stored), text);
+}
+
+int32_t read_stored_memo_text(engine::WorkArea& area, int64_t block, uint32_t maximum, std::string& stored) {
+  const HFILE file = open_memo_file(area);
+  if (file == -1) return -1;
+  if (area.foxpro_layout) {
+    const auto block_length = static_cast<uint32_t>(area.memo_block_length);
+    return read_fpt_text(file, block, block_length, maximum, stored);
   }
   // A reference past the end of the file is damage, not an empty memo.
   if (block * kBlockSize >= file_length(file)) {
     engine::report_error(engine::kErrFileRead, std::to_string(block));
     return -1;
   }
-  if (read_stored_text(file, block * kBlockSize, maximum, stored) < 0) return -1;
-  return finish_text(std::move(stored), text);
+  return read_stored_text(file, block * kBlockSize, maximum, stored);
 }
 
 int32_t write_memo_text(int area_index, int field, int32_t record, std::string_view text) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/work_area.h"
+
 namespace kordin::memo {
 
 // The longest text the read operation hands back, and what callers pass.
@@ -19,6 +21,10 @@ constexpr uint32_t kMaxMemoRead = 65534;
 // blanks and the text is converted from OEM.
 int32_t read_memo_text(int area_index, int field, int32_t record, std::string& text,
                        uint32_t maximum = kMaxMemoRead);
+
+// The text of the memo at `block` as the memo file stores it (no character set conversion, soft
+// returns kept), up to `maximum` bytes: the length, or -1 after an error as above.
+int32_t read_stored_memo_text(engine::WorkArea& area, int64_t block, uint32_t maximum, std::string& stored);
 
 // Writes `text` as the memo of the record (beyond the record count a record is appended);
 // an empty text blanks the reference. The length written, or -1 after an error (680 for a

@@ -42,7 +42,7 @@ browse() {
   KORDIN_DISPLAY=sdl "$tool" browse "$here/$table" --title Browse >"$here/out" 2>&1 &
   local run=$!
   local window=""
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do  # up to 30 s: a loaded machine starts slowly
     window=$(xdotool search --name "^kordin" 2>/dev/null | head -1) && [ -n "$window" ] && break
     sleep 0.1
   done

@@ -38,6 +38,7 @@ LAYERS = [
     ("expr", ["engine"]),
     ("memo", ["expr"]),
     ("index", ["expr"]),
+    ("bulk", ["index", "memo"]),
     ("editors", ["index", "memo"]),
     ("browse", ["editors"]),
     ("print", ["browse"]),
@@ -62,6 +63,7 @@ PUBLIC_HEADERS = {
     "kordin_win_menus.h": "platform/user",
     "kordin_win_dialogs.h": "platform/user",
     "kordin.h": "dialogs",  # the exports, the engine's own dialogs the lowest of them
+    "kordin_bulk.h": "bulk",
     "kordin_expression_facts.h": "expr",
     "kordin_index_facts.h": "index",
     "kordin_window_text.h": "browse",

@@ -10,7 +10,8 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick
   poppler-utils cups printer-driver-cups-pdf help2man
   python3 python3-dbfread python3-dbf libdbd-xbase-perl
-  fuse3 bindfs
+  fuse3 bindfs libfuse3-dev
+  python3-cffi python3-pytest python3-pandas python3-numpy python3-venv python3-pip python3-setuptools
 )
 
 missing=()

@@ -22,6 +22,10 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORDIN_WERROR=ON 
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure --no-tests=error -j "$jobs" --timeout 600
 
+# The Python package from the Release build, with Debian's Python (its cffi, pandas, dbfread).
+# pytest's exit code counts; finding no tests (5) is a failure too.
+PYTHONPATH=build-test/python /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
+
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORDIN_WERROR=ON -DKORDIN_SANITIZE=address,undefined -DKORDIN_FUZZ=ON \
   -DKORDIN_FUZZ_SECONDS="${KORDIN_FUZZ_SECONDS:-60}"

@@ -237,14 +237,17 @@ int open_path(const std::string& path, UINT style, bool create, bool share_lock,
   }
   if (create) flags |= O_CREAT;
   *writable = (flags & O_ACCMODE) != O_RDONLY;
-  const int fd = retry_on_eintr([&] { return ::open(path.c_str(), flags, create_mode); });
+  // Without waiting: opening a FIFO waits for its other end for ever, and only regular files
+  // are opened at all (a FIFO, device or folder is refused at once, as access denied).
+  const int fd = retry_on_eintr([&] { return ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY, create_mode); });
   if (fd < 0) return -1;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close_fd(fd);
     errno = EACCES;
     return -1;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (share_lock && !take_share_lock(fd, style)) {
     const int saved = errno;
     close_fd(fd);

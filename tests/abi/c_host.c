@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "kordin.h"
+#include "kordin_bulk.h"
 #include "kordin_win.h"
 #include "kordin_window_text.h"
 
@@ -30,6 +31,8 @@ int main(void) {
   check(KDERRSTRING(text) == -1 && strcmp(text, "944 Invalid field name") == 0, "KDERRSTRING");
   check(KDXWINDOWTEXT(866, KDX_MEMO_TEXT) == 0, "KDXWINDOWTEXT without a table fails");
   check(GetCurrentTask() != 0, "GetCurrentTask");
+  check(kordin_bulk_read(10, KORDIN_BULK_TABLE_CODE_PAGE, 0) == NULL, "kordin_bulk_read without a table");
+  kordin_bulk_free(NULL);
   check(KDDEALLOCATE() == -1, "KDDEALLOCATE");
   printf("%d passed, %d failed\n", 10 - failures, failures);
   return failures != 0;

@@ -13,7 +13,7 @@ set(prefix ${WORK_DIR}/prefix)
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 foreach(installed ${LIBDIR}/${SONAME} ${LIBDIR}/libkordin.so.${VERSION} ${LIBDIR}/libkordin.so
-        include/kordin.h include/kordin_win.h include/kordin_types.h include/kordin_win_kernel.h
+        include/kordin.h include/kordin_bulk.h include/kordin_win.h include/kordin_types.h include/kordin_win_kernel.h
         include/kordin_win_windows.h include/kordin_win_dialogs.h include/kordin_window_text.h
         ${LIBDIR}/pkgconfig/kordin.pc
         ${LIBDIR}/cmake/Kordin/KordinConfig.cmake ${BINDIR}/kordin ${BINDIR}/kdload

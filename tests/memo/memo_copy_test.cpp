@@ -1,6 +1,7 @@
 // Memos travel with the records: the memo file of a new table, copies and appends that move
 // texts and binary objects into the target's memo file, and zap's empty memo file.
 #include <cstring>
+#include <filesystem>
 
 #include "engine/field_descriptor.h"
 #include "tests/engine/child_process.h"
@@ -84,6 +85,12 @@ TEST_F(MemoCopyTest, CopyMovesTextsAndObjectsIntoTheNewMemoFile) {
   // Blocks 1, 2-3 and 4-5: the deleted record's memo stayed behind.
   const std::vector<uint8_t> bytes = read_file(file("target.dbt"));
   EXPECT_EQ(bytes[0], 6);
+  // Built under a working name, the memo file's header names the table it belongs to, and
+  // nothing of the working files is left.
+  EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), std::string("TARGET\0\0", 8));
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    EXPECT_EQ(entry.path().string().find('$'), std::string::npos) << entry.path();
+  }
   EXPECT_EQ(std::search(bytes.begin(), bytes.end(), std::begin("deleted"), std::end("deleted") - 1),
             bytes.end());
   KDCLOSE();

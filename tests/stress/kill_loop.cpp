@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "kordin.h"
+#include "tests/stress/memo_texts.h"
 
 namespace {
 
@@ -51,24 +52,8 @@ std::string trim(std::string s) {
   return s;
 }
 
-// The text of memo version `version` of record `id`: it names both, and its length and bytes
-// follow from them, so any mix of two texts or a cut one is seen.
-std::string memo_text(const std::string& id, int version) {
-  std::string text = id + "#" + std::to_string(version) + "#";
-  const size_t length = 20 + (std::hash<std::string>{}(id) + static_cast<size_t>(version) * 977) % 1800;
-  for (size_t i = text.size(); i < length; ++i) {
-    text += static_cast<char>('a' + (i * 7 + static_cast<size_t>(version) + id.back()) % 26);
-  }
-  return text;
-}
-
-// The version a memo text names, -1 when it is no whole text of record `id`.
-int memo_version(const std::string& id, const std::string& text) {
-  const std::string prefix = id + "#";
-  if (text.rfind(prefix, 0) != 0) return -1;
-  const int version = std::atoi(text.c_str() + prefix.size());
-  return memo_text(id, version) == text ? version : -1;
-}
+using kordin::stress::memo_text;
+using kordin::stress::memo_version;
 
 void say(int fd, const std::string& line) {
   const std::string out = line + "\n";

@@ -1,8 +1,11 @@
 // The kordin tool as a user runs it: output, exit codes, and errors as numbered messages.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/tools/tool_fixture.h"
 #include "tests/support/services.h"
@@ -62,6 +65,51 @@ TEST_F(KordinToolTest, ErrorsAreNumberedMessagesWithAFailingExitCode) {
   EXPECT_NE(field.out.find("944 Invalid field name"), std::string::npos) << field.out;
   const ToolRun unknown = run("frobnicate");
   EXPECT_EQ(unknown.code, 2);
+}
+
+// A FIFO, a device or a folder where a table, index, memo or code-page file should be is
+// refused at once with its name (the engine's open error where the engine opens it); nothing
+// waits for the other end of a FIFO.
+TEST_F(KordinToolTest, OnlyRegularFilesAreOpened) {
+  const std::string pipe = file("pipe.dbf");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  const std::string people = table();
+  const std::vector<std::string> commands = {
+      "info P", "list P", "eval P NAME", "get P 1 NAME", "set P 1 NAME X", "memo P 1 NOTES",
+      "import-picture P 1 NOTES x.bmp", "index P x.ntx NAME", "reindex P x.ntx", "seek P x.ntx A",
+      "check P x.ntx", "copy P out.dbf", "append T P", "append P T", "delete P 1", "recall P 1",
+      "zap P", "pack P", "browse P", "print P"};
+  for (std::string command : commands) {
+    for (size_t at; (at = command.find(" P")) != std::string::npos;) command.replace(at, 2, " " + pipe);
+    for (size_t at; (at = command.find(" T")) != std::string::npos;) command.replace(at, 2, " " + people);
+    const ToolRun refused = run(command);
+    EXPECT_NE(refused.code, 0) << command;
+    EXPECT_NE(refused.code, 124) << command << " waited on the FIFO";
+    // The tool refuses it by its name; a source to append from is the engine's to open (694).
+    const bool named = refused.out.find(pipe + ": not a file") != std::string::npos;
+    EXPECT_TRUE(named || refused.out.find("694") != std::string::npos) << command << ": " << refused.out;
+  }
+  for (const std::string& index : {file("fifo.ntx"), std::string("/dev/null"), folder_.path().string()}) {
+    if (index == file("fifo.ntx")) {
+      ASSERT_EQ(::mkfifo(index.c_str(), 0666), 0);
+    }
+    const ToolRun seek = run("seek " + people + " " + index + " ANNA");
+    EXPECT_NE(seek.code, 0) << index;
+    EXPECT_NE(seek.out.find(index + ": "), std::string::npos) << index << ": " << seek.out;
+  }
+  const std::string notes = file("notes.dbf");
+  DbfBuilder memo_table({{"NAME", 'C', 8}, {"NOTES", 'M', 10}});
+  memo_table.version(0x83);
+  memo_table.record({"ANNA", "         1"}).write(notes);
+  ASSERT_EQ(::mkfifo(file("NOTES.DBT").c_str(), 0666), 0);
+  const ToolRun memo = run("memo " + notes + " 1 NOTES");
+  EXPECT_NE(memo.code, 0);
+  EXPECT_NE(memo.out.find("620 File open error"), std::string::npos) << memo.out;
+  // A FIFO code-page file is no code page: the table is read as if it had none.
+  ASSERT_EQ(::mkfifo(file("people.cpg").c_str(), 0666), 0);
+  const ToolRun info = run("info " + people);
+  EXPECT_EQ(info.code, 0) << info.out;
+  EXPECT_NE(info.out.find("records    2"), std::string::npos) << info.out;
 }
 
 // Maintenance commands that fail change no byte of any file, and leave none behind.

@@ -256,11 +256,14 @@ TEST_F(SharedFolderTest, AnUnprivilegedUserReplacingAnIndexKeepsItsMode) {
   const pid_t child = ::fork();
   if (child == 0) {
     if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(90);
+    if (::access(KORDIN_TOOL, X_OK) != 0) ::_exit(91);
     ::_exit(run("index cust.dbf cust.ntx NAME").code);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 91) << "the user nobody cannot run " KORDIN_TOOL
+                                     << ": every folder above the build must be searchable by others";
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const Access index = access_of(file("cust.ntx"));
   EXPECT_EQ(index.mode, 0666u);

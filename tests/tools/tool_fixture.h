@@ -21,11 +21,12 @@ struct ToolRun {
 class ToolTest : public ::testing::Test {
  protected:
   // Runs `kordin ARGUMENTS` from the test's folder; `environment` comes first on the command
-  // line (the profile is the test's own unless it says otherwise).
+  // line (the profile is the test's own unless it says otherwise). A run that hangs is ended
+  // after two minutes (exit code 124) rather than holding up the suite.
   ToolRun run(const std::string& arguments, const std::string& environment = "") {
     const std::string profile =
         environment.empty() ? "KORDIN_WININI=" + folder_.file("win.ini") : environment;
-    return run_command(profile + " KORDIN_DISPLAY=headless " KORDIN_TOOL " " + arguments);
+    return run_command(profile + " KORDIN_DISPLAY=headless timeout 120 " KORDIN_TOOL " " + arguments);
   }
 
   // Runs a shell command line from the test's folder, stdout and stderr together.

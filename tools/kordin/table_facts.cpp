@@ -30,12 +30,13 @@ std::string lower(std::string text) {
   return text;
 }
 
-// The name in `folder` equal to `name` but for case, empty when there is none.
+// The regular file in `folder` whose name equals `name` but for case, empty when there is
+// none. A FIFO, a device or a folder is no table: reading one would wait or mislead.
 std::string name_in_any_case(const fs::path& folder, const std::string& name) {
   std::error_code ignored;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? "." : folder, ignored)) {
     const std::string found = entry.path().filename().string();
-    if (lower(found) == lower(name)) return (folder / found).string();
+    if (lower(found) == lower(name) && entry.is_regular_file(ignored)) return (folder / found).string();
   }
   return {};
 }
@@ -210,6 +211,11 @@ bool read_table_facts(const std::string& path, const std::string& encoding, Tabl
   facts.path = path;
   const std::string file = existing_file(path, ".dbf");
   std::vector<uint8_t> header;
+  std::error_code ignored;
+  if (file.empty() && fs::exists(path, ignored)) {
+    error = "cannot open " + path + ": not a regular file";
+    return false;
+  }
   if (file.empty() || !read_header_bytes(file, header)) {
     error = "cannot read the header of " + path;
     return false;

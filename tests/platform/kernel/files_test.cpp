@@ -3,10 +3,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -412,13 +414,45 @@ TEST_F(FilesTest, LocalDisksAreToldFromOtherFileSystems) {
 }
 
 TEST_F(FilesTest, DiskFullGivesTheShortCount) {
-  OFSTRUCT of;
-  const HFILE h = OpenFile("/dev/full", &of, OF_WRITE | OF_SHARE_DENY_NONE);
-  if (h == HFILE_ERROR) GTEST_SKIP() << "no /dev/full";
-  EXPECT_EQ(_lwrite(h, "abc", 3), 0u);
-  EXPECT_EQ(_hwrite(h, "abc", 3), 0);
-  EXPECT_EQ(kordin::kernel::write_at(h, 0, "abc", 3), 0u);
-  EXPECT_EQ(_lclose(h), 0);
+  // A file size limit stands in for the full disk: writes past it fail with EFBIG, which
+  // tells the writer the same as ENOSPC.
+  write_file("full.dat", "");
+  const std::string name = path("full.dat");
+  EXPECT_EQ(run_in_child([&] {
+              ::signal(SIGXFSZ, SIG_IGN);
+              const rlimit limit{4, 4};
+              if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+              OFSTRUCT of;
+              const HFILE h = OpenFile(name.c_str(), &of, OF_WRITE | OF_SHARE_DENY_NONE);
+              if (h == HFILE_ERROR) return 11;
+              if (_lwrite(h, "abcdef", 6) != 4u) return 12;  // as much as fits
+              if (_hwrite(h, "abc", 3) != 0) return 13;
+              if (kordin::kernel::write_at(h, 2, "xyz", 3) != 2u) return 14;
+              return _lclose(h) == 0 ? 0 : 15;
+            }),
+            0);
+  EXPECT_EQ(read_file("full.dat"), "abxy");
+}
+
+// Only regular files open: a FIFO, a device or a folder is refused at once, whatever the
+// style (a FIFO would otherwise wait for a writer for ever), and nothing is created or cut.
+TEST_F(FilesTest, OnlyRegularFilesOpen) {
+  ASSERT_EQ(::mkfifo(path("pipe.dbf").c_str(), 0666), 0);
+  ASSERT_EQ(::mkdir(path("folder.dbf").c_str(), 0777), 0);
+  for (const std::string& name : {path("PIPE.DBF"), path("folder.dbf"), std::string("/dev/null")}) {
+    for (const UINT style : {OF_READ | OF_SHARE_DENY_NONE, OF_READWRITE | OF_SHARE_EXCLUSIVE,
+                             OF_WRITE | OF_SHARE_DENY_WRITE, OF_CREATE | OF_READWRITE, OF_EXIST}) {
+      SCOPED_TRACE(name + " style " + std::to_string(style));
+      OFSTRUCT of;
+      EXPECT_EQ(OpenFile(name.c_str(), &of, style), HFILE_ERROR);
+      EXPECT_EQ(of.nErrCode, DOS_ERROR_ACCESS_DENIED);
+    }
+    EXPECT_EQ(_lopen(name.c_str(), OF_READ), HFILE_ERROR);
+    EXPECT_EQ(_lcreat(name.c_str(), 0), HFILE_ERROR);
+  }
+  struct stat st;
+  ASSERT_EQ(::stat(path("pipe.dbf").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(FilesTest, HandlesAndClose) {
