@@ -2,8 +2,8 @@
 // 10-character key (CODE C10, AMOUNT N8) and its index: the cost of an export call that does no
 // work, the index build (on every core and on one, beside the keys read, sorted on the same
 // cores and written by hand), seeks (random keys, and a few keys again and again: a warm
-// cache), walks in index and natural order, and appends with the index open. Each runs exclusive and shared, in lock mode 2 and 1, as its argument
-// says (see Mode). The run ends with a table of every figure beside its floor (the same work
+// cache), walks in index and natural order, and appends with the index open. Each runs
+// exclusive and shared, in lock mode 2 and 1, as its argument says (see Mode). The run ends with a table of every figure beside its floor (the same work
 // done as plainly as possible, measured in the same run) and its target; system calls are
 // counted where the kernel's performance events allow.
 #include <benchmark/benchmark.h>
@@ -246,17 +246,17 @@ std::vector<KeyEntry> read_keys() {
 // Sorted in parts on `threads` threads, the parts merged pairwise, pairs on threads too.
 void sort_on_threads(std::vector<KeyEntry>& entries, int threads) {
   std::vector<size_t> bounds;
-  for (int i = 0; i <= threads; ++i) bounds.push_back(entries.size() * static_cast<size_t>(i) / static_cast<size_t>(threads));
+  const auto parts = static_cast<size_t>(threads);
+  for (size_t i = 0; i <= parts; ++i) bounds.push_back(entries.size() * i / parts);
+  const auto at = [&](size_t n) { return entries.begin() + static_cast<ptrdiff_t>(bounds[n]); };
   on_threads(threads, [&](int i) {
-    std::sort(entries.begin() + static_cast<ptrdiff_t>(bounds[static_cast<size_t>(i)]),
-              entries.begin() + static_cast<ptrdiff_t>(bounds[static_cast<size_t>(i) + 1]), entry_before);
+    std::sort(at(static_cast<size_t>(i)), at(static_cast<size_t>(i) + 1), entry_before);
   });
   while (bounds.size() > 2) {
     std::vector<size_t> merged{0};
     for (size_t p = 2; p < bounds.size(); p += 2) merged.push_back(bounds[p]);
     if (merged.back() != bounds.back()) merged.push_back(bounds.back());
     on_threads(static_cast<int>((bounds.size() - 1) / 2), [&](int i) {
-      const auto at = [&](size_t n) { return entries.begin() + static_cast<ptrdiff_t>(bounds[n]); };
       const size_t p = static_cast<size_t>(i) * 2;
       std::inplace_merge(at(p), at(p + 1), at(p + 2), entry_before);
     });
@@ -321,7 +321,8 @@ void build(benchmark::State& state, const char* threads, const char* what) {
     measure.stop();
     if (!number) state.SkipWithError("the build failed");
   }
-  if (threads) named ? setenv("KORDIN_BUILD_THREADS", saved.c_str(), 1) : unsetenv("KORDIN_BUILD_THREADS");
+  if (threads && named) setenv("KORDIN_BUILD_THREADS", saved.c_str(), 1);
+  if (threads && !named) unsetenv("KORDIN_BUILD_THREADS");
   state.SetItemsProcessed(state.iterations() * kRecords);
   KDCLOSE();
   const double floor = build_floor_ms();

@@ -169,8 +169,9 @@ int collect_keys(BuildJob& job, Progress& progress) {
   // A key that is one character field as it stands needs no evaluation: its bytes are copied.
   int field_offset = 0;
   int field_length = 0;
-  const bool plain = !job.convert && expr::plain_field_key(static_cast<const uint8_t*>(descriptor_at(job.descriptor)->key),
-                                                           job.area, field_offset, field_length);
+  const auto* key_block = static_cast<const uint8_t*>(descriptor_at(job.descriptor)->key);
+  const bool plain =
+      !job.convert && expr::plain_field_key(key_block, job.area, field_offset, field_length);
   for (uint32_t record = 1; record <= job.records; ++record) {
     const int32_t got = reader.read(area.record, length);
     if (got < 0) return -1;
@@ -183,7 +184,8 @@ int collect_keys(BuildJob& job, Progress& progress) {
       if (holds == 0) continue;
     }
     if (plain) {
-      if (job.sorter.add(area.record + field_offset, static_cast<size_t>(field_length), record) != 0) return -1;
+      const auto size = static_cast<size_t>(field_length);
+      if (job.sorter.add(area.record + field_offset, size, record) != 0) return -1;
       progress.update(record, job.records);
       continue;
     }

@@ -18,7 +18,9 @@ int build_thread_count() {
   if (const char* named = std::getenv("KORDIN_BUILD_THREADS")) {
     char* end = nullptr;
     const long wanted = std::strtol(named, &end, 10);
-    if (end != named && *end == '\0' && wanted >= 1) return static_cast<int>(std::min(wanted, kMostThreads));
+    if (end != named && *end == '\0' && wanted >= 1) {
+      return static_cast<int>(std::min(wanted, kMostThreads));
+    }
   }
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : static_cast<int>(std::min<long>(cores, kMostThreads));

@@ -47,11 +47,12 @@ bool evaluate_key(const IndexDescriptor& entry, char& type, std::string_view& by
 bool plain_key_bytes(const IndexDescriptor& entry, std::string_view& bytes) {
   int offset = 0;
   int length = 0;
-  if (!expr::plain_field_key(static_cast<const uint8_t*>(entry.key), entry.work_area, offset, length)) {
+  const auto* block = static_cast<const uint8_t*>(entry.key);
+  if (!expr::plain_field_key(block, entry.work_area, offset, length)) return false;
+  const engine::WorkArea* area = engine::work_area_at(entry.work_area);
+  if (area == nullptr || area->record == nullptr || offset + length > area->record_length) {
     return false;
   }
-  const engine::WorkArea* area = engine::work_area_at(entry.work_area);
-  if (area == nullptr || area->record == nullptr || offset + length > area->record_length) return false;
   bytes = std::string_view(area->record + offset, static_cast<size_t>(length));
   return true;
 }

@@ -47,13 +47,15 @@ T* merge_parts(T* items, T* spare, std::vector<size_t> bounds, int threads, cons
     std::vector<MergePiece> pieces;
     std::vector<size_t> merged{0};
     const size_t pairs = (bounds.size() - 1) / 2;
-    const size_t cuts = std::max<size_t>(1, static_cast<size_t>(threads) / std::max<size_t>(pairs, 1));
+    const size_t cuts =
+        std::max<size_t>(1, static_cast<size_t>(threads) / std::max<size_t>(pairs, 1));
     for (size_t p = 0; p + 1 < bounds.size(); p += 2) {
       const size_t start = bounds[p];
       const size_t middle = bounds[p + 1];
       const size_t end = p + 2 < bounds.size() ? bounds[p + 2] : middle;
       for (size_t c = 0; c < cuts; ++c) {
-        pieces.push_back({start, middle, end, (end - start) * c / cuts, (end - start) * (c + 1) / cuts});
+        const size_t length = end - start;
+        pieces.push_back({start, middle, end, length * c / cuts, length * (c + 1) / cuts});
       }
       merged.push_back(end);
     }
@@ -81,7 +83,8 @@ template <typename T, typename Before, typename SortPart>
 T* parallel_sort(T* items, T* spare, size_t count, int threads, const Before& before,
                  const SortPart& sort_part) {
   std::vector<size_t> bounds;
-  for (int part = 0; part <= threads; ++part) bounds.push_back(count * static_cast<size_t>(part) / static_cast<size_t>(threads));
+  const auto parts = static_cast<size_t>(threads);
+  for (size_t part = 0; part <= parts; ++part) bounds.push_back(count * part / parts);
   run_on_threads(threads, [&](int part) {
     sort_part(items + bounds[static_cast<size_t>(part)],
               bounds[static_cast<size_t>(part) + 1] - bounds[static_cast<size_t>(part)]);

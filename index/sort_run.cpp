@@ -245,14 +245,15 @@ void FillingRun::finish(size_t count) {
     return;
   }
   // The parts handed over end at or before `count`; the rest is one more part.
-  std::vector<size_t> bounds(bounds_.begin(), bounds_.begin() + static_cast<ptrdiff_t>(handed_) + 1);
+  std::vector<size_t> bounds(bounds_.begin(),
+                             bounds_.begin() + static_cast<ptrdiff_t>(handed_) + 1);
   if (count > bounds.back()) {
     sort_part(bounds.back(), count);
     bounds.push_back(count);
   }
   abandon();
-  const Prefixed* in_order = merge_parts(sorted_->items.get(), sorted_->spare.get(), std::move(bounds),
-                                         threads_, PrefixedOrder{shape_});
+  const Prefixed* in_order = merge_parts(sorted_->items.get(), sorted_->spare.get(),
+                                         std::move(bounds), threads_, PrefixedOrder{shape_});
   over_parts(count, threads_, [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) slots_[i] = in_order[i].slot;
   });

@@ -108,7 +108,8 @@ int64_t seek_reads_floor(const char* table, int64_t first, int record_length,
   if (fd < 0) return -1;
   const int index_fd = check_bytes > 0 ? ::open(index, O_RDONLY | O_CLOEXEC) : -1;
   const size_t view_bytes = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  void* view = index_fd >= 0 ? ::mmap(nullptr, view_bytes, PROT_READ, MAP_SHARED, index_fd, 0) : MAP_FAILED;
+  void* view = index_fd >= 0 ? ::mmap(nullptr, view_bytes, PROT_READ, MAP_SHARED, index_fd, 0)
+                             : MAP_FAILED;
   std::vector<char> record(static_cast<size_t>(record_length));
   std::vector<char> header(static_cast<size_t>(check_bytes > 0 ? check_bytes : 1));
   int64_t done = 0;

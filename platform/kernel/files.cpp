@@ -162,7 +162,8 @@ const LastLookUp& look_up(HFILE file) {
     static const LastLookUp kNotOpen;
     return kNotOpen;
   }
-  t_last_fd = LastLookUp{t.version.load(std::memory_order_relaxed), file, e->fd, false, e->mapping, e->view};
+  t_last_fd = LastLookUp{t.version.load(std::memory_order_relaxed), file, e->fd, false,
+                         e->mapping, e->view};
   return t_last_fd;
 }
 
