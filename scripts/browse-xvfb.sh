@@ -46,7 +46,14 @@ browse() {
     window=$(xdotool search --name "^kordin" 2>/dev/null | head -1) && [ -n "$window" ] && break
     sleep 0.1
   done
-  [ -n "$window" ] || { echo "browse-xvfb: no window" >&2; cat "$here/out" >&2; exit 1; }
+  if [ -z "$window" ]; then
+    echo "browse-xvfb: no window of $table after 30 s" >&2
+    kill -0 "$run" 2>/dev/null && echo "browse-xvfb: the tool is still running" >&2
+    echo "browse-xvfb: windows on the display:" >&2
+    xdotool search --name "" 2>/dev/null | while read -r w; do xdotool getwindowname "$w" 2>/dev/null; done >&2
+    cat "$here/out" >&2
+    exit 1
+  fi
   sleep 0.5
   "$@" "$window"
   wait "$run"

@@ -44,6 +44,7 @@ LAYERS = [
     ("print", ["browse"]),
     ("library", ["print"]),
     ("tools/kordin", []),
+    ("tools/sqlite", ["tools/kordin"]),  # the tool's code pages
     ("loader", []),
 ]
 
@@ -69,13 +70,16 @@ PUBLIC_HEADERS = {
     "kordin_window_text.h": "browse",
     "kordin_win.h": HOSTS_ONLY,
 }
-HOSTS = {"tools/kordin", "loader"}
+HOSTS = {"tools/kordin", "tools/sqlite", "loader"}
 
 # Folders that may include anything (they test, measure or show the layers from outside, they
 # are not part of one).
 UNCHECKED = {"tests", "bench", "fuzz", "cmake", "scripts", "doc", "samples", "include", "examples"}
 
 C_HEADERS_ALLOWED = {"stddef.h", "stdint.h", "stdbool.h"}
+# The client headers of the databases the hosts reach (the SQLite module, the tool's export),
+# and isatty for the export's progress line on a terminal.
+HOST_SYSTEM_HEADERS = {"tools/sqlite": {"sqlite3ext.h"}, "tools/kordin": {"sqlite3.h", "libpq-fe.h", "unistd.h"}}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -145,7 +149,8 @@ def check(root):
                 kind, name = match.groups()
                 if kind == "<":
                     if (name.endswith(".h") and not source.startswith("platform/")
-                            and name not in C_HEADERS_ALLOWED):
+                            and name not in C_HEADERS_ALLOWED
+                            and name not in HOST_SYSTEM_HEADERS.get(source, ())):
                         problems.append(f"{path}:{number}: system header <{name}> outside platform/")
                     continue
                 if "/" not in name:

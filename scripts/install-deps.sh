@@ -12,6 +12,7 @@ packages=(
   python3 python3-dbfread python3-dbf libdbd-xbase-perl
   fuse3 bindfs libfuse3-dev
   python3-cffi python3-pytest python3-pandas python3-numpy python3-venv python3-pip python3-setuptools
+  libsqlite3-dev sqlite3 libpq-dev postgresql libsqlite3-mod-spatialite
 )
 
 missing=()

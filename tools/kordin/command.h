@@ -42,5 +42,6 @@ int run_seek(const Invocation& invocation);
 int run_check(const Invocation& invocation);
 int run_browse(const Invocation& invocation);
 int run_print(const Invocation& invocation);
+int run_export(const Invocation& invocation);
 
 }  // namespace kordin_tool

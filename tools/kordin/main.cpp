@@ -114,6 +114,20 @@ const std::vector<Command>& commands() {
        "~/.local/share/kordin/spool); the path of the document (or the print queue it went\n"
        "to) is printed at the end.\n",
        run_print},
+      {"export", "FILE --to sqlite:OUT.db|postgres:CONNINFO [--table NAME] [--index NTX] [--deleted]",
+       "copies a table into a SQLite or PostgreSQL database",
+       {{"to", true}, {"table", true}, {"index", true}, {"deleted", false}, {"replace", false},
+        {"batch", true}, kEncoding},
+       1, 1,
+       "  --to DEST        sqlite:FILE, or postgres:CONNINFO (a libpq connection string)\n"
+       "  --table NAME     the SQL table (default the file's base name)\n"
+       "  --index NTX      the index whose key becomes an SQL index of the table\n"
+       "  --deleted        the records marked deleted go too, with a _deleted column\n"
+       "  --replace        drops a table of that name first\n"
+       "  --batch N        records per transaction (default 10000)\n"
+       "Blank dates and numbers and overflow stars are NULL; a value that cannot be typed is\n"
+       "NULL as well and reported with its record and field (exit 3).\n",
+       run_export},
       {"demo", "[FOLDER]", "a tour of the engine on the embedded sample table", {}, 0, 1, "", run_demo},
   };
   return list;
