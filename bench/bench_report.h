@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -73,6 +75,31 @@ inline void print_figures() {
     const char* verdict = f.target < 0 ? "" : met ? "met" : "MISSED";
     std::printf("%-44s %12.3f %12s %10s  %s %s\n", name.c_str(), f.value, floor, target,
                 f.unit.c_str(), verdict);
+  }
+}
+
+// With KORDIN_BENCH_SAVE set, the figures go to that file, a line each (the value, a tab, the
+// name); with KORDIN_BENCH_BEFORE naming such a file from an earlier run (an earlier build, say),
+// each figure both runs have is printed beside its value then and the ratio now / then.
+inline void save_and_compare_figures() {
+  if (const char* path = std::getenv("KORDIN_BENCH_SAVE")) {
+    std::ofstream out(path);
+    for (const auto& [name, f] : figures()) out << f.value << '\t' << name << '\n';
+  }
+  const char* before_path = std::getenv("KORDIN_BENCH_BEFORE");
+  if (before_path == nullptr) return;
+  std::ifstream in(before_path);
+  std::map<std::string, double> before;
+  double value = 0;
+  std::string name;
+  while (in >> value && in.get() == '\t' && std::getline(in, name)) before[name] = value;
+  std::printf("\n%-52s %12s %12s %10s\n", "figure (before: KORDIN_BENCH_BEFORE)", "before", "now",
+              "now/before");
+  for (const auto& [figure_name, f] : figures()) {
+    const auto then = before.find(figure_name);
+    if (then == before.end() || then->second <= 0) continue;
+    std::printf("%-52s %12.3f %12.3f %10.2f\n", figure_name.c_str(), then->second, f.value,
+                f.value / then->second);
   }
 }
 

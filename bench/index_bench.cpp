@@ -1,9 +1,9 @@
 // The engine's speed through its exports, on a generated table of a million records with a
 // 10-character key (CODE C10, AMOUNT N8) and its index: the cost of an export call that does no
-// work, the index build (beside reading and sorting the keys by hand), seeks (random keys, and
-// a few keys again and again: a warm cache), walks in index and natural order, and appends
-// with the index open. Each runs exclusive and shared, in lock mode 2 and 1, as its argument
-// says (see Mode). The run ends with a table of every figure beside its floor (the same work
+// work, the index build (on every core and on one, beside the keys read, sorted on the same
+// cores and written by hand), seeks (random keys, and a few keys again and again: a warm
+// cache), walks in index and natural order, and appends with the index open. Each runs
+// exclusive and shared, in lock mode 2 and 1, as its argument says (see Mode). The run ends with a table of every figure beside its floor (the same work
 // done as plainly as possible, measured in the same run) and its target; system calls are
 // counted where the kernel's performance events allow. With --folder DIR it measures a small
 // table shared on the file system of DIR instead (network_bench.h).
@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "bench/bench_size.h"
@@ -198,56 +200,149 @@ double locked_walk_floor_ns() {
   return cost;
 }
 
-void BM_BuildIndex(benchmark::State& state) {
+// The cores a build may use: KORDIN_BUILD_THREADS when set, else all of them.
+int build_threads() {
+  const char* named = std::getenv("KORDIN_BUILD_THREADS");
+  const int wanted = named ? std::atoi(named) : 0;
+  return wanted >= 1 ? wanted : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// Runs part(0) ... part(count - 1) on threads of their own.
+template <typename Part>
+void on_threads(int count, const Part& part) {
+  std::vector<std::thread> threads;
+  for (int i = 0; i < count; ++i) threads.emplace_back(part, i);
+  for (std::thread& thread : threads) thread.join();
+}
+
+struct KeyEntry {
+  char key[kKeyLength];
+  uint32_t record;
+};
+
+bool entry_before(const KeyEntry& a, const KeyEntry& b) {
+  const int order = std::memcmp(a.key, b.key, kKeyLength);
+  return order != 0 ? order < 0 : a.record < b.record;
+}
+
+// The table's keys with their record numbers, read with plain file reads.
+std::vector<KeyEntry> read_keys() {
+  std::vector<KeyEntry> entries;
+  entries.reserve(kRecords);
+  FILE* file = std::fopen("codes.dbf", "rb");
+  if (!file || std::fseek(file, kHeaderLength, SEEK_SET) != 0) return entries;
+  std::vector<char> block(static_cast<size_t>(kRecordLength) * 4096);
+  size_t read = 0;
+  while ((read = std::fread(block.data(), kRecordLength, 4096, file)) > 0) {
+    for (size_t i = 0; i < read; ++i) {
+      KeyEntry entry;
+      std::memcpy(entry.key, block.data() + i * kRecordLength + 1, kKeyLength);
+      entry.record = static_cast<uint32_t>(entries.size() + 1);
+      entries.push_back(entry);
+    }
+  }
+  std::fclose(file);
+  return entries;
+}
+
+// Sorted in parts on `threads` threads, the parts merged pairwise, pairs on threads too.
+void sort_on_threads(std::vector<KeyEntry>& entries, int threads) {
+  std::vector<size_t> bounds;
+  const auto parts = static_cast<size_t>(threads);
+  for (size_t i = 0; i <= parts; ++i) bounds.push_back(entries.size() * i / parts);
+  const auto at = [&](size_t n) { return entries.begin() + static_cast<ptrdiff_t>(bounds[n]); };
+  on_threads(threads, [&](int i) {
+    std::sort(at(static_cast<size_t>(i)), at(static_cast<size_t>(i) + 1), entry_before);
+  });
+  while (bounds.size() > 2) {
+    std::vector<size_t> merged{0};
+    for (size_t p = 2; p < bounds.size(); p += 2) merged.push_back(bounds[p]);
+    if (merged.back() != bounds.back()) merged.push_back(bounds.back());
+    on_threads(static_cast<int>((bounds.size() - 1) / 2), [&](int i) {
+      const size_t p = static_cast<size_t>(i) * 2;
+      std::inplace_merge(at(p), at(p + 1), at(p + 2), entry_before);
+    });
+    bounds = std::move(merged);
+  }
+}
+
+// The sorted keys written as the leaves of a tree are: pages of 1024 bytes, 50 items of a
+// child, a record number and the key each, written through 63 KB and made durable.
+bool write_pages(const std::vector<KeyEntry>& entries, const char* name) {
+  constexpr size_t kPerPage = 50;
+  constexpr size_t kItem = 8 + kKeyLength;
+  FILE* file = std::fopen(name, "wb");
+  if (!file) return false;
+  std::vector<char> buffer(63488);
+  std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+  char page[1024] = {};
+  for (size_t i = 0; i < entries.size(); i += kPerPage) {
+    const size_t n = std::min(kPerPage, entries.size() - i);
+    for (size_t j = 0; j < n; ++j) {
+      std::memcpy(page + 4 + j * kItem + 4, &entries[i + j].record, 4);
+      std::memcpy(page + 4 + j * kItem + 8, entries[i + j].key, kKeyLength);
+    }
+    std::fwrite(page, 1, sizeof page, file);
+  }
+  const bool flushed = std::fflush(file) == 0 && fdatasync(fileno(file)) == 0;
+  return std::fclose(file) == 0 && flushed;
+}
+
+// The floor of a build: the keys read plainly, sorted in memory on the build's cores, and
+// written as pages; the best of three, in milliseconds.
+double build_floor_ms() {
+  static const double cost = [] {
+    table();
+    double best = -1;
+    for (int round = 0; round < 3; ++round) {
+      Measure measure;
+      measure.start();
+      std::vector<KeyEntry> entries = read_keys();
+      sort_on_threads(entries, build_threads());
+      const bool written = write_pages(entries, "floor.pages");
+      measure.stop();
+      const double ms = measure.nanoseconds_per(1) / 1e6;
+      if (written && entries.size() == kRecords && (best < 0 || ms < best)) best = ms;
+    }
+    fs::remove("floor.pages");
+    return best;
+  }();
+  return cost;
+}
+
+// The build on the build's cores, and on one thread (as before the build used them).
+void build(benchmark::State& state, const char* threads, const char* what) {
   open(state, false);
+  const char* named = std::getenv("KORDIN_BUILD_THREADS");
+  const std::string saved = named ? named : "";
+  if (threads) setenv("KORDIN_BUILD_THREADS", threads, 1);
+  Measure measure;
   for (auto _ : state) {
+    measure.start();
     const int16_t number = KDCREATENTX("CODES.NTX", "CODE");
+    measure.stop();
     if (!number) state.SkipWithError("the build failed");
   }
+  if (threads && named) setenv("KORDIN_BUILD_THREADS", saved.c_str(), 1);
+  if (threads && !named) unsetenv("KORDIN_BUILD_THREADS");
   state.SetItemsProcessed(state.iterations() * kRecords);
   KDCLOSE();
+  const double floor = build_floor_ms();
+  state.counters["floor_ms"] = floor;
+  const double ms = measure.nanoseconds_per(state.iterations()) / 1e6;
+  record_figure(figure_name(what, state.range(0), "ms"), ms, floor, threads ? -1 : 1.5 * floor,
+                "ms");
 }
 
-// What the build is measured against: reading the table's keys with plain file reads and
-// sorting them, with their record numbers, in memory.
-void BM_ReadAndSortKeysBaseline(benchmark::State& state) {
-  table();
-  struct Entry {
-    char key[kKeyLength];
-    uint32_t record;
-  };
-  for (auto _ : state) {
-    std::vector<Entry> entries;
-    entries.reserve(kRecords);
-    FILE* file = std::fopen("codes.dbf", "rb");
-    if (!file || std::fseek(file, kHeaderLength, SEEK_SET) != 0) {
-      state.SkipWithError("the table cannot be read");
-      break;
-    }
-    std::vector<char> block(static_cast<size_t>(kRecordLength) * 4096);
-    size_t read = 0;
-    while ((read = std::fread(block.data(), kRecordLength, 4096, file)) > 0) {
-      for (size_t i = 0; i < read; ++i) {
-        Entry entry;
-        std::memcpy(entry.key, block.data() + i * kRecordLength + 1, kKeyLength);
-        entry.record = static_cast<uint32_t>(entries.size() + 1);
-        entries.push_back(entry);
-      }
-    }
-    std::fclose(file);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      const int order = std::memcmp(a.key, b.key, kKeyLength);
-      return order != 0 ? order < 0 : a.record < b.record;
-    });
-    benchmark::DoNotOptimize(entries.data());
-    if (entries.size() != static_cast<size_t>(kRecords)) state.SkipWithError("records missed");
-  }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+void BM_BuildIndex(benchmark::State& state) { build(state, nullptr, "index build"); }
+
+void BM_BuildIndexOnOneThread(benchmark::State& state) {
+  build(state, "1", "index build on one thread");
 }
 
-// The plain reads of the records numbered `records` from `name`, in that order: with pread
-// (in shared mode after a pread of the index header, as a shared seek checks that nobody
-// changed the index), or, for a table held exclusively, copied from a mapping of the file.
+// The plain reads of the records numbered `records` from `name`, in that order: with pread (in
+// shared mode after a look at the index header in a shared mapping, as a shared seek checks
+// that nobody changed the index), or, for a table held exclusively, copied from a mapping.
 int64_t plain_record_reads(const char* name, const std::vector<int32_t>& records, int64_t mode,
                            const char* index) {
   constexpr int kHeaderCheckBytes = 12;  // signature, version, root and free list
@@ -462,8 +557,8 @@ void BM_IndexOrderWalkGrowth(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_NoOpExport)->Iterations(1000000);
-BENCHMARK(BM_ReadAndSortKeysBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BuildIndex)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildIndex)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildIndexOnOneThread)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Seek)->Arg(2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WarmSeek)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_IndexOrderWalk)->Arg(2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -507,6 +602,7 @@ int main(int argc, char** argv) {
   ratio("index-order walk", "ns/record", 1.0);
   ratio("natural walk", "ns/record", 1.0);
   kordin::bench::print_figures();
+  kordin::bench::save_and_compare_figures();
   benchmark::Shutdown();
   return 0;
 }

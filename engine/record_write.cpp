@@ -26,7 +26,8 @@ KeyMaintenance g_keys;
 int write_buffer(WorkArea& area, int32_t n, bool end_mark) {
   const int64_t offset = record_offset(area, n);
   if (offset < 0) return -1;
-  std::vector<char> bytes(area.record, area.record + area.record_length);
+  thread_local std::vector<char> bytes;  // kept from write to write: no allocation a record
+  bytes.assign(area.record, area.record + area.record_length);
   if (quiet_task_settings().ansi == 0) {
     AnsiToOemBuff(bytes.data(), bytes.data(), static_cast<UINT>(bytes.size()));
   }

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "engine/engine_state.h"
+#include "engine/field_descriptor.h"
+#include "engine/fields.h"
+#include "expr/compiled_block.h"
 #include "expr/evaluator.h"
 #include "expr/expression_state.h"
 #include "expr/function_table.h"
@@ -59,6 +62,20 @@ const char* evaluate_for_key(const uint8_t* block) {
     default:
       return result;
   }
+}
+
+bool plain_field_key(const uint8_t* block, int area, int& offset, int& length) {
+  if (block == nullptr) return false;
+  const uint8_t* item = first_item(block);
+  if (base::get_u16(item) != kCharacterField || item_area(item) != area ||
+      base::get_u16(item + kFieldItemSize) != kEndWord) {
+    return false;
+  }
+  const engine::FieldDescriptor* field = engine::field_descriptor({area, item_field(item)});
+  if (field == nullptr || field->type != 'C') return false;
+  offset = field->offset;
+  length = field->length;
+  return true;
 }
 
 }  // namespace kordin::expr

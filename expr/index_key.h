@@ -22,4 +22,10 @@ void numeric_text_key(char* text, int length);
 // character, date text and logical results stay as they are. Null after one error.
 const char* evaluate_for_key(const uint8_t* block);
 
+// Whether the key of `block` is nothing but the bytes of one character field of the work area
+// at `area`, as they stand in its record buffer (what evaluate_for_key gives for it); then
+// `offset` and `length` say where in the record. An index build copies such keys straight
+// from the records it reads.
+bool plain_field_key(const uint8_t* block, int area, int& offset, int& length);
+
 }  // namespace kordin::expr

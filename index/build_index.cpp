@@ -166,6 +166,12 @@ int collect_keys(BuildJob& job, Progress& progress) {
     return -1;
   }
   char key[kMaxKeyLength];
+  // A key that is one character field as it stands needs no evaluation: its bytes are copied.
+  int field_offset = 0;
+  int field_length = 0;
+  const auto* key_block = static_cast<const uint8_t*>(descriptor_at(job.descriptor)->key);
+  const bool plain =
+      !job.convert && expr::plain_field_key(key_block, job.area, field_offset, field_length);
   for (uint32_t record = 1; record <= job.records; ++record) {
     const int32_t got = reader.read(area.record, length);
     if (got < 0) return -1;
@@ -176,6 +182,12 @@ int collect_keys(BuildJob& job, Progress& progress) {
       const int holds = condition_holds(entry);
       if (holds < 0) return -1;
       if (holds == 0) continue;
+    }
+    if (plain) {
+      const auto size = static_cast<size_t>(field_length);
+      if (job.sorter.add(area.record + field_offset, size, record) != 0) return -1;
+      progress.update(record, job.records);
+      continue;
     }
     const char* value = expr::evaluate_for_key(static_cast<const uint8_t*>(entry.key));
     if (value == nullptr) return -1;

@@ -42,6 +42,21 @@ bool evaluate_key(const IndexDescriptor& entry, char& type, std::string_view& by
   return true;
 }
 
+// A key that is one character field of the index's own work area as it stands: its bytes,
+// what the evaluation would give, without it.
+bool plain_key_bytes(const IndexDescriptor& entry, std::string_view& bytes) {
+  int offset = 0;
+  int length = 0;
+  const auto* block = static_cast<const uint8_t*>(entry.key);
+  if (!expr::plain_field_key(block, entry.work_area, offset, length)) return false;
+  const engine::WorkArea* area = engine::work_area_at(entry.work_area);
+  if (area == nullptr || area->record == nullptr || offset + length > area->record_length) {
+    return false;
+  }
+  bytes = std::string_view(area->record + offset, static_cast<size_t>(length));
+  return true;
+}
+
 int reject(IndexDescriptor& entry, int number) {
   engine::report_error(number, entry.file_name);
   return -1;
@@ -106,9 +121,9 @@ int check_key(int descriptor, int area_index) {
 bool record_key(int descriptor, uint8_t* out) {
   const IndexDescriptor& entry = *descriptor_at(descriptor);
   const int key_length = entry.geometry.key_length;
-  char type = 0;
+  char type = 'C';
   std::string_view bytes;
-  if (!evaluate_key(entry, type, bytes)) return false;
+  if (!plain_key_bytes(entry, bytes) && !evaluate_key(entry, type, bytes)) return false;
   if (type == 'N') {
     if (!engine::engine().numeric_seek) return false;
     double value;

@@ -52,10 +52,14 @@ bool on_local_disk(IndexDescriptor& entry) {
   return entry.unlocked_reads == 1;
 }
 
-// The header as the file holds it now, without the lock, is the one we hold.
+// The header as the file holds it now, without the lock, is the one we hold. Read from the
+// view of the file's start where it can be: what a read of the file returns, without the call.
 bool header_unchanged(IndexDescriptor& entry) {
   uint8_t head[kFreeListOffset + 4];
-  if (kernel::read_at(entry.file, 0, head, sizeof head) != sizeof head) return false;
+  if (!kernel::read_view_at(entry.file, 0, head, sizeof head) &&
+      kernel::read_at(entry.file, 0, head, sizeof head) != sizeof head) {
+    return false;
+  }
   return std::memcmp(head, entry.header, sizeof head) == 0;
 }
 

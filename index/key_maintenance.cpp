@@ -54,7 +54,8 @@ bool key_of_buffer(int descriptor, Key& key) {
 // current buffer, which is put back afterwards.
 bool key_of_stored(engine::WorkArea& area, int descriptor, Key& key) {
   const size_t length = static_cast<size_t>(area.record_length);
-  std::vector<char> current(area.record, area.record + length);
+  thread_local std::vector<char> current;  // kept: a write asks for it once an index
+  current.assign(area.record, area.record + length);
   std::memcpy(area.record, area.record_buffers, length);
   const bool made = key_of_buffer(descriptor, key);
   std::memcpy(area.record, current.data(), length);

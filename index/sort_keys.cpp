@@ -6,6 +6,7 @@
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "index/build_threads.h"
 
 namespace kordin::index {
 
@@ -21,9 +22,11 @@ int fail(int number) {
 int KeySorter::set_up(uint32_t records, const SortShape& shape) {
   release();
   shape_ = shape;
+  threads_ = build_thread_count();
   if (shape.record_size > kMaxSortRecord || plan_runs(records, shape, plan_) != 0) {
     return fail(engine::kErrIndexSortMemory);
   }
+  if (plan_.runs == 1) filling_.start(plan_.slots, plan_.run_size, shape_, threads_);
   return 0;
 }
 
@@ -36,11 +39,12 @@ int KeySorter::add(const char* key, size_t length, uint32_t record) {
   make_sort_record(slot, shape_, key, length, record);
   plan_.slots[in_run_++] = slot;
   ++added_;
+  if (plan_.runs == 1) filling_.filled(in_run_);
   return 0;
 }
 
 int KeySorter::spill_run() {
-  sort_run(plan_.slots, in_run_, shape_);
+  sort_run(plan_.slots, in_run_, shape_, threads_);
   if (!file_.is_open() && file_.create() != 0) return -1;
   if (file_.start_run(plan_.spill, plan_.spill_size) != 0) return -1;
   const auto size = static_cast<uint32_t>(shape_.record_size);
@@ -55,7 +59,11 @@ int KeySorter::spill_run() {
 
 int KeySorter::finish() {
   if (runs_written_ == 0) {
-    sort_run(plan_.slots, in_run_, shape_);
+    if (plan_.runs == 1) {
+      filling_.finish(in_run_);
+    } else {
+      sort_run(plan_.slots, in_run_, shape_, threads_);
+    }
     emitted_ = 0;
     merging_ = false;
     return 0;
@@ -144,6 +152,7 @@ int KeySorter::next(const uint8_t** record) {
 }
 
 void KeySorter::release() {
+  filling_.abandon();
   file_.remove();
   free_plan(plan_);
   in_run_ = 0;

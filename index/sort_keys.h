@@ -47,7 +47,9 @@ class KeySorter {
   void sift_down(int at);
 
   SortShape shape_;
+  int threads_ = 1;         // the threads a run is sorted on
   SortPlan plan_;
+  FillingRun filling_;      // a sort of the one run as it fills
   SortFile file_;
   uint32_t in_run_ = 0;     // records in the current run
   int runs_written_ = 0;

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #include "index/key_order.h"
+#include "index/parallel_merge.h"
 #include "index/ntx_layout.h"
 
 namespace kordin::index {
@@ -124,15 +126,49 @@ void quicksort(T* slots, size_t count, const Before& before) {
   }
 }
 
+// Runs smaller than this are sorted on one thread: starting threads would cost more.
+constexpr size_t kParallelLeast = size_t{1} << 15;
+
+// On `threads` threads when there are several, the memory for the merges is there and the run
+// is large enough; else on the calling thread.
+template <typename T, typename Before>
+T* sort_items(T* items, size_t count, int threads, const Before& before,
+              std::unique_ptr<T[]>& spare) {
+  const auto sort_part = [&before](T* first, size_t n) {
+    if (n > 1) quicksort(first, n, before);
+  };
+  if (threads > 1 && count >= kParallelLeast) spare.reset(new (std::nothrow) T[count]);
+  if (!spare) {
+    sort_part(items, count);
+    return items;
+  }
+  return parallel_sort(items, spare.get(), count, threads, before, sort_part);
+}
+
+// The parts of a run, for the threads that make or copy them.
+template <typename Work>
+void over_parts(size_t count, int threads, const Work& work) {
+  const int parts = count >= kParallelLeast ? threads : 1;
+  run_on_threads(parts, [&](int part) {
+    const auto n = static_cast<size_t>(parts);
+    work(count * static_cast<size_t>(part) / n, count * (static_cast<size_t>(part) + 1) / n);
+  });
+}
+
 // Plain byte order only (a collation weighs bytes one at a time), and only when the memory
 // for the numbers is there: false leaves the pointers to be sorted alone.
-bool sort_with_prefixes(uint8_t** slots, size_t count, const SortShape& shape) {
+bool sort_with_prefixes(uint8_t** slots, size_t count, const SortShape& shape, int threads) {
   if (shape.weights != nullptr) return false;
   std::unique_ptr<Prefixed[]> prefixed(new (std::nothrow) Prefixed[count]);
   if (!prefixed) return false;
-  for (size_t i = 0; i < count; ++i) prefixed[i] = {key_prefix(slots[i], shape), slots[i]};
-  quicksort(prefixed.get(), count, PrefixedOrder{shape});
-  for (size_t i = 0; i < count; ++i) slots[i] = prefixed[i].slot;
+  over_parts(count, threads, [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) prefixed[i] = {key_prefix(slots[i], shape), slots[i]};
+  });
+  std::unique_ptr<Prefixed[]> spare;
+  const Prefixed* sorted = sort_items(prefixed.get(), count, threads, PrefixedOrder{shape}, spare);
+  over_parts(count, threads, [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) slots[i] = sorted[i].slot;
+  });
   return true;
 }
 
@@ -155,9 +191,80 @@ int sort_key_compare(const uint8_t* left, const uint8_t* right, const SortShape&
                        KeyOrder{shape.weights, shape.descending});
 }
 
-void sort_run(uint8_t** slots, size_t count, const SortShape& shape) {
-  if (count < 2 || sort_with_prefixes(slots, count, shape)) return;
-  quicksort(slots, count, PointerOrder{shape});
+struct FillingRun::Sorted {
+  std::unique_ptr<Prefixed[]> items;
+  std::unique_ptr<Prefixed[]> spare;
+};
+
+void FillingRun::start(uint8_t** slots, size_t planned, const SortShape& shape, int threads) {
+  abandon();
+  slots_ = slots;
+  shape_ = shape;
+  threads_ = threads;
+  sorted_.reset();
+  bounds_.clear();
+  handed_ = 0;
+  next_bound_ = SIZE_MAX;
+  if (threads < 2 || planned < kParallelLeast || shape.weights != nullptr) return;
+  auto sorted = std::make_shared<Sorted>();
+  sorted->items.reset(new (std::nothrow) Prefixed[planned]);
+  sorted->spare.reset(new (std::nothrow) Prefixed[planned]);
+  if (!sorted->items || !sorted->spare) return;
+  sorted_ = std::move(sorted);
+  const auto parts = static_cast<size_t>(threads);
+  for (size_t part = 0; part <= parts; ++part) bounds_.push_back(planned * part / parts);
+  next_bound_ = bounds_[1];
+}
+
+void FillingRun::sort_part(size_t from, size_t to) {
+  Prefixed* items = sorted_->items.get();
+  for (size_t i = from; i < to; ++i) items[i] = {key_prefix(slots_[i], shape_), slots_[i]};
+  if (to - from > 1) quicksort(items + from, to - from, PrefixedOrder{shape_});
+}
+
+void FillingRun::hand_over() {
+  const size_t from = bounds_[handed_];
+  const size_t to = bounds_[handed_ + 1];
+  ++handed_;
+  next_bound_ = handed_ + 1 < bounds_.size() ? bounds_[handed_ + 1] : SIZE_MAX;
+  try {
+    workers_.emplace_back([this, from, to] { sort_part(from, to); });
+  } catch (const std::system_error&) {
+    sort_part(from, to);  // no thread to be had: sorted here
+  }
+}
+
+void FillingRun::abandon() {
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+}
+
+void FillingRun::finish(size_t count) {
+  if (!sorted_) {
+    sort_run(slots_, count, shape_, threads_);
+    return;
+  }
+  // The parts handed over end at or before `count`; the rest is one more part.
+  std::vector<size_t> bounds(bounds_.begin(),
+                             bounds_.begin() + static_cast<ptrdiff_t>(handed_) + 1);
+  if (count > bounds.back()) {
+    sort_part(bounds.back(), count);
+    bounds.push_back(count);
+  }
+  abandon();
+  const Prefixed* in_order = merge_parts(sorted_->items.get(), sorted_->spare.get(),
+                                         std::move(bounds), threads_, PrefixedOrder{shape_});
+  over_parts(count, threads_, [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) slots_[i] = in_order[i].slot;
+  });
+  sorted_.reset();
+}
+
+void sort_run(uint8_t** slots, size_t count, const SortShape& shape, int threads) {
+  if (count < 2 || sort_with_prefixes(slots, count, shape, threads)) return;
+  std::unique_ptr<uint8_t*[]> spare;
+  uint8_t** sorted = sort_items(slots, count, threads, PointerOrder{shape}, spare);
+  if (sorted != slots) std::copy(sorted, sorted + count, slots);
 }
 
 }  // namespace kordin::index

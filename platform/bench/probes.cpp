@@ -166,23 +166,27 @@ int64_t seek_reads_floor(const char* table, int64_t first, int record_length,
   const int fd = ::open(table, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
   const int index_fd = check_bytes > 0 ? ::open(index, O_RDONLY | O_CLOEXEC) : -1;
+  const size_t view_bytes = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  void* view = index_fd >= 0 ? ::mmap(nullptr, view_bytes, PROT_READ, MAP_SHARED, index_fd, 0)
+                             : MAP_FAILED;
   std::vector<char> record(static_cast<size_t>(record_length));
   std::vector<char> header(static_cast<size_t>(check_bytes > 0 ? check_bytes : 1));
   int64_t done = 0;
-  if (check_bytes <= 0 || index_fd >= 0) {
+  if (check_bytes <= 0 || view != MAP_FAILED) {
     for (; done < count; ++done) {
-      if (index_fd >= 0 &&
-          ::pread(index_fd, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size())) {
-        break;
+      if (view != MAP_FAILED) {
+        std::memcpy(header.data(), view, header.size());
+        asm volatile("" : : "r"(header.data()) : "memory");
       }
       const off_t at = static_cast<off_t>(first + int64_t{records[done] - 1} * record_length);
       if (::pread(fd, record.data(), record.size(), at) != static_cast<ssize_t>(record.size())) break;
       asm volatile("" : : "r"(record.data()) : "memory");
     }
   }
+  if (view != MAP_FAILED) ::munmap(view, view_bytes);
   if (index_fd >= 0) ::close(index_fd);
   ::close(fd);
-  return index_fd < 0 && check_bytes > 0 ? -1 : done;
+  return view == MAP_FAILED && check_bytes > 0 ? -1 : done;
 }
 
 int64_t mapped_reads_floor(const char* table, int64_t first, int record_length,

@@ -40,9 +40,10 @@ int64_t read_records_floor(const char* path, int64_t first, int record_length, i
 int64_t locked_reads_floor(const char* path, int64_t first, int record_length, int64_t count);
 
 // The floor of a run of seeks, or of a walk in index order: the system calls each step makes,
-// done plainly. For each record number a pread of the record; with `check_bytes` > 0, first a
-// pread of that many bytes of the index file's header (what a shared seek reads to see that
-// nobody changed the index). Returns the steps done, -1 when a file cannot be opened.
+// done plainly. For each record number a pread of the record; with `check_bytes` > 0, first
+// that many bytes of the index file's header copied from a shared mapping of its first page
+// (what a shared seek reads to see that nobody changed the index). Returns the steps done, -1
+// when a file cannot be opened.
 int64_t seek_reads_floor(const char* table, int64_t first, int record_length,
                          const int32_t* records, int64_t count, const char* index,
                          int check_bytes);

@@ -85,6 +85,8 @@ struct Entry {
   ReadMapping* mapping = nullptr;  // reads served from memory (read_through_mapping)
   bool shared_disk = false;  // the file is not on a local disk (bypass_client_caches)
   bool unpushed = false;     // written since the last push_writes_to_servers
+  ReadMapping* view = nullptr;     // the file's start as others write it (read_view_at)
+  bool view_tried = false;
 };
 
 struct Table {
@@ -105,6 +107,7 @@ struct LastLookUp {
   bool exclusive_ok = false;
   ReadMapping* mapping = nullptr;
   bool shared_disk = false;
+  ReadMapping* view = nullptr;
 };
 __attribute__((tls_model("initial-exec"))) thread_local LastLookUp t_last_fd;
 __attribute__((tls_model("initial-exec"))) thread_local LastLookUp t_last_lock_fd;
@@ -171,7 +174,7 @@ const LastLookUp& look_up(HFILE file) {
     return kNotOpen;
   }
   t_last_fd = LastLookUp{t.version.load(std::memory_order_relaxed), file, e->fd, false, e->mapping,
-                         e->shared_disk};
+                         e->shared_disk, e->view};
   return t_last_fd;
 }
 
@@ -329,6 +332,22 @@ void read_through_mapping(HFILE file) {
   if (e == nullptr || e->mapping != nullptr) return;
   e->mapping = ReadMapping::map(e->fd);
   note_table_change(t);
+}
+
+bool read_view_at(HFILE file, int64_t offset, void* buffer, UINT bytes) {
+  ReadMapping* view = look_up(file).view;
+  if (view == nullptr) {
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.mutex);
+    Entry* e = find_locked(t, file);
+    if (e == nullptr || e->view_tried) return false;
+    e->view_tried = true;
+    e->view = ReadMapping::map(e->fd, kViewBytes);
+    note_table_change(t);
+    view = e->view;
+    if (view == nullptr) return false;
+  }
+  return offset >= 0 && offset + bytes <= kViewBytes && view->read(offset, buffer, bytes);
 }
 
 bool file_written(HFILE file) {
@@ -557,6 +576,7 @@ HFILE _lclose(HFILE file) {
   Table& t = table();
   int fd, lock_fd;
   ReadMapping* mapping;
+  ReadMapping* view;
   {
     std::lock_guard<std::mutex> guard(t.mutex);
     Entry* e = find_locked(t, file);
@@ -564,6 +584,7 @@ HFILE _lclose(HFILE file) {
     fd = e->fd;
     lock_fd = e->lock_fd;
     mapping = e->mapping;
+    view = e->view;
     // Closing gives up the handle's locks: what it wrote reaches the server first.
     if (e->unpushed) {
       (void)::fdatasync(fd);
@@ -573,6 +594,7 @@ HFILE _lclose(HFILE file) {
     note_table_change(t);
   }
   ReadMapping::unmap(mapping);
+  ReadMapping::unmap(view);
   if (lock_fd >= 0) close_fd(lock_fd);
   close_fd(fd);
   return 0;

@@ -42,6 +42,14 @@ UINT read_at(HFILE file, int64_t offset, void* buffer, UINT bytes);
 // changes for the caller when the file cannot be mapped.
 void read_through_mapping(HFILE file);
 
+// Reads `bytes` at `offset`, within the file's first kViewBytes, from a shared mapping of them
+// made on first use: the pages the file's reads return, so that what another program writes
+// shows the moment it is written (on a local disk), without a system call a read. For a small
+// read made again and again, a header others may change. False when the mapping cannot serve
+// it (not made, beyond it, or the file cut below it): the caller reads the file then.
+constexpr UINT kViewBytes = 4096;
+bool read_view_at(HFILE file, int64_t offset, void* buffer, UINT bytes);
+
 // Where read_at serves the handle from memory: starts moving `bytes` at `offset` into the
 // processor's cache, for a read that will follow. Does nothing otherwise.
 void prefetch_at(HFILE file, int64_t offset, UINT bytes);

@@ -76,12 +76,15 @@ bool guarded_copy(void* to, const char* from, size_t bytes) {
 
 }  // namespace
 
-ReadMapping* ReadMapping::map(int fd) {
+ReadMapping* ReadMapping::map(int fd, uint64_t reserve) {
   struct stat status;
   if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
-  const auto size = static_cast<uint64_t>(status.st_size);
   const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
-  const uint64_t reserved = std::max(kReservedBytes, (size + page - 1) / page * page);
+  const auto file_size = static_cast<uint64_t>(status.st_size);
+  const auto whole_pages = [page](uint64_t bytes) { return (bytes + page - 1) / page * page; };
+  const uint64_t reserved =
+      reserve != 0 ? whole_pages(reserve) : std::max(kReservedBytes, whole_pages(file_size));
+  const uint64_t size = std::min(file_size, reserved);
   void* base = ::mmap(nullptr, reserved, PROT_READ, MAP_SHARED, fd, 0);
   if (base == MAP_FAILED) return nullptr;
   install_bus_error_handler();

@@ -20,8 +20,9 @@ namespace kordin::kernel {
 class ReadMapping {
  public:
   // Maps the file open on `fd` for reading: nullptr when it cannot be mapped (nothing is
-  // reported: reads then go to the file as before).
-  static ReadMapping* map(int fd);
+  // reported: reads then go to the file as before). `reserve` bytes of address space, when not
+  // 0, in place of the room to grow: a view of the file's start.
+  static ReadMapping* map(int fd, uint64_t reserve = 0);
   // Unmaps; no copy of this mapping may be running.
   static void unmap(ReadMapping* mapping);
 

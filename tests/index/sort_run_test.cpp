@@ -1,5 +1,5 @@
 // The in-memory sort of one run: key order, then arrival order among equal keys, whatever the
-// key length, and under a collation as well as in plain byte order.
+// key length, under a collation as well as in plain byte order, on one thread or several.
 #include "index/sort_run.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ TEST_P(SortRunTest, OrdersByKeyThenArrival) {
   const std::vector<uint16_t> weights = reversed_weights();
   const SortShape shape =
       sort_shape(c.key_length, KeyOrder{c.collated ? weights.data() : nullptr, c.descending});
-  constexpr size_t kCount = 5000;
+  constexpr size_t kCount = 40000;  // enough for the sort to spread over threads
   std::mt19937 random(7);
   std::vector<std::string> pool;
   for (int i = 0; i < c.distinct; ++i) {
@@ -61,8 +61,13 @@ TEST_P(SortRunTest, OrdersByKeyThenArrival) {
   std::stable_sort(expected.begin(), expected.end(), [&](const uint8_t* a, const uint8_t* b) {
     return sort_key_compare(a, b, shape) < 0;
   });
-  sort_run(slots.data(), kCount, shape);
-  ASSERT_EQ(slots, expected);
+  const std::vector<uint8_t*> arrived = slots;
+  for (const int threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    slots = arrived;
+    sort_run(slots.data(), kCount, shape, threads);
+    ASSERT_EQ(slots, expected);
+  }
   if (c.descending && !c.collated) {
     const size_t n = static_cast<size_t>(c.key_length);
     for (size_t i = 1; i < kCount; ++i) ASSERT_GE(std::memcmp(slots[i - 1], slots[i], n), 0) << i;

@@ -1,5 +1,8 @@
 // Reads served from a mapping of the file: the same bytes read_at gives without one, through
 // this program's writes and cuts, and no crash when a program ignoring every lock cuts the file.
+// The view of a shared file's start shows another program's writes the moment they are made.
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -76,6 +79,48 @@ TEST_F(ReadMappingTest, AFileCutByAProgramIgnoringLocksReadsShortInsteadOfCrashi
   EXPECT_EQ(read(2 * 4096 + 10, 20), "") << "the page left the file";
   EXPECT_EQ(read(100, 20), content_.substr(100, 20)) << "what stayed reads as before";
   EXPECT_EQ(read(4090, 20), content_.substr(4090, 6));
+}
+
+// Another program (a child process) changes `bytes` at `offset` of the file, or cuts it to
+// `cut` bytes when `bytes` is empty.
+void other_program_changes(const std::string& file, int64_t offset, const std::string& bytes,
+                           off_t cut = 0) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    const bool done = fd >= 0 && (bytes.empty() ? ::ftruncate(fd, cut) == 0
+                                                : ::pwrite(fd, bytes.data(), bytes.size(), offset) ==
+                                                      static_cast<ssize_t>(bytes.size()));
+    _exit(done ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+class SharedViewTest : public kordin::test::TempFolder {};
+
+TEST_F(SharedViewTest, ShowsOtherProgramsWritesAtOnceAndSurvivesACut) {
+  write_file("i.ntx", std::string(2048, 'a'));
+  OFSTRUCT info;
+  const HFILE handle = OpenFile(path("i.ntx").c_str(), &info, OF_READWRITE | OF_SHARE_DENY_NONE);
+  ASSERT_NE(handle, HFILE_ERROR);
+  const auto view = [handle](int64_t offset, UINT bytes) {
+    std::string got(bytes, '\0');
+    return kordin::kernel::read_view_at(handle, offset, got.data(), bytes) ? got : "not served";
+  };
+  EXPECT_EQ(view(2, 4), "aaaa");
+  other_program_changes(path("i.ntx"), 2, "WXYZ");
+  EXPECT_EQ(view(0, 8), "aaWXYZaa");
+  EXPECT_EQ(view(2040, 16), "not served") << "beyond the file when the view was made";
+  EXPECT_EQ(view(kordin::kernel::kViewBytes - 2, 4), "not served") << "beyond the view";
+  other_program_changes(path("i.ntx"), 0, "", 0);
+  EXPECT_EQ(view(0, 8), "not served") << "the file was cut under the view: no crash";
+  other_program_changes(path("i.ntx"), 0, "bbbbbbbb");
+  EXPECT_EQ(view(0, 8), "not served") << "a view that failed once serves no more";
+  char head[8];
+  EXPECT_EQ(read_at(handle, 0, head, sizeof head), 8u) << "the file itself still reads";
+  _lclose(handle);
 }
 
 }  // namespace
