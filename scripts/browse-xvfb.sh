@@ -48,7 +48,10 @@ browse() {
   done
   if [ -z "$window" ]; then
     echo "browse-xvfb: no window of $table after 30 s" >&2
-    kill -0 "$run" 2>/dev/null && echo "browse-xvfb: the tool is still running" >&2
+    if kill -0 "$run" 2>/dev/null; then
+      echo "browse-xvfb: the tool is still running, in:" >&2
+      command -v gdb >/dev/null && gdb -p "$run" -batch -ex 'thread apply all bt' 2>/dev/null | grep '^#' >&2
+    fi
     echo "browse-xvfb: windows on the display:" >&2
     xdotool search --name "" 2>/dev/null | while read -r w; do xdotool getwindowname "$w" 2>/dev/null; done >&2
     cat "$here/out" >&2
