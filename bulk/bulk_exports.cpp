@@ -102,7 +102,7 @@ int32_t choose_code_page(int32_t asked, uint8_t driver) {
 }
 
 kordin_bulk_batch* read_batch(WorkArea& area, int32_t max_rows, int32_t code_page, uint32_t flags) {
-  TablePlan plan = plan_table(area, (flags & KORDIN_BULK_MEMOS) != 0);
+  TablePlan plan = plan_table(area, flags);
   TextDecoder decoder;
   const int32_t page = choose_code_page(code_page, plan.driver);
   if (!decoder.choose(page)) {

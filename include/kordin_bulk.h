@@ -49,7 +49,10 @@ enum kordin_bulk_kind {
 #define KORDIN_BULK_INVALID 3  /* bytes that are no value of the type, or a memo that cannot be read */
 
 /* Flags of kordin_bulk_read. */
-#define KORDIN_BULK_MEMOS 0x1u /* read memo text inline */
+#define KORDIN_BULK_MEMOS 0x1u  /* read memo text inline */
+#define KORDIN_BULK_STORED 0x2u /* N, F, D and Visual FoxPro's I, Y, B, T as the field's bytes as
+                                   stored (kind BYTES; a null flag set is still null), for a
+                                   caller that shows the digits as the file holds them */
 
 /* The code page argument: the table's own (its language-driver byte; where it names none, text
  * that is valid UTF-8 stays so and anything else is read as Windows-1252), UTF-8, or the

@@ -103,6 +103,22 @@ TEST_F(BulkReadTest, EachTypeWithItsNulls) {
   EXPECT_TRUE(errors().empty());
 }
 
+// With KORDIN_BULK_STORED numbers and dates come as the file holds them, stars and damage too,
+// for a caller that shows the digits as written; text and logicals are read as always.
+TEST_F(BulkReadTest, NumbersAndDatesAsStored) {
+  DbfBuilder builder({{"NAME", 'C', 4}, {"PRICE", 'N', 8, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1}});
+  builder.record({"Ann ", "   12.50", "20230230", "T"}).record({"", "********", "        ", "?"});
+  ASSERT_EQ(KDUSEDBF(write(builder).c_str()), 1);
+  const Batch batch = read(10, KORDIN_BULK_TABLE_CODE_PAGE, KORDIN_BULK_STORED);
+  ASSERT_TRUE(batch);
+  EXPECT_EQ(batch->columns[1].kind, KORDIN_BULK_BYTES);
+  EXPECT_EQ(batch->columns[2].kind, KORDIN_BULK_BYTES);
+  EXPECT_EQ(batch->columns[3].kind, KORDIN_BULK_LOGICAL);
+  const std::vector<std::string> expected = {"1|Ann|   12.50|20230230|true", "2||********|        |null"};
+  EXPECT_EQ(rows(*batch), expected);
+  EXPECT_EQ(batch->invalid, 0);
+}
+
 TEST_F(BulkReadTest, DecimalsReadAsTheNearestDouble) {
   const std::vector<std::string> texts = {"0.1", "0.3", "-2.675", "123456789.123456", "999999999999999",
                                           ".000000000000001", "1234567890.1234567", "33.333333333333333",

@@ -28,57 +28,71 @@ uint64_t little_endian(std::string_view bytes) {
   return value;
 }
 
-Value number(std::string text) { return {ValueKind::kNumber, std::move(text)}; }
+bool all_digits(std::string_view text) {
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
 
 // "  12.50" as the JSON number 12.50 (".5" as 0.5, "+5" and "5." as 5); the stars of a number
 // that did not fit its field are no number (null, as other readers give it, though people see
 // the stars); other text that is no number (damage) stays text.
-Value decimal_number(std::string_view stored) {
+ValueKind decimal_number(std::string_view stored, std::string& out) {
   std::string_view text = trimmed(stored, true);
-  if (text.empty()) return {};
-  if (text.find_first_not_of('*') == std::string_view::npos) return {ValueKind::kNull, std::string(text)};
-  std::string out;
-  if (text.front() == '-' || text.front() == '+') {
-    if (text.front() == '-') out += '-';
-    text.remove_prefix(1);
+  if (text.empty()) return ValueKind::kNull;
+  if (text.find_first_not_of('*') == std::string_view::npos) {
+    out.append(text);
+    return ValueKind::kNull;
   }
+  const bool negative = text.front() == '-';
+  if (negative || text.front() == '+') text.remove_prefix(1);
   const size_t point = text.find('.');
   std::string_view whole = text.substr(0, point);
-  std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  const auto digits = [](std::string_view s) {
-    return s.find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  if (!digits(whole) || !digits(fraction) || (whole.empty() && fraction.empty())) {
-    return {ValueKind::kText, std::string(trimmed(stored, true))};
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (!all_digits(whole) || !all_digits(fraction) || (whole.empty() && fraction.empty())) {
+    out.append(trimmed(stored, true));
+    return ValueKind::kText;
   }
   while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
-  out += whole.empty() ? "0" : std::string(whole);
-  if (!fraction.empty()) out += "." + std::string(fraction);
-  return number(out);
-}
-
-Value iso_date(std::string_view stored) {
-  const std::string_view text = trimmed(stored, true);
-  if (text.empty() || text == "00000000") return {};
-  if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return {ValueKind::kText, std::string(text)};
+  if (negative) out += '-';
+  out.append(whole.empty() ? std::string_view("0") : whole);
+  if (!fraction.empty()) {
+    out += '.';
+    out.append(fraction);
   }
-  return {ValueKind::kDate, std::string(text.substr(0, 4)) + "-" + std::string(text.substr(4, 2)) + "-" +
-                                std::string(text.substr(6, 2))};
+  return ValueKind::kNumber;
 }
 
-Value logical(std::string_view stored) {
+ValueKind iso_date(std::string_view stored, std::string& out) {
+  const std::string_view text = trimmed(stored, true);
+  if (text.empty() || text == "00000000") return ValueKind::kNull;
+  if (text.size() != 8 || !all_digits(text)) {
+    out.append(text);
+    return ValueKind::kText;
+  }
+  out.append(text.substr(0, 4)).append(1, '-').append(text.substr(4, 2)).append(1, '-').append(text.substr(6, 2));
+  return ValueKind::kDate;
+}
+
+ValueKind logical(std::string_view stored, std::string& out) {
   const char c = stored.empty() ? ' ' : stored[0];
-  if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return {ValueKind::kLogical, "true"};
-  if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return {ValueKind::kLogical, "false"};
-  return {};
+  if (c == 'T' || c == 't' || c == 'Y' || c == 'y') {
+    out.append("true");
+    return ValueKind::kLogical;
+  }
+  if (c == 'F' || c == 'f' || c == 'N' || c == 'n') {
+    out.append("false");
+    return ValueKind::kLogical;
+  }
+  return ValueKind::kNull;
 }
 
 // A Julian day number and milliseconds since midnight as an ISO date and time.
-Value date_time(std::string_view bytes) {
+ValueKind date_time(std::string_view bytes, std::string& out) {
   const auto day = static_cast<int64_t>(little_endian(bytes.substr(0, 4)));
   const auto milliseconds = static_cast<int64_t>(little_endian(bytes.substr(4, 4)));
-  if (day == 0) return {};
+  if (day == 0) return ValueKind::kNull;
   // Gregorian calendar from the Julian day number.
   const int64_t a = day + 32044, b = (4 * a + 3) / 146097, c = a - 146097 * b / 4;
   const int64_t d = (4 * c + 3) / 1461, e = c - 1461 * d / 4, m = (5 * e + 2) / 153;
@@ -89,36 +103,45 @@ Value date_time(std::string_view bytes) {
                 static_cast<long long>(mm), static_cast<long long>(dd),
                 static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
                 static_cast<long long>(seconds % 60));
-  return {ValueKind::kDate, text};
+  out.append(text);
+  return ValueKind::kDate;
 }
 
-Value currency(std::string_view bytes) {
+ValueKind currency(std::string_view bytes, std::string& out) {
   const auto value = static_cast<int64_t>(little_endian(bytes));
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   char text[32];
   std::snprintf(text, sizeof text, "%s%llu.%04llu", value < 0 ? "-" : "",
                 static_cast<unsigned long long>(magnitude / 10000),
                 static_cast<unsigned long long>(magnitude % 10000));
-  return number(text);
+  out.append(text);
+  return ValueKind::kNumber;
 }
 
-Value binary_double(std::string_view bytes) {
+ValueKind binary_double(std::string_view bytes, std::string& out) {
   const uint64_t bits = little_endian(bytes);
   double value;
   std::memcpy(&value, &bits, sizeof value);
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, value);
-  return number(std::string(text, result.ptr));
+  out.append(text, result.ptr);
+  return ValueKind::kNumber;
 }
 
-Value hexadecimal(std::string_view bytes) {
-  std::string text;
-  char pair[3];
+ValueKind integer(std::string_view bytes, std::string& out) {
+  char text[16];
+  const auto result = std::to_chars(text, text + sizeof text, static_cast<int32_t>(little_endian(bytes)));
+  out.append(text, result.ptr);
+  return ValueKind::kNumber;
+}
+
+ValueKind hexadecimal(std::string_view bytes, std::string& out) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
   for (const unsigned char c : bytes) {
-    std::snprintf(pair, sizeof pair, "%02X", c);
-    text += pair;
+    out += kDigits[c >> 4];
+    out += kDigits[c & 0x0F];
   }
-  return {ValueKind::kBinary, text};
+  return ValueKind::kBinary;
 }
 
 bool null_flag(const TableFacts& facts, int bit, std::string_view record) {
@@ -126,6 +149,12 @@ bool null_flag(const TableFacts& facts, int bit, std::string_view record) {
   const TableField& flags = facts.fields[static_cast<size_t>(facts.null_flags)];
   const size_t byte = static_cast<size_t>(flags.offset + bit / 8);
   return byte < record.size() && (static_cast<unsigned char>(record[byte]) >> (bit % 8) & 1) != 0;
+}
+
+Value stored(const TableFacts& facts, const TableField& field, std::string_view bytes) {
+  Value value;
+  value.kind = stored_value(facts, field, bytes, value.text);
+  return value;
 }
 
 // True after a memo error, printed the first time it is seen.
@@ -161,39 +190,47 @@ bool shown_as_hex(const TableFacts& facts, char type) {
 
 bool memo_errors_seen() { return g_memo_errors; }
 
+ValueKind stored_value(const TableFacts& facts, const TableField& field, std::string_view bytes, std::string& text) {
+  if (shown_as_hex(facts, field.type)) return hexadecimal(bytes, text);
+  const bool eight = bytes.size() == 8;
+  switch (field.type) {
+    case 'N':
+    case 'F':
+      return decimal_number(bytes, text);
+    case 'D':
+      return iso_date(bytes, text);
+    case 'L':
+      return logical(bytes, text);
+    case 'I':
+      return bytes.size() == 4 ? integer(bytes, text) : hexadecimal(bytes, text);
+    case 'Y':
+      return eight ? currency(bytes, text) : hexadecimal(bytes, text);
+    case 'T':
+      return eight ? date_time(bytes, text) : hexadecimal(bytes, text);
+    case 'B':
+      return eight ? binary_double(bytes, text) : hexadecimal(bytes, text);
+    default:
+      return hexadecimal(bytes, text);
+  }
+}
+
 Value field_value(const TableFacts& facts, const TableField& field, std::string_view record) {
   std::string_view bytes = record.substr(std::min(record.size(), static_cast<size_t>(field.offset)),
                                          static_cast<size_t>(field.length));
   if (null_flag(facts, field.null_bit, record)) return {};
-  if (shown_as_hex(facts, field.type)) return hexadecimal(bytes);
+  if (shown_as_hex(facts, field.type)) return stored(facts, field, bytes);
   switch (field.type) {
-    case 'N':
-    case 'F':
-      return decimal_number(bytes);
-    case 'D':
-      return iso_date(bytes);
-    case 'L':
-      return logical(bytes);
     case 'M':
       return memo(facts, field);
-    case 'I':
-      return bytes.size() == 4 ? number(std::to_string(static_cast<int32_t>(little_endian(bytes))))
-                               : hexadecimal(bytes);
-    case 'Y':
-      return bytes.size() == 8 ? currency(bytes) : hexadecimal(bytes);
-    case 'T':
-      return bytes.size() == 8 ? date_time(bytes) : hexadecimal(bytes);
-    case 'B':
-      return bytes.size() == 8 ? binary_double(bytes) : hexadecimal(bytes);
     case 'V':
       if (null_flag(facts, field.varlength_bit, record) && !bytes.empty()) {
         bytes = bytes.substr(0, std::min<size_t>(static_cast<unsigned char>(bytes.back()), bytes.size() - 1));
       }
       return {ValueKind::kText, decode(trimmed(bytes, false), facts.page)};
-    case '0':
-      return hexadecimal(bytes);
-    default:
+    case 'C':
       return {ValueKind::kText, decode(trimmed(bytes, false), facts.page)};
+    default:
+      return stored(facts, field, bytes);
   }
 }
 

@@ -22,6 +22,10 @@ struct Value {
 // read through the engine; a memo that cannot be read is null and its error is printed once.
 Value field_value(const TableFacts& facts, const TableField& field, std::string_view record);
 
+// The value of a field that is not text (C, V) nor a memo, from its bytes as stored: its kind,
+// and its text appended to `text` (for a null, the stars of an overflow, if any).
+ValueKind stored_value(const TableFacts& facts, const TableField& field, std::string_view bytes, std::string& text);
+
 // True when the type is one field_value shows as hexadecimal, for the note in info.
 bool shown_as_hex(const TableFacts& facts, char type);
 

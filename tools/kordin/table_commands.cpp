@@ -1,7 +1,8 @@
-// kordin info FILE and kordin list FILE: what the header says, and the records walked through
-// the engine in natural or index order, those the filter and the condition let pass, for
-// people or as CSV, TSV or JSON.
+// kordin info FILE and kordin list FILE: what the header says, and the records read in batches
+// through the bulk read in natural or index order, those the filter and the condition let
+// pass, for people or as CSV, TSV or JSON.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,22 +55,52 @@ bool passes(const std::string& where) {
   return where.empty() || (KDEVALLOGICAL(where.c_str(), logical) && logical[1] == 'T');
 }
 
-// Walks the records in order and writes those that pass; false when a step failed.
+using Batch = std::unique_ptr<kordin_bulk_batch, void (*)(kordin_bulk_batch*)>;
+
+// Records from the current one on, as many as `rows`; null after an error.
+Batch read_batch(const TableFacts& facts, int32_t rows) {
+  const int32_t code_page = facts.page ? facts.page->number : KORDIN_BULK_TABLE_CODE_PAGE;
+  return Batch(kordin_bulk_read(rows, code_page, kListFlags), kordin_bulk_free);
+}
+
+// A memo the batch could not read is null; read again through the engine, it says why (the
+// error printed once, the exit code noted). The table is put back where the batch left it.
+void report_memo_errors(const TableFacts& facts, const kordin_bulk_batch& batch,
+                        const std::vector<const TableField*>& columns) {
+  if (batch.memo_errors == 0) return;
+  const int32_t next = batch.at_end ? 0 : KDRECNO();
+  std::string record(static_cast<size_t>(KDRECSIZE()), ' ');
+  for (int32_t row = 0; row < batch.rows; ++row) {
+    for (const TableField* field : columns) {
+      const kordin_bulk_column& column = batch.columns[field - facts.fields.data()];
+      if (field->type != 'M' || column.nulls[row] != KORDIN_BULK_INVALID || !KDGO(batch.recnos[row])) continue;
+      KDRECORD(record.data());
+      field_value(facts, *field, record);
+    }
+  }
+  if (next != 0) KDGO(next);
+}
+
+// Reads the records in order in batches and writes those that pass; false when a read failed.
+// A condition is tested on each record where it stands, which then is read alone.
 bool walk(const TableFacts& facts, const Invocation& invocation, RecordWriter& writer,
           const std::vector<const TableField*>& columns) {
+  constexpr int32_t kBatchRows = 4096;
   const std::string where = encode(invocation.value("where"), facts.page);
   const bool no_deleted = invocation.has("no-deleted");
-  std::string record(static_cast<size_t>(KDRECSIZE()), ' ');
-  bool walked = KDTOP() != 0 || KDEOF() != 0;  // 0 without EOF: the first read failed
-  for (; walked && !KDEOF(); walked = KDSKIP(1) != 0) {
-    if (!KDRECORD(record.data())) return false;
-    const bool deleted = record[0] == '*';
-    if ((deleted && no_deleted) || !passes(where)) continue;
-    std::vector<Value> values;
-    for (const TableField* field : columns) values.push_back(field_value(facts, *field, record));
-    writer.row(KDRECNO(), deleted, values);
+  if (!KDTOP() && !KDEOF()) return false;  // the first read failed
+  while (!KDEOF()) {
+    if (!passes(where)) {
+      if (!KDSKIP(1)) return false;
+      continue;
+    }
+    const Batch batch = read_batch(facts, where.empty() ? kBatchRows : 1);
+    if (!batch) return false;
+    report_memo_errors(facts, *batch, columns);
+    writer.rows(*batch, no_deleted);
+    if (batch->at_end) break;
   }
-  return walked;
+  return true;
 }
 
 }  // namespace
@@ -106,7 +137,7 @@ int run_list(const Invocation& invocation) {
   for (const TableField& field : facts.fields) {
     if (!field.system()) columns.push_back(&field);
   }
-  const std::unique_ptr<RecordWriter> writer = make_writer(format, columns, invocation.has("recno"));
+  const std::unique_ptr<RecordWriter> writer = make_writer(format, facts, columns, invocation.has("recno"));
   const bool walked = walk(facts, invocation, *writer, columns);
   writer->finish();
   KDCLOSEALL();
