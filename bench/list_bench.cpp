@@ -3,7 +3,8 @@
 // trimmed and comma-separated by a plain C loop into a file of the same folder. Two tables:
 // the index benchmark's (a key and a number) and one of every common type (text, numbers with
 // and without decimals, a date, a logical). Each figure is the best of the runs; every run is
-// printed, for the spread. Usage: bench_list [KORDIN] (default: the tool of this build).
+// printed, for the spread. Usage: bench_list [KORDIN] (default: the tool of this build); with
+// KORDIN_BENCH_FOLDER set the tables are written there and kept (to profile the tool on them).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -153,7 +155,9 @@ bool measure(const std::string& tool, const BenchTable& table, const fs::path& f
 int main(int argc, char** argv) {
   const std::string tool = argc > 1 ? argv[1] : KORDIN_TOOL;
   const int records = kordin::bench::sized(1000000, 2000);
-  const fs::path folder = fs::temp_directory_path() / ("kordin_bench_list_" + std::to_string(getpid()));
+  const char* kept = std::getenv("KORDIN_BENCH_FOLDER");
+  const fs::path folder =
+      kept ? fs::path(kept) : fs::temp_directory_path() / ("kordin_bench_list_" + std::to_string(getpid()));
   fs::create_directories(folder);
   const BenchTable tables[] = {
       {"keyed", {{"CODE", 'C', 10}, {"AMOUNT", 'N', 8}}, fill_keyed},
@@ -164,7 +168,7 @@ int main(int argc, char** argv) {
   };
   bool measured = true;
   for (const BenchTable& table : tables) measured = measured && measure(tool, table, folder, records);
-  fs::remove_all(folder);
+  if (!kept) fs::remove_all(folder);
   kordin::bench::print_figures();
   return measured ? 0 : 1;
 }

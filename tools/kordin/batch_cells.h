@@ -31,8 +31,11 @@ class BatchCells {
   Cell cell(const kordin_bulk_batch& batch, size_t i, int32_t row);
 
  private:
+  // How a column's values are read, chosen once.
+  enum class Reading { kText, kLogical, kDecimal, kDate, kStored, kNull };
   const TableFacts& facts_;
   std::vector<const TableField*> fields_;
+  std::vector<Reading> readings_;
   std::vector<size_t> indexes_;        // each column's place in the batch
   std::vector<std::string> scratch_;   // each column's text made from stored bytes
 };

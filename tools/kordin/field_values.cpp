@@ -35,46 +35,6 @@ bool all_digits(std::string_view text) {
   return true;
 }
 
-// "  12.50" as the JSON number 12.50 (".5" as 0.5, "+5" and "5." as 5); the stars of a number
-// that did not fit its field are no number (null, as other readers give it, though people see
-// the stars); other text that is no number (damage) stays text.
-ValueKind decimal_number(std::string_view stored, std::string& out) {
-  std::string_view text = trimmed(stored, true);
-  if (text.empty()) return ValueKind::kNull;
-  if (text.find_first_not_of('*') == std::string_view::npos) {
-    out.append(text);
-    return ValueKind::kNull;
-  }
-  const bool negative = text.front() == '-';
-  if (negative || text.front() == '+') text.remove_prefix(1);
-  const size_t point = text.find('.');
-  std::string_view whole = text.substr(0, point);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  if (!all_digits(whole) || !all_digits(fraction) || (whole.empty() && fraction.empty())) {
-    out.append(trimmed(stored, true));
-    return ValueKind::kText;
-  }
-  while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
-  if (negative) out += '-';
-  out.append(whole.empty() ? std::string_view("0") : whole);
-  if (!fraction.empty()) {
-    out += '.';
-    out.append(fraction);
-  }
-  return ValueKind::kNumber;
-}
-
-ValueKind iso_date(std::string_view stored, std::string& out) {
-  const std::string_view text = trimmed(stored, true);
-  if (text.empty() || text == "00000000") return ValueKind::kNull;
-  if (text.size() != 8 || !all_digits(text)) {
-    out.append(text);
-    return ValueKind::kText;
-  }
-  out.append(text.substr(0, 4)).append(1, '-').append(text.substr(4, 2)).append(1, '-').append(text.substr(6, 2));
-  return ValueKind::kDate;
-}
-
 ValueKind logical(std::string_view stored, std::string& out) {
   const char c = stored.empty() ? ' ' : stored[0];
   if (c == 'T' || c == 't' || c == 'Y' || c == 'y') {
@@ -183,9 +143,81 @@ Value memo(const TableFacts& facts, const TableField& field) {
 
 }  // namespace
 
+// "  12.50" as the JSON number 12.50 (".5" as 0.5, "+5" and "5." as 5); the stars of a number
+// that did not fit its field are no number (null, as other readers give it, though people see
+// the stars); other text that is no number (damage) stays text.
+ValueKind decimal_value(std::string_view stored, std::string& out) {
+  std::string_view text = trimmed(stored, true);
+  if (text.empty()) return ValueKind::kNull;
+  if (text.front() == '*' && text.find_first_not_of('*') == std::string_view::npos) {
+    out.append(text);
+    return ValueKind::kNull;
+  }
+  const bool negative = text.front() == '-';
+  if (negative || text.front() == '+') text.remove_prefix(1);
+  // Digits, then at most one point and digits.
+  size_t point = std::string_view::npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') continue;
+    if (text[i] != '.' || point != std::string_view::npos) {
+      out.append(trimmed(stored, true));
+      return ValueKind::kText;
+    }
+    point = i;
+  }
+  std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (whole.empty() && fraction.empty()) {
+    out.append(trimmed(stored, true));
+    return ValueKind::kText;
+  }
+  while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
+  if (negative) out += '-';
+  out.append(whole.empty() ? std::string_view("0") : whole);
+  if (!fraction.empty()) {
+    out += '.';
+    out.append(fraction);
+  }
+  return ValueKind::kNumber;
+}
+
+ValueKind decimal_shown(std::string_view stored, std::string& scratch, std::string_view& shown) {
+  const std::string_view text = trimmed(stored, true);
+  // Already as the number is written: an optional minus, digits without a leading zero (but
+  // for "0" or "0.5"), at most one point between digits.
+  const size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
+  bool plain = text.size() > first && text.back() >= '0' && text.back() <= '9' &&
+               (text[first] != '0' || text.size() == first + 1 || text[first + 1] == '.');
+  bool point = false;
+  for (size_t i = first; plain && i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') continue;
+    plain = text[i] == '.' && !point && i > first;
+    point = true;
+  }
+  if (plain) {
+    shown = text;
+    return ValueKind::kNumber;
+  }
+  scratch.clear();
+  const ValueKind kind = decimal_value(stored, scratch);
+  shown = scratch;
+  return kind;
+}
+
+ValueKind date_value(std::string_view stored, std::string& out) {
+  const std::string_view text = trimmed(stored, true);
+  if (text.empty() || text == "00000000") return ValueKind::kNull;
+  if (text.size() != 8 || !all_digits(text)) {
+    out.append(text);
+    return ValueKind::kText;
+  }
+  out.append(text.substr(0, 4)).append(1, '-').append(text.substr(4, 2)).append(1, '-').append(text.substr(6, 2));
+  return ValueKind::kDate;
+}
+
 bool shown_as_hex(const TableFacts& facts, char type) {
-  const std::string known = facts.foxpro() ? "CNFDLMIYTBV0" : "CNFDLM";
-  return known.find(type) == std::string::npos;
+  const std::string_view known = facts.foxpro() ? "CNFDLMIYTBV0" : "CNFDLM";
+  return known.find(type) == std::string_view::npos;
 }
 
 bool memo_errors_seen() { return g_memo_errors; }
@@ -196,9 +228,9 @@ ValueKind stored_value(const TableFacts& facts, const TableField& field, std::st
   switch (field.type) {
     case 'N':
     case 'F':
-      return decimal_number(bytes, text);
+      return decimal_value(bytes, text);
     case 'D':
-      return iso_date(bytes, text);
+      return date_value(bytes, text);
     case 'L':
       return logical(bytes, text);
     case 'I':

@@ -26,6 +26,18 @@ Value field_value(const TableFacts& facts, const TableField& field, std::string_
 // and its text appended to `text` (for a null, the stars of an overflow, if any).
 ValueKind stored_value(const TableFacts& facts, const TableField& field, std::string_view bytes, std::string& text);
 
+// A number field's bytes ("  12.50") as the JSON number 12.50 (".5" as 0.5, "+5" and "5." as
+// 5); the stars of a number that did not fit are null with the stars as text; other text that is
+// no number (damage) stays text. Appended to `text`.
+ValueKind decimal_value(std::string_view stored, std::string& text);
+
+// As decimal_value, with no copy where the stored digits are already the number as written:
+// `shown` is then a part of `stored`, else the text made in `scratch`.
+ValueKind decimal_shown(std::string_view stored, std::string& scratch, std::string_view& shown);
+
+// A date field's bytes as the ISO date (1999-12-31); blank or zeros null; damage as text.
+ValueKind date_value(std::string_view stored, std::string& text);
+
 // True when the type is one field_value shows as hexadecimal, for the note in info.
 bool shown_as_hex(const TableFacts& facts, char type);
 

@@ -1,6 +1,8 @@
 #include "record_output.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <map>
 
@@ -10,6 +12,8 @@
 namespace kordin_tool {
 
 namespace {
+
+using namespace std::string_view_literals;
 
 // The name of a column of the tool's own ("deleted"): "_" before it when a field has the name.
 std::string own_column(const std::vector<const TableField*>& columns, const std::string& name) {
@@ -29,10 +33,15 @@ std::string recno_column(const std::vector<const TableField*>& columns) {
   return own_column(columns, "recno");
 }
 
-void append_number(std::string& out, int32_t number) {
-  char digits[16];
-  const int length = std::snprintf(digits, sizeof digits, "%d", number);
-  out.append(digits, static_cast<size_t>(length));
+// The record number's digits.
+std::string_view digits_of(int32_t number, char (&digits)[32]) {
+  const auto result = std::to_chars(digits, digits + sizeof digits, number);
+  return std::string_view(digits, static_cast<size_t>(result.ptr - digits));
+}
+
+void put_number(OutputBuffer& out, int32_t number) {
+  char digits[32];
+  out.put(digits_of(number, digits));
 }
 
 // True when the text is printable ASCII alone: shown as it is, a column a byte.
@@ -43,6 +52,24 @@ bool plain(std::string_view text) {
   return true;
 }
 
+// True when a value of the kind can hold a byte a format escapes: numbers, logicals, dates
+// and hexadecimal are digits, letters and punctuation alone.
+bool may_need_escapes(ValueKind kind) { return kind == ValueKind::kText; }
+
+// The bytes a CSV cell is quoted for: a comma, a quote, a line end.
+constexpr auto kQuoted = [] {
+  std::array<bool, 256> quoted{};
+  for (const unsigned char c : {',', '"', '\r', '\n'}) quoted[c] = true;
+  return quoted;
+}();
+
+bool needs_quotes(std::string_view text) {
+  for (const char c : text) {
+    if (kQuoted[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
+}
+
 // People's view. The widths come from the headings and the first rows (held back until
 // then); later values wider than their column are cut with "…". Numbers and their headings
 // stand to the right. Nothing trails a line.
@@ -50,7 +77,10 @@ class TableWriter : public RecordWriter {
  public:
   TableWriter(const TableFacts& facts, const std::vector<const TableField*>& columns)
       : columns_(columns), cells_(facts, columns), escaped_(columns.size()) {
-    for (const TableField* field : columns) widths_.push_back(display_width(escape_controls(field->name)));
+    for (const TableField* field : columns) {
+      widths_.push_back(display_width(escape_controls(field->name)));
+      right_.push_back(right_aligned(*field));
+    }
   }
   void rows(const kordin_bulk_batch& batch, bool no_deleted) override {
     std::vector<Shown> shown(columns_.size());
@@ -59,7 +89,7 @@ class TableWriter : public RecordWriter {
       if (deleted && no_deleted) continue;
       for (size_t i = 0; i < columns_.size(); ++i) shown[i] = show(i, cells_.cell(batch, i, row).text);
       if (started_) {
-        print(batch.recnos[row], deleted ? "*" : " ", shown);
+        print(batch.recnos[row], deleted ? '*' : ' ', shown);
         out_.row_done();
         continue;
       }
@@ -113,52 +143,48 @@ class TableWriter : public RecordWriter {
     std::vector<Shown> shown;
     for (const TableField* field : columns_) headings.push_back(escape_controls(field->name));
     for (const std::string& heading : headings) shown.push_back({heading, display_width(heading)});
-    print_line("recno", " ", shown);
+    print_line("recno", ' ', shown);
     for (const Held& held : held_) {
       for (size_t i = 0; i < held.cells.size(); ++i) shown[i] = {held.cells[i], display_width(held.cells[i])};
-      print(held.number, held.deleted ? "*" : " ", shown);
+      print(held.number, held.deleted ? '*' : ' ', shown);
       out_.row_done();
     }
     held_.clear();
   }
 
   // The text in exactly `width` columns, as fit() makes it.
-  static void append_fitted(std::string& out, const Shown& cell, size_t width, bool right) {
-    if (cell.width > width) {
-      out += fit(cell.text, width, right);
-      return;
-    }
-    if (right) out.append(width - cell.width, ' ');
-    out.append(cell.text);
-    if (!right) out.append(width - cell.width, ' ');
+  void put_fitted(const Shown& cell, size_t width, bool right) {
+    if (cell.width > width) return out_.put(fit(cell.text, width, right));
+    if (right) out_.put_blanks(width - cell.width);
+    out_.put(cell.text);
+    if (!right) out_.put_blanks(width - cell.width);
   }
 
-  void print(int32_t number, const char* deleted, const std::vector<Shown>& cells) {
-    char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%d", number);
-    print_line(std::string_view(digits, static_cast<size_t>(length)), deleted, cells);
+  void print(int32_t number, char deleted, const std::vector<Shown>& cells) {
+    char digits[32];
+    print_line(digits_of(number, digits), deleted, cells);
   }
 
-  void print_line(std::string_view lead, const char* deleted, const std::vector<Shown>& cells) {
-    std::string& out = out_.text();
-    const size_t start = out.size();
-    append_fitted(out, {lead, lead.size()}, 6, true);
-    out += ' ';
-    out += deleted;
+  void print_line(std::string_view lead, char deleted, const std::vector<Shown>& cells) {
+    const size_t start = out_.size();
+    put_fitted({lead, lead.size()}, 6, true);
+    out_.put(' ');
+    out_.put(deleted);
     for (size_t i = 0; i < cells.size(); ++i) {
-      out += ' ';
-      append_fitted(out, cells[i], widths_[i], right_aligned(*columns_[i]));
+      out_.put(' ');
+      put_fitted(cells[i], widths_[i], right_[i]);
     }
-    size_t end = out.size();
-    while (end > start && out[end - 1] == ' ') --end;
-    out.resize(end);
-    out += '\n';
+    size_t end = out_.size();
+    while (end > start && out_.at(end - 1) == ' ') --end;
+    out_.cut_to(end);
+    out_.put('\n');
   }
 
   std::vector<const TableField*> columns_;
   BatchCells cells_;
   std::vector<std::string> escaped_;
   std::vector<size_t> widths_;
+  std::vector<bool> right_;  // numbers stand to the right
   std::vector<Held> held_;
   bool started_ = false;
   OutputBuffer out_;
@@ -169,32 +195,37 @@ class DelimitedWriter : public RecordWriter {
  public:
   DelimitedWriter(const TableFacts& facts, const std::vector<const TableField*>& columns, char separator, bool recno)
       : cells_(facts, columns), separator_(separator), recno_(recno) {
-    std::string& out = out_.text();
+    OutputBuffer& out = out_;
     if (recno) {
       append_cell(out, recno_column(columns));
-      out += separator_;
+      out.put(separator_);
     }
     append_cell(out, deleted_column(columns));
     for (const TableField* field : columns) {
-      out += separator_;
+      out.put(separator_);
       append_cell(out, field->name);
     }
     end_line(out);
   }
   void rows(const kordin_bulk_batch& batch, bool no_deleted) override {
-    std::string& out = out_.text();
+    OutputBuffer& out = out_;
     for (int32_t row = 0; row < batch.rows; ++row) {
       const bool deleted = batch.deleted[row] != 0;
       if (deleted && no_deleted) continue;
       if (recno_) {
-        append_number(out, batch.recnos[row]);
-        out += separator_;
+        put_number(out, batch.recnos[row]);
+        out.put(separator_);
       }
-      out += deleted ? "true" : "false";
+      out.put(deleted ? "true"sv : "false"sv);
       for (size_t i = 0; i < cells_.size(); ++i) {
-        out += separator_;
+        out.put(separator_);
         const Cell cell = cells_.cell(batch, i, row);
-        if (cell.kind != ValueKind::kNull) append_cell(out, cell.text);
+        if (cell.kind == ValueKind::kNull) continue;
+        if (may_need_escapes(cell.kind)) {
+          append_cell(out, cell.text);
+        } else {
+          out.put(cell.text);
+        }
       }
       end_line(out);
       out_.row_done();
@@ -203,33 +234,33 @@ class DelimitedWriter : public RecordWriter {
   void finish() override { out_.flush(); }
 
  private:
-  void end_line(std::string& out) const { out += separator_ == ',' ? "\r\n" : "\n"; }
+  void end_line(OutputBuffer& out) const { out.put(separator_ == ',' ? "\r\n"sv : "\n"sv); }
 
-  void append_cell(std::string& out, std::string_view text) const {
+  void append_cell(OutputBuffer& out, std::string_view text) const {
     if (separator_ == '\t') return append_tsv(out, text);
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-      out.append(text);
+    if (!needs_quotes(text)) {
+      out.put(text);
       return;
     }
-    out += '"';
+    out.put('"');
     for (const char c : text) {
-      if (c == '"') out += '"';
-      out += c;
+      if (c == '"') out.put('"');
+      out.put(c);
     }
-    out += '"';
+    out.put('"');
   }
 
-  static void append_tsv(std::string& out, std::string_view text) {
+  static void append_tsv(OutputBuffer& out, std::string_view text) {
     size_t plain_from = 0;
     for (size_t i = 0; i < text.size(); ++i) {
       const char* escaped = text[i] == '\t' ? "\\t" : text[i] == '\n' ? "\\n" : text[i] == '\r' ? "\\r"
                             : text[i] == '\\' ? "\\\\" : nullptr;
       if (!escaped) continue;
-      out.append(text.substr(plain_from, i - plain_from));
-      out += escaped;
+      out.put(text.substr(plain_from, i - plain_from));
+      out.put(escaped);
       plain_from = i + 1;
     }
-    out.append(text.substr(plain_from));
+    out.put(text.substr(plain_from));
   }
 
   BatchCells cells_;
@@ -238,37 +269,45 @@ class DelimitedWriter : public RecordWriter {
   OutputBuffer out_;
 };
 
-void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
+template <typename Out>
+void append_json_string(Out& out, std::string_view text) {
+  out.put('"');
   size_t plain_from = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F) continue;
-    out.append(text.substr(plain_from, i - plain_from));
+    out.put(text.substr(plain_from, i - plain_from));
     plain_from = i + 1;
     if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
+      out.put('\\');
+      out.put(static_cast<char>(c));
     } else if (c == '\n') {
-      out += "\\n";
+      out.put("\\n"sv);
     } else if (c == '\r') {
-      out += "\\r";
+      out.put("\\r"sv);
     } else if (c == '\t') {
-      out += "\\t";
+      out.put("\\t"sv);
     } else {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
-      out += escaped;
+      out.put(escaped);
     }
   }
-  out.append(text.substr(plain_from));
-  out += '"';
+  out.put(text.substr(plain_from));
+  out.put('"');
 }
 
+// Text gathered for a key made once.
+struct TextSink {
+  std::string text;
+  void put(std::string_view more) { text.append(more); }
+  void put(char c) { text += c; }
+};
+
 std::string json_string(const std::string& text) {
-  std::string out;
+  TextSink out;
   append_json_string(out, text);
-  return out;
+  return out.text;
 }
 
 // A JSON array of one object per record, or one object a line (JSON lines).
@@ -280,44 +319,50 @@ class JsonWriter : public RecordWriter {
         recno_(recno ? json_string(recno_column(columns)) + ": " : std::string()),
         lines_(lines) {
     for (const TableField* field : columns) keys_.push_back(", " + json_string(field->name) + ": ");
-    if (!lines_) out_.text() += '[';
+    if (!lines_) out_.put('[');
   }
   void rows(const kordin_bulk_batch& batch, bool no_deleted) override {
-    std::string& out = out_.text();
+    OutputBuffer& out = out_;
     for (int32_t row = 0; row < batch.rows; ++row) {
       const bool deleted = batch.deleted[row] != 0;
       if (deleted && no_deleted) continue;
-      out += lines_ ? "{" : first_ ? "\n{" : ",\n{";
+      out.put(lines_ ? "{"sv : first_ ? "\n{"sv : ",\n{"sv);
       first_ = false;
       if (!recno_.empty()) {
-        out += recno_;
-        append_number(out, batch.recnos[row]);
-        out += ", ";
+        out.put(recno_);
+        put_number(out, batch.recnos[row]);
+        out.put(", "sv);
       }
-      out += deleted_;
-      out += deleted ? "true" : "false";
+      out.put(deleted_);
+      out.put(deleted ? "true"sv : "false"sv);
       for (size_t i = 0; i < keys_.size(); ++i) {
-        out += keys_[i];
+        out.put(keys_[i]);
         append_value(out, cells_.cell(batch, i, row));
       }
-      out += lines_ ? "}\n" : "}";
+      out.put(lines_ ? "}\n"sv : "}"sv);
       out_.row_done();
     }
   }
   void finish() override {
-    if (!lines_) out_.text() += first_ ? "]\n" : "\n]\n";
+    if (!lines_) out_.put(first_ ? "]\n"sv : "\n]\n"sv);
     out_.flush();
   }
 
  private:
-  static void append_value(std::string& out, const Cell& cell) {
+  static void append_value(OutputBuffer& out, const Cell& cell) {
     switch (cell.kind) {
       case ValueKind::kNull:
-        out += "null";
+        out.put("null"sv);
         return;
       case ValueKind::kNumber:
       case ValueKind::kLogical:
-        out.append(cell.text);
+        out.put(cell.text);
+        return;
+      case ValueKind::kDate:
+      case ValueKind::kBinary:
+        out.put('"');
+        out.put(cell.text);
+        out.put('"');
         return;
       default:
         append_json_string(out, cell.text);

@@ -81,26 +81,45 @@ void report_memo_errors(const TableFacts& facts, const kordin_bulk_batch& batch,
   if (next != 0) KDGO(next);
 }
 
-// Reads the records in order in batches and writes those that pass; false when a read failed.
-// A condition is tested on each record where it stands, which then is read alone.
-bool walk(const TableFacts& facts, const Invocation& invocation, RecordWriter& writer,
-          const std::vector<const TableField*>& columns) {
-  constexpr int32_t kBatchRows = 4096;
-  const std::string where = encode(invocation.value("where"), facts.page);
-  const bool no_deleted = invocation.has("no-deleted");
-  if (!KDTOP() && !KDEOF()) return false;  // the first read failed
+// The records one by one where a condition is tested where each stands, the record then read
+// alone; false when a step failed.
+bool walk_testing(const TableFacts& facts, const std::string& where, bool no_deleted, RecordWriter& writer,
+                  const std::vector<const TableField*>& columns) {
   while (!KDEOF()) {
     if (!passes(where)) {
       if (!KDSKIP(1)) return false;
       continue;
     }
-    const Batch batch = read_batch(facts, where.empty() ? kBatchRows : 1);
+    const Batch batch = read_batch(facts, 1);
     if (!batch) return false;
     report_memo_errors(facts, *batch, columns);
     writer.rows(*batch, no_deleted);
-    if (batch->at_end) break;
   }
   return true;
+}
+
+// The records in batches; false when a read failed.
+bool walk_in_batches(const TableFacts& facts, bool no_deleted, RecordWriter& writer,
+                     const std::vector<const TableField*>& columns) {
+  constexpr int32_t kBatchRows = 8192;
+  for (;;) {
+    const Batch batch = read_batch(facts, kBatchRows);
+    if (!batch) return false;
+    report_memo_errors(facts, *batch, columns);
+    writer.rows(*batch, no_deleted);
+    if (batch->at_end) return true;
+  }
+}
+
+// Reads the records in order and writes those that pass; false when a read failed.
+bool walk(const TableFacts& facts, const Invocation& invocation, RecordWriter& writer,
+          const std::vector<const TableField*>& columns) {
+  const std::string where = encode(invocation.value("where"), facts.page);
+  const bool no_deleted = invocation.has("no-deleted");
+  if (!KDTOP() && !KDEOF()) return false;  // the first read failed
+  if (KDEOF()) return true;
+  if (!where.empty()) return walk_testing(facts, where, no_deleted, writer, columns);
+  return walk_in_batches(facts, no_deleted, writer, columns);
 }
 
 }  // namespace
