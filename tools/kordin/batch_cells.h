@@ -27,7 +27,7 @@ class BatchCells {
 
   size_t size() const { return fields_.size(); }
 
-  // The value of listed column `i` in row `row` of the batch.
+  // The value of listed column `i` in row `row` of the batch (inline: called for every cell).
   Cell cell(const kordin_bulk_batch& batch, size_t i, int32_t row);
 
  private:
@@ -39,5 +39,35 @@ class BatchCells {
   std::vector<size_t> indexes_;        // each column's place in the batch
   std::vector<std::string> scratch_;   // each column's text made from stored bytes
 };
+
+inline std::string_view bytes_of(const kordin_bulk_column& column, int32_t row) {
+  return std::string_view(column.bytes + column.offsets[row],
+                          static_cast<size_t>(column.offsets[row + 1] - column.offsets[row]));
+}
+
+inline Cell BatchCells::cell(const kordin_bulk_batch& batch, size_t i, int32_t row) {
+  const kordin_bulk_column& column = batch.columns[indexes_[i]];
+  if (column.nulls[row] != 0) return {};
+  std::string& text = scratch_[i];
+  switch (readings_[i]) {
+    case Reading::kText:
+      return {ValueKind::kText, bytes_of(column, row)};
+    case Reading::kLogical:
+      return {ValueKind::kLogical, static_cast<const uint8_t*>(column.values)[row] ? "true" : "false"};
+    case Reading::kDecimal: {
+      Cell cell;
+      cell.kind = decimal_shown(bytes_of(column, row), text, cell.text);
+      return cell;
+    }
+    case Reading::kDate:
+      text.clear();
+      return {date_value(bytes_of(column, row), text), text};
+    case Reading::kStored:
+      text.clear();
+      return {stored_value(facts_, *fields_[i], bytes_of(column, row), text), text};
+    default:
+      return {};
+  }
+}
 
 }  // namespace kordin_tool

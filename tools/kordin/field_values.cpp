@@ -211,7 +211,14 @@ ValueKind date_value(std::string_view stored, std::string& out) {
     out.append(text);
     return ValueKind::kText;
   }
-  out.append(text.substr(0, 4)).append(1, '-').append(text.substr(4, 2)).append(1, '-').append(text.substr(6, 2));
+  const size_t at = out.size();
+  out.resize(at + 10);
+  char* date = out.data() + at;
+  std::memcpy(date, text.data(), 4);
+  date[4] = '-';
+  std::memcpy(date + 5, text.data() + 4, 2);
+  date[7] = '-';
+  std::memcpy(date + 8, text.data() + 6, 2);
   return ValueKind::kDate;
 }
 
