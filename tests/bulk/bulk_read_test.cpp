@@ -157,7 +157,18 @@ TEST_F(BulkReadTest, TextFromTheCodePage) {
     ASSERT_TRUE(batch);
     EXPECT_EQ(rows(*batch), std::vector<std::string>{"1|" + c.expected}) << int{c.driver} << " " << c.asked;
     KDCLOSEALL();
+    // The same text through kordin_bulk_decode, in the code page the read took.
+    const int32_t page = c.asked ? c.asked : kordin_bulk_driver_code_page(c.driver);
+    char out[16] = {};
+    EXPECT_EQ(kordin_bulk_decode(c.stored.data(), static_cast<int32_t>(c.stored.size()), page, out, sizeof out),
+              static_cast<int32_t>(c.expected.size()));
+    EXPECT_EQ(std::string(out), c.expected) << int{c.driver} << " " << c.asked;
   }
+  char cut[1] = {};
+  EXPECT_EQ(kordin_bulk_decode("\xA0\xA0", 2, 866, cut, 1), 4) << "the whole length, though it did not fit";
+  EXPECT_EQ(kordin_bulk_decode("x", 1, 4242, cut, 1), -1);
+  EXPECT_EQ(kordin_bulk_driver_code_page(0x65), 866);
+  EXPECT_EQ(kordin_bulk_driver_code_page(0x00), 0);
   DbfBuilder builder({{"NAME", 'C', 6}});
   builder.record({"x"});
   ASSERT_EQ(KDUSEDBF(write(builder).c_str()), 1);
