@@ -168,6 +168,15 @@ int main(int argc, char** argv) {
   };
   bool measured = true;
   for (const BenchTable& table : tables) measured = measured && measure(tool, table, folder, records);
+  // What every run costs before its first record: the tool started, its library loaded, the
+  // table opened; a part of each figure above that the floor does not have.
+  const std::string one = (folder / "one.dbf").string();
+  measured = measured && kordin::bench::write_bench_table(one, tables[0].fields, 1, tables[0].fill);
+  for (int run = 0; measured && run < kRuns; ++run) {
+    const double took = list_seconds(tool, one, "csv", (folder / "out.txt").string());
+    measured = took >= 0;
+    kordin::bench::record_figure("list of one record, csv (ms)", took * 1e3, -1, -1, "ms");
+  }
   if (!kept) fs::remove_all(folder);
   kordin::bench::print_figures();
   return measured ? 0 : 1;

@@ -55,9 +55,9 @@ inline Cell BatchCells::cell(const kordin_bulk_batch& batch, size_t i, int32_t r
     case Reading::kLogical:
       return {ValueKind::kLogical, static_cast<const uint8_t*>(column.values)[row] ? "true" : "false"};
     case Reading::kDecimal: {
-      Cell cell;
-      cell.kind = decimal_shown(bytes_of(column, row), text, cell.text);
-      return cell;
+      std::string_view shown;
+      const ValueKind kind = decimal_shown(bytes_of(column, row), text, shown);
+      return {kind, shown};
     }
     case Reading::kDate:
       text.clear();

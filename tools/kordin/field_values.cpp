@@ -181,29 +181,6 @@ ValueKind decimal_value(std::string_view stored, std::string& out) {
   return ValueKind::kNumber;
 }
 
-ValueKind decimal_shown(std::string_view stored, std::string& scratch, std::string_view& shown) {
-  const std::string_view text = trimmed(stored, true);
-  // Already as the number is written: an optional minus, digits without a leading zero (but
-  // for "0" or "0.5"), at most one point between digits.
-  const size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
-  bool plain = text.size() > first && text.back() >= '0' && text.back() <= '9' &&
-               (text[first] != '0' || text.size() == first + 1 || text[first + 1] == '.');
-  bool point = false;
-  for (size_t i = first; plain && i < text.size(); ++i) {
-    if (text[i] >= '0' && text[i] <= '9') continue;
-    plain = text[i] == '.' && !point && i > first;
-    point = true;
-  }
-  if (plain) {
-    shown = text;
-    return ValueKind::kNumber;
-  }
-  scratch.clear();
-  const ValueKind kind = decimal_value(stored, scratch);
-  shown = scratch;
-  return kind;
-}
-
 ValueKind date_value(std::string_view stored, std::string& out) {
   const std::string_view text = trimmed(stored, true);
   if (text.empty() || text == "00000000") return ValueKind::kNull;

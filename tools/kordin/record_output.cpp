@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "output_buffer.h"
@@ -63,9 +65,24 @@ constexpr auto kQuoted = [] {
   return quoted;
 }();
 
+// True when one of the word's eight bytes is `c` (the bytes equal to it become zeros; a zero
+// byte is found exactly by the borrow it leaves).
+bool has_byte(uint64_t word, unsigned char c) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  const uint64_t x = word ^ (kOnes * c);
+  return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
+// Eight bytes at a time, then the rest one by one.
 bool needs_quotes(std::string_view text) {
-  for (const char c : text) {
-    if (kQuoted[static_cast<unsigned char>(c)]) return true;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (has_byte(word, ',') || has_byte(word, '"') || has_byte(word, '\r') || has_byte(word, '\n')) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if (kQuoted[static_cast<unsigned char>(text[i])]) return true;
   }
   return false;
 }
