@@ -15,7 +15,7 @@ class OutputBuffer {
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
-  void put(std::string_view text) {
+  [[gnu::always_inline]] void put(std::string_view text) {
     if (used_ + text.size() > capacity_) grow(text.size());
     char* to = data_.get() + used_;
     if (text.size() <= kShort) {
@@ -25,7 +25,7 @@ class OutputBuffer {
     }
     used_ += text.size();
   }
-  void put(char c) {
+  [[gnu::always_inline]] void put(char c) {
     if (used_ == capacity_) grow(1);
     data_[used_++] = c;
   }

@@ -46,13 +46,6 @@ void put_number(OutputBuffer& out, int32_t number) {
   out.put(digits_of(number, digits));
 }
 
-// True when the text is printable ASCII alone: shown as it is, a column a byte.
-bool plain(std::string_view text) {
-  for (const char c : text) {
-    if (c < 0x20 || c > 0x7E) return false;
-  }
-  return true;
-}
 
 // True when a value of the kind can hold a byte a format escapes: numbers, logicals, dates
 // and hexadecimal are digits, letters and punctuation alone.
@@ -71,6 +64,29 @@ bool has_byte(uint64_t word, unsigned char c) {
   constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
   const uint64_t x = word ^ (kOnes * c);
   return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
+// True when one of the word's bytes is below `limit` (at most 0x80; bytes of 0x80 and more are
+// not).
+bool has_byte_below(uint64_t word, unsigned char limit) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  return ((word - kOnes * limit) & ~word & kHighs) != 0;
+}
+
+// True when the text is printable ASCII alone: shown as it is, a column a byte. Eight bytes
+// at a time, then the rest one by one.
+bool plain(std::string_view text) {
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & kHighs) != 0 || has_byte_below(word, 0x20) || has_byte(word, 0x7F)) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] < 0x20 || text[i] > 0x7E) return false;
+  }
+  return true;
 }
 
 // Eight bytes at a time, then the rest one by one.
@@ -286,15 +302,27 @@ class DelimitedWriter : public RecordWriter {
   OutputBuffer out_;
 };
 
+bool json_escaped(unsigned char c) { return c < 0x20 || c == '"' || c == '\\' || c == 0x7F; }
+
+// Where the next byte JSON escapes is, from `at` on: eight bytes at a time while none is.
+size_t next_json_escape(std::string_view text, size_t at) {
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (has_byte_below(word, 0x20) || has_byte(word, '"') || has_byte(word, '\\') || has_byte(word, 0x7F)) break;
+  }
+  while (at < text.size() && !json_escaped(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
 template <typename Out>
 void append_json_string(Out& out, std::string_view text) {
   out.put('"');
-  size_t plain_from = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F) continue;
-    out.put(text.substr(plain_from, i - plain_from));
-    plain_from = i + 1;
+  for (size_t at = 0;;) {
+    const size_t escape = next_json_escape(text, at);
+    out.put(text.substr(at, escape - at));
+    if (escape == text.size()) break;
+    const auto c = static_cast<unsigned char>(text[escape]);
     if (c == '"' || c == '\\') {
       out.put('\\');
       out.put(static_cast<char>(c));
@@ -307,10 +335,10 @@ void append_json_string(Out& out, std::string_view text) {
     } else {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
-      out.put(escaped);
+      out.put(std::string_view(escaped));
     }
+    at = escape + 1;
   }
-  out.put(text.substr(plain_from));
   out.put('"');
 }
 
