@@ -234,5 +234,42 @@ TEST_F(ListOutputTest, OrderFilterConditionAndOwnColumns) {
   expect_transcript("order_and_conditions", runs);
 }
 
+// Many records, read in many batches (fewer rows a batch with memos): every record once, in
+// order, each memo beside its own record, the deleted ones left out where asked.
+TEST_F(ListOutputTest, ManyBatchesInOrder) {
+  constexpr int kRecords = 20000;
+  DbfBuilder builder({{"NAME", 'C', 6}, {"NOTES", 'M', 10}});
+  std::vector<std::string> memos;
+  std::string expected = "deleted,NAME,NOTES\r\n", kept = expected;
+  for (int i = 1; i <= kRecords; ++i) {
+    char name[8], block[12];
+    std::snprintf(name, sizeof name, "r%05d", i);
+    const bool memo = i % 97 == 0;
+    if (memo) memos.push_back("memo of " + std::string(name));
+    std::snprintf(block, sizeof block, "%10d", static_cast<int>(memos.size()));
+    const bool deleted = i % 1000 == 0;
+    builder.record({name, memo ? block : ""}, deleted);
+    const std::string line = std::string(deleted ? "true," : "false,") + name + "," + (memo ? memos.back() : "") + "\r\n";
+    expected += line;
+    if (!deleted) kept += line;
+  }
+  write_file(file("many.dbf"), builder.version(0x83).bytes());
+  write_file(file("many.dbt"), dbt_file(memos));
+  const ToolRun all = run("list many.dbf --format csv");
+  EXPECT_EQ(all.code, 0);
+  EXPECT_TRUE(all.out == expected) << "the listing differs from the records";
+  EXPECT_TRUE(run("list many.dbf --format csv --no-deleted").out == kept);
+  DbfBuilder plain({{"NAME", 'C', 6}});
+  std::string names = "deleted,NAME\r\n";
+  for (int i = 1; i <= kRecords; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "r%05d", i);
+    plain.record({name});
+    names += std::string("false,") + name + "\r\n";
+  }
+  write_file(file("plain.dbf"), plain.bytes());
+  EXPECT_TRUE(run("list plain.dbf --format csv").out == names) << "more records than a batch holds";
+}
+
 }  // namespace
 }  // namespace kordin::testing

@@ -1,6 +1,7 @@
 // kordin info FILE and kordin list FILE: what the header says, and the records read in batches
 // through the bulk read in natural or index order, those the filter and the condition let
 // pass, for people or as CSV, TSV or JSON.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -101,9 +102,11 @@ bool walk_testing(const TableFacts& facts, const std::string& where, bool no_del
 // The records in batches; false when a read failed.
 bool walk_in_batches(const TableFacts& facts, bool no_deleted, RecordWriter& writer,
                      const std::vector<const TableField*>& columns) {
-  constexpr int32_t kBatchRows = 8192;
+  // Memo texts come inline, each as long as it is: fewer rows a batch then hold memory down.
+  constexpr int32_t kBatchRows = 8192, kBatchRowsWithMemos = 64;
+  const bool memos = std::any_of(columns.begin(), columns.end(), [](const TableField* f) { return f->type == 'M'; });
   for (;;) {
-    const Batch batch = read_batch(facts, kBatchRows);
+    const Batch batch = read_batch(facts, memos ? kBatchRowsWithMemos : kBatchRows);
     if (!batch) return false;
     report_memo_errors(facts, *batch, columns);
     writer.rows(*batch, no_deleted);
