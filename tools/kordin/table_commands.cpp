@@ -103,7 +103,7 @@ bool walk_testing(const TableFacts& facts, const std::string& where, bool no_del
 bool walk_in_batches(const TableFacts& facts, bool no_deleted, RecordWriter& writer,
                      const std::vector<const TableField*>& columns) {
   // Memo texts come inline, each as long as it is: fewer rows a batch then hold memory down.
-  constexpr int32_t kBatchRows = 8192, kBatchRowsWithMemos = 64;
+  constexpr int32_t kBatchRows = 8192, kBatchRowsWithMemos = 256;
   const bool memos = std::any_of(columns.begin(), columns.end(), [](const TableField* f) { return f->type == 'M'; });
   for (;;) {
     const Batch batch = read_batch(facts, memos ? kBatchRowsWithMemos : kBatchRows);
