@@ -38,8 +38,9 @@ void* values_of(kordin_bulk_kind kind, ColumnValues& values) {
   }
 }
 
-// Room for the rows of one column's kind.
-void reserve(kordin_bulk_kind kind, ColumnValues& values, size_t rows) {
+// Room for the rows of one column's kind (of text and bytes, as many as the field holds).
+void reserve(const ColumnPlan& column, ColumnValues& values, size_t rows) {
+  const kordin_bulk_kind kind = column.kind;
   values.nulls.reserve(rows);
   switch (kind) {
     case KORDIN_BULK_INT64:
@@ -58,6 +59,7 @@ void reserve(kordin_bulk_kind kind, ColumnValues& values, size_t rows) {
     case KORDIN_BULK_TEXT:
     case KORDIN_BULK_BYTES:
       values.offsets.reserve(rows + 1);
+      if (!column.memo) values.bytes.reserve(rows * column.length);
       return;
     default:
       return;
@@ -135,7 +137,7 @@ BatchBuilder::BatchBuilder(engine::WorkArea& area, TablePlan plan, const TextDec
                            size_t expected_rows)
     : area_(area), plan_(std::move(plan)), decoder_(decoder), storage_(std::make_unique<BatchStorage>()) {
   storage_->values.resize(plan_.columns.size());
-  for (size_t i = 0; i < plan_.columns.size(); ++i) reserve(plan_.columns[i].kind, storage_->values[i], expected_rows);
+  for (size_t i = 0; i < plan_.columns.size(); ++i) reserve(plan_.columns[i], storage_->values[i], expected_rows);
   storage_->recnos.reserve(expected_rows);
   storage_->deleted.reserve(expected_rows);
 }

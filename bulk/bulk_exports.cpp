@@ -1,5 +1,6 @@
 // The bulk read: records of the current table decoded into a batch of columns.
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -102,7 +103,7 @@ int32_t choose_code_page(int32_t asked, uint8_t driver) {
 }
 
 kordin_bulk_batch* read_batch(WorkArea& area, int32_t max_rows, int32_t code_page, uint32_t flags) {
-  TablePlan plan = plan_table(area, (flags & KORDIN_BULK_MEMOS) != 0);
+  TablePlan plan = plan_table(area, flags);
   TextDecoder decoder;
   const int32_t page = choose_code_page(code_page, plan.driver);
   if (!decoder.choose(page)) {
@@ -143,4 +144,22 @@ KORDIN_API kordin_bulk_batch* kordin_bulk_read(int32_t max_rows, int32_t code_pa
 
 KORDIN_API void kordin_bulk_free(kordin_bulk_batch* batch) {
   if (batch) delete static_cast<BatchStorage*>(batch->internal);
+}
+
+KORDIN_API int32_t kordin_bulk_driver_code_page(uint8_t driver) { return code_page_of_driver(driver); }
+
+KORDIN_API int32_t kordin_bulk_decode(const char* bytes, int32_t length, int32_t code_page, char* out, int32_t size) {
+  TextDecoder decoder;
+  if (length < 0 || size < 0 || (bytes == nullptr && length > 0) || (out == nullptr && size > 0) ||
+      !decoder.choose(code_page)) {
+    return -1;
+  }
+  try {
+    std::string text;
+    decoder.append(std::string_view(bytes == nullptr ? "" : bytes, static_cast<size_t>(length)), text);
+    if (size > 0) std::memcpy(out, text.data(), std::min(text.size(), static_cast<size_t>(size)));
+    return static_cast<int32_t>(text.size());
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
 }

@@ -36,9 +36,12 @@ bool foxpro_version(uint8_t version) {
 }
 
 // The kind of a field's values, as the tool shows each type.
-kordin_bulk_kind kind_of(const ColumnPlan& column, bool foxpro, bool memos) {
+kordin_bulk_kind kind_of(const ColumnPlan& column, bool foxpro, uint32_t flags) {
   const std::string_view known = foxpro ? "CNFDLMIYTBV" : "CNFDLM";
   if (known.find(column.type) == std::string_view::npos) return KORDIN_BULK_BYTES;
+  const std::string_view stored = foxpro ? "NFDIYBT" : "NFD";
+  if ((flags & KORDIN_BULK_STORED) && stored.find(column.type) != std::string_view::npos) return KORDIN_BULK_BYTES;
+  const bool memos = (flags & KORDIN_BULK_MEMOS) != 0;
   switch (column.type) {
     case 'N':
     case 'F':
@@ -70,7 +73,7 @@ std::vector<uint8_t> read_header(engine::WorkArea& area) {
 
 }  // namespace
 
-TablePlan plan_table(engine::WorkArea& area, bool memos) {
+TablePlan plan_table(engine::WorkArea& area, uint32_t read_flags) {
   TablePlan plan;
   const std::vector<uint8_t> header = read_header(area);
   plan.foxpro = !header.empty() && foxpro_version(header[0]);
@@ -85,8 +88,8 @@ TablePlan plan_table(engine::WorkArea& area, bool memos) {
     column.length = field.length;
     column.decimals = field.decimals;
     column.offset = field.offset;
-    column.kind = kind_of(column, plan.foxpro, memos);
-    column.memo = column.type == 'M' && memos;
+    column.kind = kind_of(column, plan.foxpro, read_flags);
+    column.memo = column.type == 'M' && (read_flags & KORDIN_BULK_MEMOS) != 0;
     const size_t at = kTableHeader + kDescriptor * static_cast<size_t>(i);
     const uint8_t flags = at + kDescriptor <= header.size() ? header[at + kFlagsOffset] : 0;
     const bool system = (flags & kFlagSystem) != 0 || column.type == '0';

@@ -28,7 +28,8 @@ struct TablePlan {
 };
 
 // The plan for the work area's table, from its fields and the header's descriptors (for the
-// FoxPro flags). With `memos` false memo columns are of kind NONE.
-TablePlan plan_table(engine::WorkArea& area, bool memos);
+// FoxPro flags) and the flags of kordin_bulk_read: without KORDIN_BULK_MEMOS memo columns are
+// of kind NONE; with KORDIN_BULK_STORED numbers and dates are of kind BYTES.
+TablePlan plan_table(engine::WorkArea& area, uint32_t flags);
 
 }  // namespace kordin::bulk

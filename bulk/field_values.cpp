@@ -1,6 +1,7 @@
 #include "bulk/field_values.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "base/dates.h"
 #include "kordin_bulk.h"
@@ -44,10 +45,21 @@ bool split_decimal(std::string_view stored, DecimalParts& parts) {
   return all_digits(parts.whole) && all_digits(parts.fraction) && !(parts.whole.empty() && parts.fraction.empty());
 }
 
+// True when the last eight bytes are blanks or NULs (the two bytes 0xDF masks to zero).
+bool ends_in_eight_blanks(std::string_view bytes) {
+  constexpr uint64_t kNotBlank = 0xDFDFDFDFDFDFDFDFu;
+  uint64_t word = 0;
+  if (bytes.size() < sizeof word) return false;
+  std::memcpy(&word, bytes.data() + bytes.size() - sizeof word, sizeof word);
+  return (word & kNotBlank) == 0;
+}
+
 }  // namespace
 
 std::string_view trimmed(std::string_view bytes, bool left) {
   const auto blank = [](char c) { return c == ' ' || c == '\0'; };
+  // Text fields end in long runs of blanks: eight bytes at a time first.
+  while (ends_in_eight_blanks(bytes)) bytes.remove_suffix(8);
   while (!bytes.empty() && blank(bytes.back())) bytes.remove_suffix(1);
   while (left && !bytes.empty() && blank(bytes.front())) bytes.remove_prefix(1);
   return bytes;

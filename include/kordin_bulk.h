@@ -49,7 +49,10 @@ enum kordin_bulk_kind {
 #define KORDIN_BULK_INVALID 3  /* bytes that are no value of the type, or a memo that cannot be read */
 
 /* Flags of kordin_bulk_read. */
-#define KORDIN_BULK_MEMOS 0x1u /* read memo text inline */
+#define KORDIN_BULK_MEMOS 0x1u  /* read memo text inline */
+#define KORDIN_BULK_STORED 0x2u /* N, F, D and Visual FoxPro's I, Y, B, T as the field's bytes as
+                                   stored (kind BYTES; a null flag set is still null), for a
+                                   caller that shows the digits as the file holds them */
 
 /* The code page argument: the table's own (its language-driver byte; where it names none, text
  * that is valid UTF-8 stays so and anything else is read as Windows-1252), UTF-8, or the
@@ -90,5 +93,16 @@ KORDIN_API kordin_bulk_batch *kordin_bulk_read(int32_t max_rows, int32_t code_pa
 
 /* Frees a batch (null is ignored). */
 KORDIN_API void kordin_bulk_free(kordin_bulk_batch *batch);
+
+/* The code page a table's language-driver byte (header byte 29) names (437, 1252 ...), as the
+ * bulk read takes it; 0 for a byte that names none the engine knows. */
+KORDIN_API int32_t kordin_bulk_driver_code_page(uint8_t driver);
+
+/* Table text as the bulk read decodes it: `length` bytes in `code_page` (a single-byte code page,
+ * KORDIN_BULK_UTF8, or 0 for a table that names none) as UTF-8 into `out`, at most `size` bytes
+ * of it. Returns the length of the whole text (more than `size` when it did not fit), -1 for a
+ * code page the engine does not know or a bad argument. */
+KORDIN_API int32_t kordin_bulk_decode(const char *bytes, int32_t length, int32_t code_page, char *out,
+                                      int32_t size);
 
 #endif

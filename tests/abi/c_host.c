@@ -33,7 +33,8 @@ int main(void) {
   check(GetCurrentTask() != 0, "GetCurrentTask");
   check(kordin_bulk_read(10, KORDIN_BULK_TABLE_CODE_PAGE, 0) == NULL, "kordin_bulk_read without a table");
   kordin_bulk_free(NULL);
+  check(kordin_bulk_driver_code_page(0x03) == 1252, "kordin_bulk_driver_code_page");
   check(KDDEALLOCATE() == -1, "KDDEALLOCATE");
-  printf("%d passed, %d failed\n", 10 - failures, failures);
+  printf("%d passed, %d failed\n", 11 - failures, failures);
   return failures != 0;
 }

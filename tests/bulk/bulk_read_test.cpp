@@ -103,6 +103,22 @@ TEST_F(BulkReadTest, EachTypeWithItsNulls) {
   EXPECT_TRUE(errors().empty());
 }
 
+// With KORDIN_BULK_STORED numbers and dates come as the file holds them, stars and damage too,
+// for a caller that shows the digits as written; text and logicals are read as always.
+TEST_F(BulkReadTest, NumbersAndDatesAsStored) {
+  DbfBuilder builder({{"NAME", 'C', 4}, {"PRICE", 'N', 8, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1}});
+  builder.record({"Ann ", "   12.50", "20230230", "T"}).record({"", "********", "        ", "?"});
+  ASSERT_EQ(KDUSEDBF(write(builder).c_str()), 1);
+  const Batch batch = read(10, KORDIN_BULK_TABLE_CODE_PAGE, KORDIN_BULK_STORED);
+  ASSERT_TRUE(batch);
+  EXPECT_EQ(batch->columns[1].kind, KORDIN_BULK_BYTES);
+  EXPECT_EQ(batch->columns[2].kind, KORDIN_BULK_BYTES);
+  EXPECT_EQ(batch->columns[3].kind, KORDIN_BULK_LOGICAL);
+  const std::vector<std::string> expected = {"1|Ann|   12.50|20230230|true", "2||********|        |null"};
+  EXPECT_EQ(rows(*batch), expected);
+  EXPECT_EQ(batch->invalid, 0);
+}
+
 TEST_F(BulkReadTest, DecimalsReadAsTheNearestDouble) {
   const std::vector<std::string> texts = {"0.1", "0.3", "-2.675", "123456789.123456", "999999999999999",
                                           ".000000000000001", "1234567890.1234567", "33.333333333333333",
@@ -141,7 +157,18 @@ TEST_F(BulkReadTest, TextFromTheCodePage) {
     ASSERT_TRUE(batch);
     EXPECT_EQ(rows(*batch), std::vector<std::string>{"1|" + c.expected}) << int{c.driver} << " " << c.asked;
     KDCLOSEALL();
+    // The same text through kordin_bulk_decode, in the code page the read took.
+    const int32_t page = c.asked ? c.asked : kordin_bulk_driver_code_page(c.driver);
+    char out[16] = {};
+    EXPECT_EQ(kordin_bulk_decode(c.stored.data(), static_cast<int32_t>(c.stored.size()), page, out, sizeof out),
+              static_cast<int32_t>(c.expected.size()));
+    EXPECT_EQ(std::string(out), c.expected) << int{c.driver} << " " << c.asked;
   }
+  char cut[1] = {};
+  EXPECT_EQ(kordin_bulk_decode("\xA0\xA0", 2, 866, cut, 1), 4) << "the whole length, though it did not fit";
+  EXPECT_EQ(kordin_bulk_decode("x", 1, 4242, cut, 1), -1);
+  EXPECT_EQ(kordin_bulk_driver_code_page(0x65), 866);
+  EXPECT_EQ(kordin_bulk_driver_code_page(0x00), 0);
   DbfBuilder builder({{"NAME", 'C', 6}});
   builder.record({"x"});
   ASSERT_EQ(KDUSEDBF(write(builder).c_str()), 1);

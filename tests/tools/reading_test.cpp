@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dbt_builder.h"
 #include "tests/support/fpt_builder.h"
 #include "tests/tools/tool_fixture.h"
 
@@ -17,19 +18,6 @@ namespace kordin::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A DBT memo file: the header block, then each text at its block with its two end marks.
-std::vector<uint8_t> dbt_file(const std::vector<std::string>& texts) {
-  std::vector<uint8_t> bytes(512, 0);
-  for (const std::string& text : texts) {
-    std::string stored = text + "\x1A\x1A";
-    stored.resize((stored.size() + 511) / 512 * 512, '\0');
-    bytes.insert(bytes.end(), stored.begin(), stored.end());
-  }
-  const uint32_t next = static_cast<uint32_t>(bytes.size() / 512);
-  for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(next >> (8 * i));
-  return bytes;
-}
 
 // Sets the language-driver byte of a table's bytes.
 std::vector<uint8_t> with_driver(std::vector<uint8_t> bytes, uint8_t driver) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "kordin_bulk.h"
 #include "kordin_win.h"
 
 namespace kordin_tool {
@@ -13,49 +14,8 @@ namespace {
 constexpr CodePage kUtf8Page = {kUtf8, "UTF-8"};
 constexpr int kWindows1252 = 1252;
 
-// Language-driver bytes and the code pages they name.
-const std::map<uint8_t, int>& drivers() {
-  static const std::map<uint8_t, int> map = {
-      {0x01, 437},  {0x02, 850},   {0x03, 1252},  {0x04, 10000}, {0x08, 865},  {0x09, 437},  {0x0A, 850},
-      {0x0B, 437},  {0x0D, 437},   {0x0E, 850},   {0x0F, 437},   {0x10, 850},  {0x11, 437},  {0x12, 850},
-      {0x14, 850},  {0x15, 437},   {0x16, 850},   {0x17, 865},   {0x18, 437},  {0x19, 437},  {0x1A, 850},
-      {0x1B, 437},  {0x1C, 863},   {0x1D, 850},   {0x1F, 852},   {0x22, 852},  {0x23, 852},  {0x24, 860},
-      {0x25, 850},  {0x26, 866},   {0x37, 850},   {0x40, 852},   {0x50, 874},  {0x57, 1252}, {0x58, 1252},
-      {0x59, 1252}, {0x64, 852},   {0x65, 866},   {0x66, 865},   {0x67, 861},  {0x69, 620},  {0x6A, 737},
-      {0x6B, 857},  {0x6C, 863},   {0x7C, 874},   {0x7D, 1255},  {0x7E, 1256}, {0x86, 737},  {0x87, 852},
-      {0x88, 857},  {0x96, 10007}, {0x97, 10029}, {0x98, 10006}, {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254},
-      {0xCB, 1253}, {0xCC, 1257},
-  };
-  return map;
-}
-
-// The length of the UTF-8 sequence at `at`, 0 when the bytes are no valid sequence.
-size_t utf8_sequence(std::string_view text, size_t at) {
-  const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return 1;
-  const size_t length = lead >= 0xF0 && lead <= 0xF4  ? 4
-                        : lead >= 0xE0                ? 3
-                        : lead >= 0xC2 && lead < 0xE0 ? 2
-                                                      : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
-bool valid_utf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const size_t length = utf8_sequence(text, i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
-
-// Runs one of the library's code-page conversions; a character takes at most three bytes of
-// UTF-8 and one of a single-byte code page, so `most` bytes always hold the result.
+// Runs one of the library's code-page conversions; a character takes one byte of a
+// single-byte code page, so `most` bytes always hold the result.
 template <typename Convert>
 std::string convert(Convert call, const CodePage& page, std::string_view text, size_t most) {
   std::string out(most, '\0');
@@ -149,31 +109,17 @@ const CodePage* code_page_by_name(std::string_view name) {
 }
 
 int code_page_of_driver(uint8_t driver) {
-  const auto found = drivers().find(driver);
-  return found != drivers().end() && code_page_by_number(found->second) ? found->second : 0;
+  const int number = kordin_bulk_driver_code_page(driver);
+  return code_page_by_number(number) ? number : 0;
 }
 
 std::string decode(std::string_view bytes, const CodePage* page) {
-  if (page == nullptr) {
-    if (valid_utf8(bytes)) return std::string(bytes);
-    page = code_page_by_number(kWindows1252);
-  }
-  if (page->number == kUtf8) {
-    // UTF-8 as it is; a byte that belongs to no sequence shows as U+FFFD.
-    std::string out;
-    for (size_t i = 0; i < bytes.size();) {
-      const size_t length = utf8_sequence(bytes, i);
-      if (length == 0) {
-        out += "\xEF\xBF\xBD";  // U+FFFD
-        ++i;
-      } else {
-        out.append(bytes.substr(i, length));
-        i += length;
-      }
-    }
-    return out;
-  }
-  return convert(CodePageToUtf8, *page, bytes, 3 * bytes.size());
+  // A character takes at most three bytes of UTF-8 (U+FFFD for a byte of no sequence).
+  std::string out(3 * bytes.size(), '\0');
+  const int32_t length = kordin_bulk_decode(bytes.data(), static_cast<int32_t>(bytes.size()), page ? page->number : 0,
+                                            out.data(), static_cast<int32_t>(out.size()));
+  out.resize(length < 0 ? 0 : std::min(out.size(), static_cast<size_t>(length)));
+  return out;
 }
 
 std::string encode(std::string_view utf8, const CodePage* page) {

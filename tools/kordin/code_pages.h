@@ -1,6 +1,6 @@
 // The code pages of table text: which one a table names (its language-driver byte, or a .cpg
-// file beside it), and text decoded from it to UTF-8 and encoded back (the library's
-// CodePageToUtf8 and Utf8ToCodePage hold the tables).
+// file beside it), and text decoded from it to UTF-8 as the bulk read decodes it and encoded
+// back (the library holds the tables).
 #pragma once
 
 #include <cstdint>

@@ -28,97 +28,82 @@ uint64_t little_endian(std::string_view bytes) {
   return value;
 }
 
-Value number(std::string text) { return {ValueKind::kNumber, std::move(text)}; }
-
-// "  12.50" as the JSON number 12.50 (".5" as 0.5, "+5" and "5." as 5); the stars of a number
-// that did not fit its field are no number (null, as other readers give it, though people see
-// the stars); other text that is no number (damage) stays text.
-Value decimal_number(std::string_view stored) {
-  std::string_view text = trimmed(stored, true);
-  if (text.empty()) return {};
-  if (text.find_first_not_of('*') == std::string_view::npos) return {ValueKind::kNull, std::string(text)};
-  std::string out;
-  if (text.front() == '-' || text.front() == '+') {
-    if (text.front() == '-') out += '-';
-    text.remove_prefix(1);
+bool all_digits(std::string_view text) {
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
   }
-  const size_t point = text.find('.');
-  std::string_view whole = text.substr(0, point);
-  std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  const auto digits = [](std::string_view s) {
-    return s.find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  if (!digits(whole) || !digits(fraction) || (whole.empty() && fraction.empty())) {
-    return {ValueKind::kText, std::string(trimmed(stored, true))};
-  }
-  while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
-  out += whole.empty() ? "0" : std::string(whole);
-  if (!fraction.empty()) out += "." + std::string(fraction);
-  return number(out);
+  return true;
 }
 
-Value iso_date(std::string_view stored) {
-  const std::string_view text = trimmed(stored, true);
-  if (text.empty() || text == "00000000") return {};
-  if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return {ValueKind::kText, std::string(text)};
-  }
-  return {ValueKind::kDate, std::string(text.substr(0, 4)) + "-" + std::string(text.substr(4, 2)) + "-" +
-                                std::string(text.substr(6, 2))};
-}
-
-Value logical(std::string_view stored) {
+ValueKind logical(std::string_view stored, std::string& out) {
   const char c = stored.empty() ? ' ' : stored[0];
-  if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return {ValueKind::kLogical, "true"};
-  if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return {ValueKind::kLogical, "false"};
-  return {};
+  if (c == 'T' || c == 't' || c == 'Y' || c == 'y') {
+    out.append("true");
+    return ValueKind::kLogical;
+  }
+  if (c == 'F' || c == 'f' || c == 'N' || c == 'n') {
+    out.append("false");
+    return ValueKind::kLogical;
+  }
+  return ValueKind::kNull;
 }
 
 // A Julian day number and milliseconds since midnight as an ISO date and time.
-Value date_time(std::string_view bytes) {
-  const auto day = static_cast<int64_t>(little_endian(bytes.substr(0, 4)));
+ValueKind date_time(std::string_view bytes, std::string& out) {
+  const auto stored_day = static_cast<int64_t>(little_endian(bytes.substr(0, 4)));
   const auto milliseconds = static_cast<int64_t>(little_endian(bytes.substr(4, 4)));
-  if (day == 0) return {};
+  if (stored_day == 0) return ValueKind::kNull;
+  // To the nearest second: the last half second of a day is the next day's midnight.
+  const int64_t rounded = (milliseconds + 500) / 1000;
+  const int64_t day = stored_day + rounded / 86400, seconds = rounded % 86400;
   // Gregorian calendar from the Julian day number.
   const int64_t a = day + 32044, b = (4 * a + 3) / 146097, c = a - 146097 * b / 4;
   const int64_t d = (4 * c + 3) / 1461, e = c - 1461 * d / 4, m = (5 * e + 2) / 153;
   const int64_t dd = e - (153 * m + 2) / 5 + 1, mm = m + 3 - 12 * (m / 10), yy = 100 * b + d - 4800 + m / 10;
-  const int64_t seconds = (milliseconds + 500) / 1000;
   char text[128];
   std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld", static_cast<long long>(yy),
                 static_cast<long long>(mm), static_cast<long long>(dd),
                 static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
                 static_cast<long long>(seconds % 60));
-  return {ValueKind::kDate, text};
+  out.append(text);
+  return ValueKind::kDate;
 }
 
-Value currency(std::string_view bytes) {
+ValueKind currency(std::string_view bytes, std::string& out) {
   const auto value = static_cast<int64_t>(little_endian(bytes));
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   char text[32];
   std::snprintf(text, sizeof text, "%s%llu.%04llu", value < 0 ? "-" : "",
                 static_cast<unsigned long long>(magnitude / 10000),
                 static_cast<unsigned long long>(magnitude % 10000));
-  return number(text);
+  out.append(text);
+  return ValueKind::kNumber;
 }
 
-Value binary_double(std::string_view bytes) {
+ValueKind binary_double(std::string_view bytes, std::string& out) {
   const uint64_t bits = little_endian(bytes);
   double value;
   std::memcpy(&value, &bits, sizeof value);
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, value);
-  return number(std::string(text, result.ptr));
+  out.append(text, result.ptr);
+  return ValueKind::kNumber;
 }
 
-Value hexadecimal(std::string_view bytes) {
-  std::string text;
-  char pair[3];
+ValueKind integer(std::string_view bytes, std::string& out) {
+  char text[16];
+  const auto result = std::to_chars(text, text + sizeof text, static_cast<int32_t>(little_endian(bytes)));
+  out.append(text, result.ptr);
+  return ValueKind::kNumber;
+}
+
+ValueKind hexadecimal(std::string_view bytes, std::string& out) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
   for (const unsigned char c : bytes) {
-    std::snprintf(pair, sizeof pair, "%02X", c);
-    text += pair;
+    out += kDigits[c >> 4];
+    out += kDigits[c & 0x0F];
   }
-  return {ValueKind::kBinary, text};
+  return ValueKind::kBinary;
 }
 
 bool null_flag(const TableFacts& facts, int bit, std::string_view record) {
@@ -126,6 +111,12 @@ bool null_flag(const TableFacts& facts, int bit, std::string_view record) {
   const TableField& flags = facts.fields[static_cast<size_t>(facts.null_flags)];
   const size_t byte = static_cast<size_t>(flags.offset + bit / 8);
   return byte < record.size() && (static_cast<unsigned char>(record[byte]) >> (bit % 8) & 1) != 0;
+}
+
+Value stored(const TableFacts& facts, const TableField& field, std::string_view bytes) {
+  Value value;
+  value.kind = stored_value(facts, field, bytes, value.text);
+  return value;
 }
 
 // True after a memo error, printed (with the memo file's name) the first time it is seen.
@@ -159,46 +150,110 @@ Value memo(const TableFacts& facts, const TableField& field) {
 
 }  // namespace
 
+// "  12.50" as the JSON number 12.50 (".5" as 0.5, "+5" and "5." as 5); the stars of a number
+// that did not fit its field are no number (null, as other readers give it, though people see
+// the stars); other text that is no number (damage) stays text.
+ValueKind decimal_value(std::string_view stored, std::string& out) {
+  std::string_view text = trimmed(stored, true);
+  if (text.empty()) return ValueKind::kNull;
+  if (text.front() == '*' && text.find_first_not_of('*') == std::string_view::npos) {
+    out.append(text);
+    return ValueKind::kNull;
+  }
+  const bool negative = text.front() == '-';
+  if (negative || text.front() == '+') text.remove_prefix(1);
+  // Digits, then at most one point and digits.
+  size_t point = std::string_view::npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') continue;
+    if (text[i] != '.' || point != std::string_view::npos) {
+      out.append(trimmed(stored, true));
+      return ValueKind::kText;
+    }
+    point = i;
+  }
+  std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (whole.empty() && fraction.empty()) {
+    out.append(trimmed(stored, true));
+    return ValueKind::kText;
+  }
+  while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
+  if (negative) out += '-';
+  out.append(whole.empty() ? std::string_view("0") : whole);
+  if (!fraction.empty()) {
+    out += '.';
+    out.append(fraction);
+  }
+  return ValueKind::kNumber;
+}
+
+ValueKind date_value(std::string_view stored, std::string& out) {
+  const std::string_view text = trimmed(stored, true);
+  if (text.empty() || text == "00000000") return ValueKind::kNull;
+  if (text.size() != 8 || !all_digits(text)) {
+    out.append(text);
+    return ValueKind::kText;
+  }
+  const size_t at = out.size();
+  out.resize(at + 10);
+  char* date = out.data() + at;
+  std::memcpy(date, text.data(), 4);
+  date[4] = '-';
+  std::memcpy(date + 5, text.data() + 4, 2);
+  date[7] = '-';
+  std::memcpy(date + 8, text.data() + 6, 2);
+  return ValueKind::kDate;
+}
+
 bool shown_as_hex(const TableFacts& facts, char type) {
-  const std::string known = facts.foxpro() ? "CNFDLMIYTBV0" : "CNFDLM";
-  return known.find(type) == std::string::npos;
+  const std::string_view known = facts.foxpro() ? "CNFDLMIYTBV0" : "CNFDLM";
+  return known.find(type) == std::string_view::npos;
 }
 
 bool memo_errors_seen() { return g_memo_errors; }
+
+ValueKind stored_value(const TableFacts& facts, const TableField& field, std::string_view bytes, std::string& text) {
+  if (shown_as_hex(facts, field.type)) return hexadecimal(bytes, text);
+  const bool eight = bytes.size() == 8;
+  switch (field.type) {
+    case 'N':
+    case 'F':
+      return decimal_value(bytes, text);
+    case 'D':
+      return date_value(bytes, text);
+    case 'L':
+      return logical(bytes, text);
+    case 'I':
+      return bytes.size() == 4 ? integer(bytes, text) : hexadecimal(bytes, text);
+    case 'Y':
+      return eight ? currency(bytes, text) : hexadecimal(bytes, text);
+    case 'T':
+      return eight ? date_time(bytes, text) : hexadecimal(bytes, text);
+    case 'B':
+      return eight ? binary_double(bytes, text) : hexadecimal(bytes, text);
+    default:
+      return hexadecimal(bytes, text);
+  }
+}
 
 Value field_value(const TableFacts& facts, const TableField& field, std::string_view record) {
   std::string_view bytes = record.substr(std::min(record.size(), static_cast<size_t>(field.offset)),
                                          static_cast<size_t>(field.length));
   if (null_flag(facts, field.null_bit, record)) return {};
-  if (shown_as_hex(facts, field.type)) return hexadecimal(bytes);
+  if (shown_as_hex(facts, field.type)) return stored(facts, field, bytes);
   switch (field.type) {
-    case 'N':
-    case 'F':
-      return decimal_number(bytes);
-    case 'D':
-      return iso_date(bytes);
-    case 'L':
-      return logical(bytes);
     case 'M':
       return memo(facts, field);
-    case 'I':
-      return bytes.size() == 4 ? number(std::to_string(static_cast<int32_t>(little_endian(bytes))))
-                               : hexadecimal(bytes);
-    case 'Y':
-      return bytes.size() == 8 ? currency(bytes) : hexadecimal(bytes);
-    case 'T':
-      return bytes.size() == 8 ? date_time(bytes) : hexadecimal(bytes);
-    case 'B':
-      return bytes.size() == 8 ? binary_double(bytes) : hexadecimal(bytes);
     case 'V':
       if (null_flag(facts, field.varlength_bit, record) && !bytes.empty()) {
         bytes = bytes.substr(0, std::min<size_t>(static_cast<unsigned char>(bytes.back()), bytes.size() - 1));
       }
       return {ValueKind::kText, decode(trimmed(bytes, false), facts.page)};
-    case '0':
-      return hexadecimal(bytes);
-    default:
+    case 'C':
       return {ValueKind::kText, decode(trimmed(bytes, false), facts.page)};
+    default:
+      return stored(facts, field, bytes);
   }
 }
 

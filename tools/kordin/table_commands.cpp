@@ -1,7 +1,9 @@
-// kordin info FILE and kordin list FILE: what the header says, and the records walked through
-// the engine in natural or index order, those the filter and the condition let pass, for
-// people or as CSV, TSV or JSON.
+// kordin info FILE and kordin list FILE: what the header says, and the records read in batches
+// through the bulk read in natural or index order, those the filter and the condition let
+// pass, for people or as CSV, TSV or JSON.
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,22 +57,73 @@ bool passes(const std::string& where) {
   return where.empty() || (KDEVALLOGICAL(where.c_str(), logical) && logical[1] == 'T');
 }
 
-// Walks the records in order and writes those that pass; false when a step failed.
+using Batch = std::unique_ptr<kordin_bulk_batch, void (*)(kordin_bulk_batch*)>;
+
+// Records from the current one on, as many as `rows`; null after an error.
+Batch read_batch(const TableFacts& facts, int32_t rows) {
+  const int32_t code_page = facts.page ? facts.page->number : KORDIN_BULK_TABLE_CODE_PAGE;
+  return Batch(kordin_bulk_read(rows, code_page, kListFlags), kordin_bulk_free);
+}
+
+// A memo the batch could not read is null; read again through the engine, it says why (the
+// error printed once, the exit code noted). The table is put back where the batch left it.
+void report_memo_errors(const TableFacts& facts, const kordin_bulk_batch& batch,
+                        const std::vector<const TableField*>& columns) {
+  if (batch.memo_errors == 0) return;
+  const int32_t next = batch.at_end ? 0 : KDRECNO();
+  std::string record(static_cast<size_t>(KDRECSIZE()), ' ');
+  for (int32_t row = 0; row < batch.rows; ++row) {
+    for (const TableField* field : columns) {
+      const kordin_bulk_column& column = batch.columns[field - facts.fields.data()];
+      if (field->type != 'M' || column.nulls[row] != KORDIN_BULK_INVALID || !KDGO(batch.recnos[row])) continue;
+      KDRECORD(record.data());
+      field_value(facts, *field, record);
+    }
+  }
+  if (next != 0) KDGO(next);
+}
+
+// The records one by one where a condition is tested where each stands, the record then read
+// alone; false when a step failed.
+bool walk_testing(const TableFacts& facts, const std::string& where, bool no_deleted, RecordWriter& writer,
+                  const std::vector<const TableField*>& columns) {
+  while (!KDEOF()) {
+    if (!passes(where)) {
+      if (!KDSKIP(1)) return false;
+      continue;
+    }
+    const Batch batch = read_batch(facts, 1);
+    if (!batch) return false;
+    report_memo_errors(facts, *batch, columns);
+    writer.rows(*batch, no_deleted);
+  }
+  return true;
+}
+
+// The records in batches; false when a read failed.
+bool walk_in_batches(const TableFacts& facts, bool no_deleted, RecordWriter& writer,
+                     const std::vector<const TableField*>& columns) {
+  // Memo texts come inline, each as long as it is: fewer rows a batch then hold memory down.
+  constexpr int32_t kBatchRows = 8192, kBatchRowsWithMemos = 256;
+  const bool memos = std::any_of(columns.begin(), columns.end(), [](const TableField* f) { return f->type == 'M'; });
+  for (;;) {
+    const Batch batch = read_batch(facts, memos ? kBatchRowsWithMemos : kBatchRows);
+    if (!batch) return false;
+    report_memo_errors(facts, *batch, columns);
+    writer.rows(*batch, no_deleted);
+    if (batch->at_end) return true;
+  }
+}
+
+// Reads the records in order and writes those that pass; false when a read failed.
 bool walk(const TableFacts& facts, const Invocation& invocation, RecordWriter& writer,
           const std::vector<const TableField*>& columns) {
   const std::string where = encode(invocation.value("where"), facts.page);
   const bool no_deleted = invocation.has("no-deleted");
-  std::string record(static_cast<size_t>(KDRECSIZE()), ' ');
-  bool walked = KDTOP() != 0 || KDEOF() != 0;  // 0 without EOF: the first read failed
-  for (; walked && !KDEOF(); walked = KDSKIP(1) != 0) {
-    if (!KDRECORD(record.data())) return false;
-    const bool deleted = record[0] == '*';
-    if ((deleted && no_deleted) || !passes(where)) continue;
-    std::vector<Value> values;
-    for (const TableField* field : columns) values.push_back(field_value(facts, *field, record));
-    writer.row(KDRECNO(), deleted, values);
-  }
-  return walked;
+  if (!KDTOP() && !KDEOF()) return false;  // the first read failed
+  if (KDEOF()) return true;
+  if (!where.empty()) return walk_testing(facts, where, no_deleted, writer, columns);
+  return walk_in_batches(facts, no_deleted, writer, columns);
 }
 
 }  // namespace
@@ -107,7 +160,7 @@ int run_list(const Invocation& invocation) {
   for (const TableField& field : facts.fields) {
     if (!field.system()) columns.push_back(&field);
   }
-  const std::unique_ptr<RecordWriter> writer = make_writer(format, columns, invocation.has("recno"));
+  const std::unique_ptr<RecordWriter> writer = make_writer(format, facts, columns, invocation.has("recno"));
   const bool walked = walk(facts, invocation, *writer, columns);
   writer->finish();
   KDCLOSEALL();
