@@ -302,7 +302,7 @@ double build_floor_ms() {
       const bool written = write_pages(entries, "floor.pages");
       measure.stop();
       const double ms = measure.nanoseconds_per(1) / 1e6;
-      if (written && entries.size() == kRecords && (best < 0 || ms < best)) best = ms;
+      if (written && entries.size() == static_cast<size_t>(kRecords) && (best < 0 || ms < best)) best = ms;
     }
     fs::remove("floor.pages");
     return best;

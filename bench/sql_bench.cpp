@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -151,8 +152,10 @@ int main() {
                                    kRecords, [&](int i, char* record) {
                                      std::snprintf(record, kKeyLength + 1, "K%011d", i);
                                      std::snprintf(record + kKeyLength, 13, "%12.2f", (i % 100000) / 100.0);
-                                     std::snprintf(record + kKeyLength + 12, 9, "%04d%02d%02d", 1950 + i % 70,
-                                                   1 + i % 12, 1 + i % 28);
+                                     char born[16];
+                                     std::snprintf(born, sizeof born, "%04d%02d%02d", 1950 + i % 70, 1 + i % 12,
+                                                   1 + i % 28);
+                                     std::memcpy(record + kKeyLength + 12, born, 8);
                                    });
   KDSETERRORMETHOD(1);
   KDSETMETERS(0);
