@@ -1,5 +1,5 @@
 // A write or an append that cannot have the index lock, held by another program for the whole
-// retry time, fails whole: the table and its index stay as they were, and once the other
+// retry time, fails whole: the table and its indexes stay as they were, and once the other
 // program lets go the same write goes through.
 #include <filesystem>
 #include <fstream>
@@ -63,23 +63,29 @@ class BusyIndexWriteTest : public IndexTest, public ::testing::WithParamInterfac
 
 struct BusyWrite {
   const char* what;
+  int16_t record_locks;           // KDSETLOCKS: 1 locks the record read, 0 nothing
   std::function<void()> prepare;  // the buffer changes the write will put on disk
   std::function<int16_t()> write;
-  const char* name;               // the key the write gives its record
-  int32_t record;                 // the record that holds it afterwards
+  int32_t record;                 // the record written
+  const char* name;               // a key that finds, first of its kind,
+  int32_t found;                  // this record afterwards
 };
 
 TEST_P(BusyIndexWriteTest, AWriteThatCannotHaveTheIndexLockChangesNothing) {
   const std::vector<BusyWrite> writes = {
-      {"a key change", [] { KDGO(5); KDREPLSTRING("NAME", "Z005"); },
-       [] { return KDWRITE(); }, "Z005", 5},
-      {"a field beside the key", [] { KDGO(6); KDREPLSTRING("CODE", "NEW"); },
-       [] { return KDWRITE(); }, "K006", 6},
-      {"an append", [] {}, [] { return KDAPPENDBLANK(); }, " ", 21},
+      {"a key change", 0, [] { KDGO(5); KDREPLSTRING("NAME", "Z005"); },
+       [] { return KDWRITE(); }, 5, "Z005", 5},
+      {"a field beside the key", 0, [] { KDGO(6); KDREPLSTRING("CODE", "NEW"); },
+       [] { return KDWRITE(); }, 6, "K006", 6},
+      {"an append", 0, [] {}, [] { return KDAPPENDBLANK(); }, 21, " ", 21},
+      {"a key change of a record locked by its read", 1,
+       [] { KDGO(7); KDREPLSTRING("NAME", "Z007"); }, [] { return KDWRITE(); }, 7, "Z007", 7},
+      {"an append in lock mode 1", 1, [] { KDGO(8); },
+       [] { return KDAPPENDBLANK(); }, 22, " ", 21},
   };
   for (const BusyWrite& w : writes) {
     KDLOCKRETRY(0, 0);  // no question: the busy lock is reported as 610
-    KDSETLOCKS(0);
+    KDSETLOCKS(w.record_locks);
     w.prepare();
     const std::string table_before = bytes_of(table());
     const std::string names_before = bytes_of(ntx());
@@ -99,10 +105,10 @@ TEST_P(BusyIndexWriteTest, AWriteThatCannotHaveTheIndexLockChangesNothing) {
     EXPECT_EQ(KDRECNO(), w.record) << w.what;
     EXPECT_EQ(KDUNLOCK(), -1) << w.what;
     EXPECT_EQ(KDSEEK(w.name), -1) << w.what;
-    EXPECT_EQ(KDRECNO(), w.record) << w.what;
+    EXPECT_EQ(KDRECNO(), w.found) << w.what;
     EXPECT_EQ(KDTESTNTX(1), -1) << w.what << ": the index of names agrees with the table";
     EXPECT_EQ(KDTESTNTX(2), -1) << w.what << ": the index of codes agrees with the table";
-    KDSELECTNTX(1);  // the test selects the index it tests
+    KDSELECTNTX(1);  // the index test made the index it tested the controlling one
     EXPECT_EQ(errors(), std::vector<int>{}) << w.what;
   }
 }
