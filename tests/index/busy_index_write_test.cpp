@@ -63,7 +63,6 @@ class BusyIndexWriteTest : public IndexTest, public ::testing::WithParamInterfac
 
 struct BusyWrite {
   const char* what;
-  int16_t record_locks;           // KDSETLOCKS: 1 locks the record read, 0 nothing
   std::function<void()> prepare;  // the buffer changes the write will put on disk
   std::function<int16_t()> write;
   int32_t record;                 // the record written
@@ -73,19 +72,20 @@ struct BusyWrite {
 
 TEST_P(BusyIndexWriteTest, AWriteThatCannotHaveTheIndexLockChangesNothing) {
   const std::vector<BusyWrite> writes = {
-      {"a key change", 0, [] { KDGO(5); KDREPLSTRING("NAME", "Z005"); },
+      {"a key change", [] { KDGO(5); KDREPLSTRING("NAME", "Z005"); },
        [] { return KDWRITE(); }, 5, "Z005", 5},
-      {"a field beside the key", 0, [] { KDGO(6); KDREPLSTRING("CODE", "NEW"); },
+      {"a field beside the key", [] { KDGO(6); KDREPLSTRING("CODE", "NEW"); },
        [] { return KDWRITE(); }, 6, "K006", 6},
-      {"an append", 0, [] {}, [] { return KDAPPENDBLANK(); }, 21, " ", 21},
-      {"a key change of a record locked by its read", 1,
-       [] { KDGO(7); KDREPLSTRING("NAME", "Z007"); }, [] { return KDWRITE(); }, 7, "Z007", 7},
-      {"an append in lock mode 1", 1, [] { KDGO(8); },
+      {"an append", [] {}, [] { return KDAPPENDBLANK(); }, 21, " ", 21},
+      {"a key change of a record locked beforehand",
+       [] { KDGO(7); KDLOCKRECORD(); KDREPLSTRING("NAME", "Z007"); },
+       [] { return KDWRITE(); }, 7, "Z007", 7},
+      {"an append while a record is locked", [] { KDGO(8); KDLOCKRECORD(); },
        [] { return KDAPPENDBLANK(); }, 22, " ", 21},
   };
   for (const BusyWrite& w : writes) {
     KDLOCKRETRY(0, 0);  // no question: the busy lock is reported as 610
-    KDSETLOCKS(w.record_locks);
+    KDSETLOCKS(0);
     w.prepare();
     const std::string table_before = bytes_of(table());
     const std::string names_before = bytes_of(ntx());
