@@ -44,7 +44,8 @@ if [ $stress_status -ne 0 ]; then
     failed=1
   else
     # Known fault, not yet mended: on a loaded machine a lock of the volume can stay busy for
-    # the whole retry time, and a write that fails so leaves its index behind its record.
+    # the whole retry time, and wrong answers have followed such waits; their cause is not yet
+    # found (a write refused its index lock changes nothing: busy_index_write_test.cpp).
     # Wrong answers without such a wait still fail the test.
     echo "KNOWN FAULT: a lock stayed busy for the whole retry time on the GlusterFS volume;"
     echo "the stress's wrong answers after it are not counted (see README, network file systems)"
