@@ -28,6 +28,9 @@ using namespace kordin::bulk;
 
 namespace {
 
+// Records read through navigation are read again and decoded this many bytes of them at a time.
+constexpr size_t kGatheredBytes = 1 << 20;
+
 // Reads take no record lock while the batch is read: lock mode 2 for its moves.
 class LockModeTwo {
  public:
@@ -62,16 +65,28 @@ std::string_view stored_record(WorkArea& area, std::string& copy) {
   return copy;
 }
 
-// Any order, any filter: record by record through navigation, each record read again from the
-// file (navigation reads it without a lock too, or took it from what it read moments ago).
+// Any order, any filter: record by record through navigation, a chunk of records at a time
+// read again from the file (navigation reads them without a lock too, or took them from what
+// it read moments ago) before they are decoded.
 bool read_in_view(WorkArea& area, int32_t max_rows, BatchBuilder& batch) {
   const bool settle = may_be_written_meanwhile(area);
-  std::string copy, settled;
+  const auto length = static_cast<size_t>(area.record_length);
+  const size_t chunk = std::max<size_t>(1, kGatheredBytes / length);
+  std::string copy, again;
+  GatheredRecords gathered;
   while (batch.rows() < static_cast<size_t>(max_rows) && !area.eof) {
-    std::string_view record = stored_record(area, copy);
-    if (settle && !settle_record(area, area.record_number, record, settled)) return false;
-    batch.add(record, area.record_number);
-    if (!step(area)) return false;
+    gathered.numbers.clear();
+    gathered.bytes.clear();
+    while (gathered.numbers.size() < chunk && batch.rows() + gathered.numbers.size() < static_cast<size_t>(max_rows) &&
+           !area.eof) {
+      gathered.bytes.append(stored_record(area, copy));
+      gathered.numbers.push_back(area.record_number);
+      if (!step(area)) return false;
+    }
+    if (settle && !settle_gathered(area, gathered, again)) return false;
+    for (size_t i = 0; i < gathered.numbers.size(); ++i) {
+      batch.add(std::string_view(gathered.bytes).substr(i * length, length), gathered.numbers[i]);
+    }
   }
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
+#include "engine/large_io.h"
 #include "engine/locks.h"
 #include "engine/record_io.h"
 #include "platform/kernel/byte_locks.h"
@@ -25,6 +26,9 @@ namespace {
 // locked then, or already whole in the second read (which then differs). A record locked
 // counts as whole only when two reads this far apart agree.
 constexpr auto kLockedPause = std::chrono::microseconds(500);
+
+// Gathered records this close share one read again; those farther apart are read each alone.
+constexpr int32_t kNearGap = 16;
 
 // Reads `records` records from `first` on into `into`: the bytes read, or -1 after an error.
 int64_t read_records(WorkArea& area, int32_t first, size_t records, char* into) {
@@ -102,18 +106,40 @@ int64_t settle_block(WorkArea& area, int32_t first, size_t records, std::string&
   return static_cast<int64_t>(records);
 }
 
-bool settle_record(WorkArea& area, int32_t number, std::string_view& record, std::string& settled) {
-  const bool locked = held_by_another(area, number, 1);
-  settled.resize(record.size());
-  const int64_t got = read_records(area, number, 1, settled.data());
-  if (got < 0) return false;
-  if (static_cast<size_t>(got) < record.size()) {
-    report_error(kErrFileRead, area.file_name);
-    return false;
+bool settle_gathered(WorkArea& area, GatheredRecords& gathered, std::string& again) {
+  const auto length = static_cast<size_t>(area.record_length);
+  const auto per_read = static_cast<int64_t>(std::max<size_t>(1, kFilePiece / length));
+  std::vector<size_t> order(gathered.numbers.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return gathered.numbers[x] < gathered.numbers[y]; });
+  std::string record;
+  for (size_t k = 0; k < order.size();) {
+    // One read for the records from this one on that lie close together.
+    const int32_t first = gathered.numbers[order[k]];
+    size_t end = k + 1;
+    while (end < order.size() && gathered.numbers[order[end]] - gathered.numbers[order[end - 1]] <= kNearGap &&
+           gathered.numbers[order[end]] - first < per_read) {
+      ++end;
+    }
+    const auto count = static_cast<size_t>(gathered.numbers[order[end - 1]] - first + 1);
+    const std::vector<bool> held = records_held(area, first, count);
+    again.resize(std::max(again.size(), count * length));
+    const int64_t got = read_records(area, first, count, again.data());
+    if (got < 0) return false;
+    for (; k < end; ++k) {
+      const auto at = static_cast<size_t>(gathered.numbers[order[k]] - first);
+      char* seen = gathered.bytes.data() + order[k] * length;
+      if (static_cast<size_t>(got) < (at + 1) * length) {  // cut meanwhile: no record to read whole
+        report_error(kErrFileRead, area.file_name);
+        return false;
+      }
+      const bool locked = !held.empty() && held[at];
+      if (!locked && std::memcmp(seen, again.data() + at * length, length) == 0) continue;
+      record.assign(again.data() + at * length, length);
+      if (!read_until_alike(area, first + static_cast<int32_t>(at), record, locked)) return false;
+      std::memcpy(seen, record.data(), length);
+    }
   }
-  if (settled == record && !locked) return true;
-  if (!read_until_alike(area, number, settled, locked)) return false;
-  record = settled;
   return true;
 }
 

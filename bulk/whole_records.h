@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/work_area.h"
 
@@ -28,9 +29,15 @@ bool may_be_written_meanwhile(const engine::WorkArea& area);
 // (reported).
 int64_t settle_block(engine::WorkArea& area, int32_t first, size_t records, std::string& block, std::string& again);
 
-// Record `number`, `record` its bytes as read before: reads it again and leaves in `record` the
-// bytes as two reads in a row agree on them (kept in `settled` when they are not the first
-// read's). False after an error (reported).
-bool settle_record(engine::WorkArea& area, int32_t number, std::string_view& record, std::string& settled);
+// Records read through navigation (any order, any filter), their bytes as read, one after
+// another.
+struct GatheredRecords {
+  std::vector<int32_t> numbers;
+  std::string bytes;
+};
+
+// Reads the gathered records again, records near each other in one read, and puts in
+// `gathered` each record as two reads in a row agree on it. False after an error (reported).
+bool settle_gathered(engine::WorkArea& area, GatheredRecords& gathered, std::string& again);
 
 }  // namespace kordin::bulk
