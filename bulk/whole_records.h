@@ -2,8 +2,9 @@
 // write of the same bytes: the file system copies the pages of a read and of a write one after
 // the other, and a buffered read does not wait for a write in progress, so a record caught while
 // it is written (most often one across a page boundary) can come back part new and part old.
-// So what was read is read again and compared; a record that reads differently is read until
-// two reads in a row agree. A table opened exclusively has no other writer and is read once.
+// So what was read is read again and compared; a record that reads differently, or that
+// another program holds locked (whose write may be held up half done), is read until two reads
+// in a row agree. A table opened exclusively has no other writer and is read once.
 #pragma once
 
 #include <cstddef>
