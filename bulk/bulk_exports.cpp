@@ -9,6 +9,7 @@
 #include "bulk/column_plan.h"
 #include "bulk/driver_code_pages.h"
 #include "bulk/text_decoder.h"
+#include "bulk/whole_records.h"
 #include "engine/engine_state.h"
 #include "engine/error_numbers.h"
 #include "engine/errors.h"
@@ -26,6 +27,9 @@ using namespace kordin::engine;
 using namespace kordin::bulk;
 
 namespace {
+
+// Records read through navigation are read again and decoded this many bytes of them at a time.
+constexpr size_t kGatheredBytes = 1 << 20;
 
 // Reads take no record lock while the batch is read: lock mode 2 for its moves.
 class LockModeTwo {
@@ -61,12 +65,28 @@ std::string_view stored_record(WorkArea& area, std::string& copy) {
   return copy;
 }
 
-// Any order, any filter: record by record through navigation.
+// Any order, any filter: record by record through navigation, a chunk of records at a time
+// read again from the file (navigation reads them without a lock too, or took them from what
+// it read moments ago) before they are decoded.
 bool read_in_view(WorkArea& area, int32_t max_rows, BatchBuilder& batch) {
-  std::string copy;
+  const bool settle = may_be_written_meanwhile(area);
+  const auto length = static_cast<size_t>(area.record_length);
+  const size_t chunk = std::max<size_t>(1, kGatheredBytes / length);
+  std::string copy, again;
+  GatheredRecords gathered;
   while (batch.rows() < static_cast<size_t>(max_rows) && !area.eof) {
-    batch.add(stored_record(area, copy), area.record_number);
-    if (!step(area)) return false;
+    gathered.numbers.clear();
+    gathered.bytes.clear();
+    while (gathered.numbers.size() < chunk && batch.rows() + gathered.numbers.size() < static_cast<size_t>(max_rows) &&
+           !area.eof) {
+      gathered.bytes.append(stored_record(area, copy));
+      gathered.numbers.push_back(area.record_number);
+      if (!step(area)) return false;
+    }
+    if (settle && !settle_gathered(area, gathered, again)) return false;
+    for (size_t i = 0; i < gathered.numbers.size(); ++i) {
+      batch.add(std::string_view(gathered.bytes).substr(i * length, length), gathered.numbers[i]);
+    }
   }
   return true;
 }
@@ -79,7 +99,8 @@ bool read_natural(WorkArea& area, int32_t max_rows, BatchBuilder& batch) {
   const auto length = static_cast<size_t>(area.record_length);
   const int32_t first = area.record_number;
   const int32_t last = static_cast<int32_t>(std::min<int64_t>(count, static_cast<int64_t>(first) + max_rows - 1));
-  std::string block(std::max<size_t>(1, kFilePiece / length) * length, '\0');
+  const bool settle = may_be_written_meanwhile(area);
+  std::string block(std::max<size_t>(1, kFilePiece / length) * length, '\0'), again;
   int32_t next = first;
   while (next <= last) {
     const size_t wanted = std::min<size_t>(block.size() / length, static_cast<size_t>(last - next + 1)) * length;
@@ -89,9 +110,11 @@ bool read_natural(WorkArea& area, int32_t max_rows, BatchBuilder& batch) {
       report_error(kErrFileRead, area.file_name);
       return false;
     }
-    const size_t records = got / length;
-    for (size_t i = 0; i < records; ++i) batch.add(std::string_view(block).substr(i * length, length), next++);
-    if (got < wanted) break;  // the file was cut meanwhile
+    int64_t records = got / length;
+    if (settle) records = settle_block(area, next, static_cast<size_t>(records), block, again);
+    if (records < 0) return false;
+    for (int64_t i = 0; i < records; ++i) batch.add(std::string_view(block).substr(i * length, length), next++);
+    if (static_cast<size_t>(records) * length < wanted) break;  // the file was cut meanwhile
   }
   if (next == first) return true;
   if (go_to_record(area, next - 1) != kMoved) return false;

@@ -8,8 +8,9 @@
  * and compared, a record that reads differently (or that another program holds locked, as it
  * does while writing) is read until two reads agree, and one that never settles ends the read
  * with 610. A table opened exclusively is read once. In natural order without a filter it reads
- * as many whole records as one read takes (64 KB). Afterwards the table stands on the record after the last one read (at
- * the end when the batch reached it), so the next call goes on from there.
+ * as many whole records as one read takes (64 KB). Afterwards the table stands on the record
+ * after the last one read (at the end when the batch reached it), so the next call goes on from
+ * there.
  *
  * Values:
  *   C, and V of Visual FoxPro   text: UTF-8 from the table's code page, trailing blanks and

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "batch_rows.h"
 #include "command.h"
 #include "exit_codes.h"
 #include "export_schema.h"
@@ -21,7 +20,6 @@ namespace kordin_tool {
 namespace {
 
 constexpr int32_t kDefaultBatch = 10000;
-constexpr int kReadAttempts = 100;
 
 struct ExportRun {
   const TableFacts& facts;
@@ -30,7 +28,7 @@ struct ExportRun {
   bool with_deleted;
   int32_t batch_rows;
   bool progress;
-  int16_t area, check_area;  // the table's work area, and a second one to read it again (0: none)
+  int16_t area;  // the table's work area
   int32_t code_page;
   bool memos;
   int64_t written = 0;
@@ -77,36 +75,18 @@ void report_untyped(ExportRun& run, const kordin_bulk_batch& batch, const std::v
   }
 }
 
-// The records from `first` on, read twice (the second time in the checking work area, when
-// the table could be opened again): the rows both reads agree on are kept, and `next` is
-// where the next batch starts (0 at the end). Null after an error.
-kordin_bulk_batch* read_whole_rows(ExportRun& run, int32_t first, int32_t& next, std::vector<bool>& keep) {
-  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-    KDSELECTDBF(run.area);
-    if (!KDGO(first)) return nullptr;
-    kordin_bulk_batch* batch = kordin_bulk_read(run.batch_rows, run.code_page, run.memos ? KORDIN_BULK_MEMOS : 0u);
-    if (!batch) return nullptr;
-    next = batch->at_end || batch->rows == 0 ? 0 : KDRECNO();
-    int32_t alike = batch->rows;
-    if (run.check_area != 0 && batch->rows > 0) {
-      KDSELECTDBF(run.check_area);
-      KDGO(first);
-      kordin_bulk_batch* again = kordin_bulk_read(batch->rows, run.code_page, run.memos ? KORDIN_BULK_MEMOS : 0u);
-      alike = again ? rows_alike(*batch, *again) : 0;
-      kordin_bulk_free(again);
-      KDSELECTDBF(run.area);
-    }
-    if (alike == 0 && batch->rows > 0) {
-      kordin_bulk_free(batch);  // the first record changed between the reads: once more
-      continue;
-    }
-    if (alike < batch->rows) next = batch->recnos[alike];
-    keep.assign(static_cast<size_t>(batch->rows), false);
-    for (int32_t row = 0; row < alike; ++row) keep[static_cast<size_t>(row)] = run.with_deleted || !batch->deleted[row];
-    return batch;
-  }
-  std::fprintf(stderr, "kordin: record %d is written over and over while it is read\n", first);
-  return nullptr;
+// The records from `first` on (the bulk read gives each row whole, as one write left it), with
+// the rows to copy in `keep`, and `next` where the next batch starts (0 at the end). Null after
+// an error.
+kordin_bulk_batch* read_rows(ExportRun& run, int32_t first, int32_t& next, std::vector<bool>& keep) {
+  KDSELECTDBF(run.area);
+  if (!KDGO(first)) return nullptr;
+  kordin_bulk_batch* batch = kordin_bulk_read(run.batch_rows, run.code_page, run.memos ? KORDIN_BULK_MEMOS : 0u);
+  if (!batch) return nullptr;
+  next = batch->at_end || batch->rows == 0 ? 0 : KDRECNO();
+  keep.assign(static_cast<size_t>(batch->rows), false);
+  for (int32_t row = 0; row < batch->rows; ++row) keep[static_cast<size_t>(row)] = run.with_deleted || !batch->deleted[row];
+  return batch;
 }
 
 bool copy_records(ExportRun& run, std::string& error) {
@@ -114,7 +94,7 @@ bool copy_records(ExportRun& run, std::string& error) {
   for (int32_t first = total > 0 ? 1 : 0; first != 0;) {
     std::vector<bool> keep;
     int32_t next = 0;
-    kordin_bulk_batch* batch = read_whole_rows(run, first, next, keep);
+    kordin_bulk_batch* batch = read_rows(run, first, next, keep);
     if (!batch) return false;
     report_untyped(run, *batch, keep);
     const bool written = run.target.write(*batch, keep, run.with_deleted, error);
@@ -166,15 +146,9 @@ int run_export(const Invocation& invocation) {
   }
   bool memos = false;
   for (const ExportColumn& column : columns) memos = memos || column.type == 'M';
-  // A second work area of the table, whose reads check the first's; none where the table cannot
-  // be opened again (a file we may not write), and then each batch is read once. It is
-  // writable, so reads take no record lock only in lock mode 2.
   KDSETLOCKS(0);
   const int16_t area = KDDBFCURRENT();
-  const int16_t check_area = KDUSEDBFAGAIN(file.c_str());
-  char ignored[96];
-  if (!check_area) KDERRSTRING(ignored);
-  ExportRun run{facts, *target, columns, with_deleted, batch_rows, isatty(STDERR_FILENO) != 0, area, check_area,
+  ExportRun run{facts, *target, columns, with_deleted, batch_rows, isatty(STDERR_FILENO) != 0, area,
                 facts.page ? facts.page->number : KORDIN_BULK_TABLE_CODE_PAGE, memos};
   if (!copy_records(run, error)) {
     if (!print_engine_error()) {

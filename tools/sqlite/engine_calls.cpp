@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "kordin.h"
-#include "settled_read.h"
 
 namespace kordin_sqlite {
 
@@ -100,7 +99,7 @@ bool TableLink::open_areas(std::string& error) {
     take_engine_error();
     return open_area(main_, false, error);
   }
-  return open_area(check_, true, error);
+  return true;
 }
 
 bool TableLink::open_area(Area& area, bool again, std::string& error) {
@@ -132,9 +131,7 @@ bool TableLink::area_is_ours(const Area& area) {
 }
 
 TableLink::~TableLink() {
-  for (const Area* area : {&check_, &main_}) {
-    if (area_is_ours(*area)) KDCLOSE();
-  }
+  if (area_is_ours(main_)) KDCLOSE();
   take_engine_error();
 }
 
@@ -145,10 +142,8 @@ bool TableLink::select(int16_t order) { return select_area(main_, order); }
 bool TableLink::select_area(const Area& area, int16_t order) {
   if (!area_is_ours(area)) {
     take_engine_error();
-    for (const Area* open : {&check_, &main_}) {
-      if (area_is_ours(*open)) KDCLOSE();
-    }
-    check_ = main_ = Area{};
+    if (area_is_ours(main_)) KDCLOSE();
+    main_ = Area{};
     std::string ignored;
     if (!open_areas(ignored)) return false;
     if (!KDSELECTDBF(area.number)) return false;
@@ -167,40 +162,14 @@ kordin_bulk_batch* TableLink::read(int32_t from, int32_t rows, bool memos) {
   return kordin_bulk_read(rows, code_page_argument_, memos ? KORDIN_BULK_MEMOS : 0u);
 }
 
-int16_t TableLink::current_order() {
-  const int16_t number = KDNTXCURRENT();
-  for (size_t i = 0; i < main_.indexes.size(); ++i) {
-    if (main_.indexes[i] == number) return static_cast<int16_t>(i + 1);
-  }
-  return 0;
-}
-
 int32_t TableLink::position() { return KDEOF() ? 0 : KDRECNO(); }
 
-TableLink::Settled TableLink::read_settled(int32_t from, int32_t rows, bool memos) {
-  const int16_t order = KDNTXCURRENT() == 0 ? 0 : current_order();
+TableLink::BatchRead TableLink::read_batch(int32_t from, int32_t rows, bool memos) {
   const int32_t start = from > 0 ? from : position();
-  if (start == 0) return {kordin_bulk_read(1, code_page_argument_, 0), 0, 0};  // at the end: no rows
-  for (int attempt = 0; attempt < kSettleAttempts; ++attempt) {
-    kordin_bulk_batch* first = read(start, rows, memos);
-    if (!first || first->rows == 0) return {first, 0, 0};
-    const int32_t after = first->at_end ? 0 : position();
-    if (check_.number == 0) return {first, first->rows, after};  // read-only: one work area
-    kordin_bulk_batch* second = select_area(check_, order) ? read(start, first->rows, memos) : nullptr;
-    select_area(main_, order);
-    if (!second) {
-      kordin_bulk_free(first);
-      return {};
-    }
-    const int32_t alike = rows_alike(*first, *second);
-    kordin_bulk_free(second);
-    if (alike == first->rows) return {first, alike, after};
-    if (alike > 0) return {first, alike, first->recnos[alike]};
-    kordin_bulk_free(first);  // the first record changed between the reads: once more
-    select_area(main_, order);
-  }
-  KDERROR(kErrorBusy, "");  // a record written over and over while it is read
-  return {};
+  if (start == 0) return {kordin_bulk_read(1, code_page_argument_, 0), 0};  // at the end: no rows
+  kordin_bulk_batch* batch = read(start, rows, memos);
+  if (!batch || batch->rows == 0) return {batch, 0};
+  return {batch, batch->at_end ? 0 : position()};
 }
 
 int32_t TableLink::seek_first_not_less(const std::string& key) {

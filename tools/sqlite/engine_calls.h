@@ -66,14 +66,13 @@ class TableLink {
   // Makes the table current in `order` (0 natural order, n the n-th index named); false when
   // it could not be opened again (see open_area).
   bool select(int16_t order);
-  // The records from `from` on (0: where the table stands) in the current order, decoded,
-  // each read twice alike (see settled_read.h); the batch is null after an error.
-  struct Settled {
+  // The records from `from` on (0: where the table stands) in the current order, decoded (the
+  // bulk read gives each row whole, as one write left it); the batch is null after an error.
+  struct BatchRead {
     kordin_bulk_batch* batch = nullptr;
-    int32_t rows = 0;     // the leading rows of the batch both reads agree on
-    int32_t resume = 0;   // the record the next read starts at; 0 at the end
+    int32_t resume = 0;  // the record the next read starts at; 0 at the end
   };
-  Settled read_settled(int32_t from, int32_t rows, bool memos);
+  BatchRead read_batch(int32_t from, int32_t rows, bool memos);
   // Soft seek in the selected index: the record of the first key not less than `key`, or 0
   // past the end.
   int32_t seek_first_not_less(const std::string& key);
@@ -85,10 +84,8 @@ class TableLink {
     int16_t number = 0;
     std::vector<int16_t> indexes;
   };
-  // Opens the table in work areas of its own (KDUSEDBFAGAIN: never the host's own opening of
-  // the same file): one to read and write, and one whose reads check the first's (each work
-  // area keeps copies of what it read, so a second read in the same one could be a copy). A
-  // table that cannot be written opens read-only, in one work area. False with `error`.
+  // Opens the table in a work area of its own (KDUSEDBFAGAIN: never the host's own opening of
+  // the same file), read-only when it cannot be written. False with `error`.
   bool open_areas(std::string& error);
   bool open_area(Area& area, bool again, std::string& error);
   // True while the work area still holds this table: a host's own KDUSEDBF of the same file
@@ -98,12 +95,10 @@ class TableLink {
   kordin_bulk_batch* read(int32_t from, int32_t rows, bool memos);
   // The record number the next read starts at, 0 at the end.
   int32_t position();
-  // The order of the main work area: 0 natural, n the n-th index named.
-  int16_t current_order();
 
   OpenRequest request_;
   std::string full_name_;  // as the engine names the open table
-  Area main_, check_;
+  Area main_;
   bool writable_ = false;
   int code_page_argument_ = KORDIN_BULK_TABLE_CODE_PAGE;
   const CodePage* page_ = nullptr;

@@ -18,7 +18,6 @@ constexpr int32_t kFirstIndexBatch = 16;
 struct Cursor {
   sqlite3_vtab_cursor base{};  // first: SQLite sees this struct as its own
   kordin_bulk_batch* batch = nullptr;
-  int32_t rows = 0;           // the rows of the batch shown (see settled_read.h)
   int32_t row = 0;
   int16_t order = 0;          // 0 record order, n the n-th index named
   int32_t resume = 0;         // where the next batch starts
@@ -32,7 +31,7 @@ struct Cursor {
   void reset() {
     kordin_bulk_free(batch);
     batch = nullptr;
-    rows = row = 0, order = 0, resume = 0, stop = 0, batch_rows = kScanBatch;
+    row = 0, order = 0, resume = 0, stop = 0, batch_rows = kScanBatch;
     memos = single = finished = false;
     eof = true;
   }
@@ -56,10 +55,9 @@ int fetch(Cursor& cursor, int32_t from) {
   if (cursor.finished) return SQLITE_OK;
   TableLink& link = *cursor.table().link;
   if (!link.select(cursor.order)) return engine_failure(cursor);
-  const TableLink::Settled read = link.read_settled(from, cursor.batch_rows, cursor.memos);
+  const TableLink::BatchRead read = link.read_batch(from, cursor.batch_rows, cursor.memos);
   cursor.batch = read.batch;
   if (!cursor.batch) return engine_failure(cursor);
-  cursor.rows = read.rows;
   cursor.resume = cursor.single ? 0 : read.resume;
   cursor.finished = cursor.resume == 0;
   // Index ranges start small (an equality finds a few records) and grow.
@@ -70,7 +68,7 @@ int fetch(Cursor& cursor, int32_t from) {
 // Moves to the first row at or after the current one the cursor shows.
 int settle(Cursor& cursor) {
   for (;;) {
-    if (!cursor.batch || cursor.row >= cursor.rows) {
+    if (!cursor.batch || cursor.row >= cursor.batch->rows) {
       if (cursor.finished || !cursor.batch) {
         cursor.eof = true;
         return SQLITE_OK;
