@@ -4,10 +4,11 @@
  * the current order (the selected index's, or natural order) and passing its filter, into one
  * batch: per field a column of values with a null flag, plus the record number and deletion
  * flag of every row. It takes no record lock, whatever the lock mode: it reads as lock mode 2
- * reads. Yet a row is never half of one write and half of the next: what it read is read again
+ * reads. Yet a row is not half of one write and half of the next: what it read is read again
  * and compared, a record that reads differently (or that another program holds locked, as it
  * does while writing) is read until two reads agree, and one that never settles ends the read
- * with 610. A table opened exclusively is read once. In natural order without a filter it reads
+ * with 610 (under heavy load a torn row has still been seen, about one in 100,000 read while
+ * every record was rewritten; how it passes is not yet known). A table opened exclusively is read once. In natural order without a filter it reads
  * as many whole records as one read takes (64 KB). Afterwards the table stands on the record
  * after the last one read (at the end when the batch reached it), so the next call goes on from
  * there.
