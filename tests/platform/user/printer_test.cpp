@@ -237,8 +237,13 @@ TEST_F(Printers, DISABLED_SpoolerHandsThePdfToTheServer) {
   // The server converts and writes the document: wait for it (up to 30 s).
   std::string found;
   for (int i = 0; i < 300 && found.empty(); ++i) {
-    for (const auto& e : std::filesystem::directory_iterator(out))
-      if (e.path().filename().string().find(std::to_string(getpid())) != std::string::npos) found = e.path();
+    for (const auto& e : std::filesystem::directory_iterator(out)) {
+      // The backend writes NAME.pdf.part and renames it NAME.pdf once whole.
+      const std::string name = e.path().filename().string();
+      if (name.find(std::to_string(getpid())) != std::string::npos && e.path().extension() == ".pdf") {
+        found = e.path();
+      }
+    }
     if (found.empty()) usleep(100000);
   }
   ASSERT_FALSE(found.empty()) << "the server wrote no PDF in " << out;
