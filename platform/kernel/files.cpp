@@ -81,7 +81,6 @@ struct Entry {
   int lock_fd = -1;    // read-write descriptor for the byte-range locks of a read-only handle
   bool writable = false;
   bool lock_fd_tried = false;
-  bool written = false;  // something was written or cut through this handle
   ReadMapping* mapping = nullptr;  // reads served from memory (read_through_mapping)
   bool shared_disk = false;  // the file is not on a local disk (bypass_client_caches)
   bool unpushed = false;     // written since the last push_writes_to_servers
@@ -140,21 +139,20 @@ HFILE add_handle(int fd, bool writable, int lock_fd = -1, bool shared_disk = fal
   while (i < t.entries.size() && t.entries[i].fd >= 0) ++i;
   if (i + kFirstHandle > static_cast<size_t>(kLastHandle)) return HFILE_ERROR;
   if (i == t.entries.size()) t.entries.emplace_back();
-  t.entries[i] = Entry{fd, lock_fd, writable, lock_fd >= 0, false, nullptr, shared_disk};
+  t.entries[i] = Entry{fd, lock_fd, writable, lock_fd >= 0, nullptr, shared_disk};
   note_table_change(t);
   return static_cast<HFILE>(i + kFirstHandle);
 }
 
 int fd_of(HFILE file) { return file_descriptor(file); }
 
-// The descriptor of a handle about to be written through, which is marked written, and its
-// read mapping (whose view of the file's end the write moves).
+// The descriptor of a handle about to be written through (noted as not yet pushed to a file
+// server where it lies on one), and its read mapping (whose view of the file's end the write moves).
 int fd_to_write(HFILE file, ReadMapping** mapping = nullptr) {
   Table& t = table();
   std::lock_guard<std::mutex> guard(t.mutex);
   Entry* e = find_locked(t, file);
   if (e == nullptr) return -1;
-  e->written = true;
   if (e->shared_disk && !e->unpushed) {
     e->unpushed = true;
     g_unpushed.fetch_add(1, std::memory_order_release);
@@ -348,13 +346,6 @@ bool read_view_at(HFILE file, int64_t offset, void* buffer, UINT bytes) {
     if (view == nullptr) return false;
   }
   return offset >= 0 && offset + bytes <= kViewBytes && view->read(offset, buffer, bytes);
-}
-
-bool file_written(HFILE file) {
-  Table& t = table();
-  std::lock_guard<std::mutex> guard(t.mutex);
-  const Entry* e = find_locked(t, file);
-  return e != nullptr && e->written;
 }
 
 int open_file_count() {

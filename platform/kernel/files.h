@@ -19,8 +19,6 @@
 namespace kordin::kernel {
 // The POSIX descriptor behind a handle, -1 when it is not open (for the lock primitives).
 int file_descriptor(HFILE file);
-// True once anything was written or cut through the handle (even a write that failed).
-bool file_written(HFILE file);
 // The number of handles open in this process.
 int open_file_count();
 
